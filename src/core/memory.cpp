@@ -1,0 +1,13 @@
+#include "memory.h"
+
+namespace qm {
+
+void reportOutOfMemory(UserInterface& ui) { reportOutOfMemory(ui, OutOfMemory{}); }
+
+void reportOutOfMemory(UserInterface& ui, const OutOfMemory& variant)
+{
+    ui.showMessage(variant.text, variant.caption, MessageButtons::Ok, MessageIcon::Error);
+    ui.requestTermination();
+}
+
+} // namespace qm

@@ -1,0 +1,39 @@
+#pragma once
+#include "user_interface.h"
+#include "workspace.h"
+
+#include <string>
+
+namespace qm {
+
+// The engine half of the library-slot commands; the window adds the widgets,
+// the batch command its arguments.
+
+// Reads the library at `path` into the first free slot (status and progress
+// as for every load) and marks it loaded. Returns that slot, or 0 when both
+// slots already hold a library.
+int openLibrary(Workspace& workspace, const std::string& path, UserInterface& ui);
+
+enum class ChooseOutcome { Accepted, Asymmetric, NotATree };
+
+// Releases the slot's graph, loads entry `entry` (1-based) of its library and
+// checks it. An accepted tree is rooted at vertex 1 and classified (levels are
+// left to the caller: the picture builds them). Sets graphState. Shows only
+// the checks' own "Error in data" box; the caller shows the warning for a
+// rejected graph once its display is reset (showChooseWarning).
+ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui);
+
+// "Assymmetric data in the graph stream." or "The chosen graph isn't a tree",
+// caption "Warning!"; nothing for Accepted.
+void showChooseWarning(ChooseOutcome outcome, UserInterface& ui);
+
+// Re-roots the slot's accepted tree at `root` (1-based).
+void rerootGraph(Workspace& workspace, int slot, i32 root, UserInterface& ui);
+
+// Empties both halves of the slot.
+void clearSlot(Workspace& workspace, int slot);
+
+// True when both slots hold accepted trees.
+bool bothAccepted(Workspace& workspace);
+
+} // namespace qm

@@ -1,0 +1,73 @@
+#pragma once
+#include "core/graph.h"
+#include "core/user_interface.h"
+
+#include <chrono>
+#include <cstdio>
+#include <locale>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+struct ComparisonRun;
+
+// The report file of one run. Every line ends with CR LF and is flushed at
+// once, so the file on disk holds every line written so far.
+class ReportWriter {
+public:
+    ReportWriter() = default;
+    ReportWriter(const ReportWriter&) = delete;
+    ReportWriter& operator=(const ReportWriter&) = delete;
+    ~ReportWriter();
+
+    // Opens `path`: a missing file is created; for an existing one the user is
+    // asked "Report already exists. Overwrite it?" (Yes truncates, anything
+    // else appends). Returns false when the file cannot be opened; every
+    // line is then dropped.
+    bool open(const std::string& path, UserInterface& ui);
+    bool isOpen() const { return file_ != nullptr; }
+    // True once a write to an open file has failed (disk full, I/O error).
+    bool writeFailed() const { return writeFailed_; }
+
+    // Writes `text` and ends the line.
+    void line(std::string_view text);
+    // Writes text without ending the line.
+    void write(std::string_view text);
+    void endLine();
+
+    // The block header before numbers 1, 11, 21, ..., then the numbered line
+    // for `mapping`, columns as wide as the digits of targetVertexCount.
+    void writeSubstitution(i32 number, std::span<const i32> mapping, i32 targetVertexCount);
+
+    void close();
+
+private:
+    std::FILE* file_ = nullptr;
+    bool writeFailed_ = false;
+};
+
+// Opens the run's report (with the overwrite question) and writes the head of
+// the section: the graph data block and the "Looking for Embeddings" line.
+// Returns whether the file could be opened.
+bool openReportSection(ComparisonRun& run);
+
+// Writes the start, finish and elapsed lines and "[End of Section]", then
+// closes the report.
+void closeReportSection(ComparisonRun& run, std::chrono::system_clock::time_point start,
+                        std::chrono::system_clock::time_point finish);
+
+// The user's locale from the environment, or the classic one when the
+// environment names none that exists.
+std::locale userLocale();
+
+// A date-time in the locale's short date, then (unless exactly midnight) one
+// blank and the long time.
+std::string formatDateTime(std::chrono::system_clock::time_point when, const std::locale& locale);
+
+// A duration as hours (not wrapped at 24), minutes and seconds of two digits,
+// joined by the locale's time separator.
+std::string formatElapsed(std::chrono::seconds elapsed, const std::locale& locale);
+
+} // namespace qm

@@ -1,0 +1,62 @@
+#pragma once
+#include "core/graph.h"
+#include "core/user_interface.h"
+#include "core/workspace.h"
+#include "report/report.h"
+#include "search/parent_jars.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <locale>
+#include <vector>
+
+namespace qm {
+
+using Clock = std::chrono::system_clock;
+
+// The state of one comparison run, shared by the general method, the
+// special-shape solutions and the report writer. The run does not own the
+// two graphs (they are the workspace's slots); it re-roots them and leaves
+// them rooted where its last step put them.
+struct ComparisonRun {
+    ComparisonRun(Workspace& ws, UserInterface& userInterface, Graph& patternGraph, Graph& targetGraph)
+        : workspace(ws), ui(userInterface), pattern(patternGraph), target(targetGraph)
+    {
+    }
+
+    Workspace& workspace;
+    UserInterface& ui;
+    Graph& pattern;
+    Graph& target;
+
+    i32 patternRoot = 0;
+    i32 maxPatternDegree = 0;
+    i32 patternHeight = 0;
+    i32 targetRoot = 0;
+    i32 substitutionCount = 0;
+
+    // Pattern vertex k is mapped to target vertex mapping[k-1]; 0 = none.
+    std::vector<i32> mapping;
+    std::vector<std::uint8_t> targetUsed; // by target vertex, index v-1
+    std::vector<i32> chosenIndex;          // by pattern vertex
+    std::vector<i32> linkCursor;           // by pattern vertex
+
+    ParentJars patternJars;
+    ParentJars targetJars;
+
+    ReportWriter report;
+
+    // Where the date-times come from and how they are written; tests fix both.
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    std::locale locale = userLocale();
+
+    // Optional observers, for the batch command's progress line and tests.
+    std::function<void(const ComparisonRun&)> onSubstitution;
+    std::function<void(i32 targetRoot, i32 targetVertexCount)> onTargetRoot;
+
+    // Increments substitutionCount and writes the substitution for `mapping`.
+    void recordSubstitution();
+};
+
+} // namespace qm

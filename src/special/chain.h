@@ -1,0 +1,17 @@
+#pragma once
+#include "search/run_state.h"
+
+namespace qm {
+
+// Lowest-numbered vertex of degree 1, after rooting the graph there.
+i32 firstEndVertex(Graph& graph);
+// Second-lowest-numbered vertex of degree 1, after rooting the graph there.
+i32 secondEndVertex(Graph& graph);
+// Lowest-numbered vertex whose degree is not 1; does not re-root.
+i32 starCentre(const Graph& graph);
+
+void solveChainIntoChain(ComparisonRun& run);
+void solveChainIntoStar(ComparisonRun& run);
+void solveChainIntoTree(ComparisonRun& run);
+
+} // namespace qm
