@@ -47,7 +47,7 @@ run: build
 	fi
 
 bench: build
-	./$(BUILD_DIR)/bench/quillmore-bench
+	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
