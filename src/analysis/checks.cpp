@@ -1,0 +1,144 @@
+#include "checks.h"
+
+#include "core/messages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+// Vertices beyond the lists read have empty runs.
+std::span<const i32> runOf(const Graph& graph, i32 v)
+{
+    return v <= graph.listsRead() ? graph.run(v) : std::span<const i32>{};
+}
+
+} // namespace
+
+bool isAdjacent(const Graph& graph, i32 i, i32 j)
+{
+    auto run = runOf(graph, i);
+    return std::find(run.begin(), run.end(), j) != run.end();
+}
+
+bool isSymmetric(const Graph& graph)
+{
+    const i32 listed = graph.listsRead();
+    // incoming[j] collects every i whose run names j (once per run, in
+    // increasing i); the adjacency is symmetric when that set equals j's own.
+    std::vector<i32> seenIn(static_cast<std::size_t>(listed) + 1, 0);
+    std::vector<i32> incomingStart(static_cast<std::size_t>(listed) + 2, 0);
+    for (i32 i = 1; i <= listed; ++i) {
+        for (i32 j : graph.run(i)) {
+            if (j > listed)
+                return false; // j's list was never read, so j names nobody
+            if (seenIn[static_cast<std::size_t>(j)] != i) {
+                seenIn[static_cast<std::size_t>(j)] = i;
+                ++incomingStart[static_cast<std::size_t>(j) + 1];
+            }
+        }
+    }
+    for (std::size_t k = 1; k < incomingStart.size(); ++k)
+        incomingStart[k] += incomingStart[k - 1];
+    std::vector<i32> incoming(static_cast<std::size_t>(incomingStart.back()));
+    std::vector<i32> fill(incomingStart.begin(), incomingStart.end() - 1);
+    std::fill(seenIn.begin(), seenIn.end(), 0);
+    for (i32 i = 1; i <= listed; ++i) {
+        for (i32 j : graph.run(i)) {
+            if (seenIn[static_cast<std::size_t>(j)] != i) {
+                seenIn[static_cast<std::size_t>(j)] = i;
+                incoming[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = i;
+            }
+        }
+    }
+    // Distinct entries of j's run, marked with -j, must be exactly incoming[j].
+    for (i32 j = 1; j <= listed; ++j) {
+        i32 distinct = 0;
+        for (i32 i : graph.run(j)) {
+            if (seenIn[static_cast<std::size_t>(i)] != -j) {
+                seenIn[static_cast<std::size_t>(i)] = -j;
+                ++distinct;
+            }
+        }
+        const auto begin = static_cast<std::size_t>(incomingStart[static_cast<std::size_t>(j)]);
+        const auto end = static_cast<std::size_t>(incomingStart[static_cast<std::size_t>(j) + 1]);
+        if (static_cast<std::size_t>(distinct) != end - begin)
+            return false;
+        for (std::size_t k = begin; k < end; ++k)
+            if (seenIn[static_cast<std::size_t>(incoming[k])] != -j)
+                return false;
+    }
+    return true;
+}
+
+bool checkTree(Graph& graph, UserInterface& ui)
+{
+    const i32 n = graph.vertexCount;
+    if (n <= 0) {
+        // The component search marks vertex 1 of a graph that has none.
+        ui.showMessage(text::errorInDataText, text::errorInDataCaption, MessageButtons::Ok,
+                       MessageIcon::None);
+        graph.componentCount += 1;
+        graph.cycleRank = graph.edgeCount - n + graph.componentCount;
+        return false;
+    }
+
+    const i32 listed = graph.listsRead();
+    std::vector<std::uint8_t> visited(static_cast<std::size_t>(listed) + 1, 0);
+    std::vector<i32> stack;
+    std::int64_t components = n - listed; // unread lists: isolated vertices
+    for (i32 s = 1; s <= listed; ++s) {
+        if (visited[static_cast<std::size_t>(s)])
+            continue;
+        ++components;
+        visited[static_cast<std::size_t>(s)] = 1;
+        stack.push_back(s);
+        while (!stack.empty()) {
+            const i32 v = stack.back();
+            stack.pop_back();
+            for (i32 u : graph.run(v)) {
+                if (u <= listed && !visited[static_cast<std::size_t>(u)]) {
+                    visited[static_cast<std::size_t>(u)] = 1;
+                    stack.push_back(u);
+                }
+            }
+        }
+    }
+
+    // Edges: each adjacent pair once, plus one per vertex that names itself.
+    // A neighbour named twice in one run counts once but makes it no tree.
+    std::vector<i32> seenIn(static_cast<std::size_t>(listed) + 1, 0);
+    std::int64_t edges = 0;
+    bool repeated = false;
+    for (i32 i = 1; i <= listed; ++i) {
+        for (i32 j : graph.run(i)) {
+            if (j > listed)
+                continue;
+            if (seenIn[static_cast<std::size_t>(j)] == i) {
+                repeated = true;
+                continue;
+            }
+            seenIn[static_cast<std::size_t>(j)] = i;
+            if (j >= i)
+                ++edges;
+        }
+    }
+
+    graph.componentCount += static_cast<i32>(components);
+    graph.edgeCount += static_cast<i32>(edges);
+    graph.cycleRank = static_cast<i32>(std::int64_t{graph.edgeCount} - n + graph.componentCount);
+    const bool tree = graph.componentCount == 1 && graph.cycleRank == 0 && !repeated;
+
+    // A one-vertex graph whose single list was never closed is a tree with an
+    // empty run; give it its record.
+    while (tree && graph.listsRead() < n) {
+        graph.vertices.emplace_back();
+        graph.foStart.push_back(static_cast<i32>(graph.foEntries.size()));
+    }
+    return tree;
+}
+
+} // namespace qm

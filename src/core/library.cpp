@@ -1,0 +1,110 @@
+#include "library.h"
+
+#include "token_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace qm {
+
+GraphLibrary readLibraryIndex(const std::string& path, UserInterface& ui)
+{
+    std::ifstream in(path, std::ios::binary);
+    return readLibraryIndex(in, path, ui);
+}
+
+GraphLibrary readLibraryIndex(std::istream& in, const std::string& path, UserInterface& ui)
+{
+    GraphLibrary library;
+    library.path = path;
+    TokenReader reader(in);
+
+    const i32 announced = std::max<i32>(0, reader.readInt().value_or(0));
+    ui.setProgressMaximum(announced);
+    // Entries are added as the file yields them, so a count far beyond what
+    // the file holds costs nothing: the index keeps the graphs it found.
+    for (i32 k = 1; k <= announced; ++k) {
+        if (k >= 2 && !(reader.skipPast('*') && reader.readInt()))
+            break;
+        auto name = reader.readName(maxNameLength);
+        if (!name)
+            break;
+        LibraryEntry entry;
+        entry.name = std::move(*name);
+        entry.position = reader.offset();
+        auto size = reader.readInt();
+        entry.size = size.value_or(0);
+        library.entries.push_back(std::move(entry));
+        ui.stepProgress();
+        if (!size)
+            break;
+    }
+    library.count = static_cast<i32>(library.entries.size());
+    return library;
+}
+
+std::string libraryOpenError(const std::string& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return std::strerror(ENOENT);
+    if (std::filesystem::is_directory(status))
+        return std::strerror(EISDIR);
+    if (!std::filesystem::is_regular_file(status))
+        return "Not a regular file";
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::strerror(errno != 0 ? errno : EACCES);
+    return {};
+}
+
+Graph loadGraph(const GraphLibrary& library, i32 chosen, UserInterface& ui)
+{
+    if (chosen < 1 || chosen > static_cast<i32>(library.entries.size()))
+        return Graph{};
+    std::ifstream in(library.path, std::ios::binary);
+    return loadGraph(in, library.entries[static_cast<std::size_t>(chosen - 1)].position, ui);
+}
+
+Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInterface& ui)
+{
+    Graph graph;
+    if (!position || !in)
+        return graph;
+    in.seekg(*position);
+    if (!in)
+        return graph;
+    TokenReader reader(in, *position);
+
+    const i32 n = std::max<i32>(0, reader.readInt().value_or(0));
+    graph.vertexCount = n;
+    ui.setProgressMaximum(n);
+    if (n == 0)
+        return graph;
+
+    // Nothing is sized by n: the lists grow as the file yields them, so a
+    // size far beyond the file costs no memory.
+    i32 v = 1;
+    for (auto a = reader.readInt(); a && v <= n; a = reader.readInt()) {
+        if (*a == 0) {
+            graph.vertices.emplace_back();
+            graph.foStart.push_back(static_cast<i32>(graph.foEntries.size()));
+            ++v;
+            ui.stepProgress();
+        } else if (*a >= 1 && *a <= n) {
+            graph.foEntries.push_back(*a);
+        }
+    }
+    // Entries after the last closed list belong to no vertex.
+    graph.foEntries.resize(static_cast<std::size_t>(graph.foStart.back()));
+    return graph;
+}
+
+void releaseLibrary(GraphLibrary& library) { library = GraphLibrary{}; }
+
+} // namespace qm

@@ -1,0 +1,83 @@
+#include "slots.h"
+
+#include "analysis/checks.h"
+#include "analysis/rooting.h"
+#include "analysis/shape.h"
+#include "messages.h"
+
+namespace qm {
+
+int openLibrary(Workspace& workspace, const std::string& path, UserInterface& ui)
+{
+    const int slot = !workspace.loaded(1) ? 1 : !workspace.loaded(2) ? 2 : 0;
+    if (slot == 0)
+        return 0;
+    ui.setStatus(text::loadingLibrary);
+    ui.setProgressPosition(0);
+    workspace.library(slot) = readLibraryIndex(path, ui);
+    ui.setStatus(text::ready);
+    ui.setProgressPosition(0);
+    workspace.loaded(slot) = true;
+    return slot;
+}
+
+ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui)
+{
+    Graph& graph = workspace.graph(slot);
+    if (workspace.state(slot) != GraphState::None) {
+        releaseGraph(graph);
+        workspace.state(slot) = GraphState::None;
+    }
+    GraphLibrary& library = workspace.library(slot);
+    library.chosen = entry;
+
+    ui.setProgressPosition(0);
+    ui.setStatus(text::loadingGraph);
+    graph = loadGraph(library, entry, ui);
+    ui.setProgressPosition(0);
+    ui.setStatus(text::ready);
+
+    if (!isSymmetric(graph)) {
+        workspace.state(slot) = GraphState::Rejected;
+        return ChooseOutcome::Asymmetric;
+    }
+    if (!checkTree(graph, ui)) {
+        workspace.state(slot) = GraphState::Rejected;
+        return ChooseOutcome::NotATree;
+    }
+    workspace.state(slot) = GraphState::Accepted;
+    rootTree(graph, 1);
+    classifyShape(graph);
+    return ChooseOutcome::Accepted;
+}
+
+void showChooseWarning(ChooseOutcome outcome, UserInterface& ui)
+{
+    if (outcome == ChooseOutcome::Accepted)
+        return;
+    ui.showMessage(outcome == ChooseOutcome::Asymmetric ? text::asymmetric : text::notATree,
+                   text::warningCaption, MessageButtons::Ok, MessageIcon::Warning);
+}
+
+void rerootGraph(Workspace& workspace, int slot, i32 root, UserInterface&)
+{
+    Graph& graph = workspace.graph(slot);
+    if (workspace.state(slot) == GraphState::Accepted && root >= 1 && root <= graph.vertexCount)
+        rootTree(graph, root);
+}
+
+void clearSlot(Workspace& workspace, int slot)
+{
+    releaseLibrary(workspace.library(slot));
+    workspace.loaded(slot) = false;
+    if (workspace.state(slot) != GraphState::None)
+        releaseGraph(workspace.graph(slot));
+    workspace.state(slot) = GraphState::None;
+}
+
+bool bothAccepted(Workspace& workspace)
+{
+    return workspace.state(1) == GraphState::Accepted && workspace.state(2) == GraphState::Accepted;
+}
+
+} // namespace qm
