@@ -3,6 +3,7 @@
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 SECONDS ?= 60
 
@@ -46,8 +47,28 @@ run: build
 	    ./scripts/demo.sh $(BUILD_DIR); \
 	fi
 
+# The whole suite, window tests included, under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -DQUILLMORE_SANITIZE=ON -DQUILLMORE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer over the library reader, the checks, rooting and a comparison run:
+# `make fuzz SECONDS=600`.
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLMORE_FUZZ=ON -DQUILLMORE_BUILD_UI=OFF \
+	    -DQUILLMORE_BUILD_TESTS=OFF -DQUILLMORE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_library
+	mkdir -p fuzz/corpus-run
+	cp -n fuzz/corpus/* data/*.drg tests/data/*.drg fuzz/corpus-run/ 2>/dev/null || true
+	$(FUZZ_DIR)/fuzz/fuzz_library fuzz/corpus-run -max_total_time=$(SECONDS) -timeout=20 \
+	    -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
