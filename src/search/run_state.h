@@ -44,6 +44,8 @@ struct ComparisonRun {
 
     ParentJars patternJars;
     ParentJars targetJars;
+    // How both tables answer; benchmarks compare the choices.
+    JarsLookup jarsLookup = JarsLookup::Automatic;
 
     ReportWriter report;
 

@@ -1,0 +1,180 @@
+#include "backtracking.h"
+
+namespace qm {
+
+namespace {
+
+std::size_t at(i32 v) { return static_cast<std::size_t>(v - 1); }
+
+struct Search {
+    ComparisonRun& run;
+    const Graph& pattern = run.pattern;
+    const Graph& target = run.target;
+    const i32 deepest = run.patternHeight - 1;
+
+    const std::vector<i32>& leaves(i32 level) const { return pattern.levelLeaves[static_cast<std::size_t>(level)]; }
+    const std::vector<i32>& row(i32 level) const { return pattern.levels[static_cast<std::size_t>(level)]; }
+    i32& mapping(i32 v) { return run.mapping[at(v)]; }
+    std::uint8_t& used(i32 t) { return run.targetUsed[at(t)]; }
+    bool isInternal(i32 u) const { return u == pattern.root || pattern.vertex(u).degree != 1; }
+    // The target parent of t under the current root (t is never the root here).
+    i32 targetParent(i32 t) const { return target.run(t).front(); }
+
+    i32 nextCandidate(i32 level, std::size_t position);
+    bool mapInternalVertices(i32 level);
+    void unmapInternalVertices(i32 level);
+    void unmapFirst(i32 level, std::size_t count);
+    void searchLevels();
+};
+
+i32 Search::nextCandidate(i32 level, std::size_t position)
+{
+    const auto& levelLeaves = leaves(level);
+    const i32 v = levelLeaves[position];
+    const Vertex& leaf = pattern.vertex(v);
+    const std::size_t list =
+        position == 0 ? 0 : static_cast<std::size_t>(run.chosenIndex[at(levelLeaves[position - 1])] - 1);
+    const auto& links = leaf.candidateLinks[list];
+    i32& cursor = run.linkCursor[at(v)];
+    for (auto k = static_cast<std::size_t>(cursor); k < links.size(); ++k) {
+        const i32 entry = links[k];
+        const i32 t = leaf.candidates[static_cast<std::size_t>(entry - 1)];
+        if (used(t))
+            continue;
+        if (level != deepest) {
+            bool fits = true;
+            for (i32 w : row(level + 1))
+                if (run.targetJars.at(mapping(w), t) != run.patternJars.at(v, w)) {
+                    fits = false;
+                    break;
+                }
+            if (!fits)
+                continue;
+        }
+        cursor = static_cast<i32>(k + 1);
+        run.chosenIndex[at(v)] = entry;
+        return t;
+    }
+    return 0;
+}
+
+// Each internal vertex of the level above takes the target parent of its
+// first child's image. An image already taken, or one that is not the parent
+// of every child's image, would not be an embedding: the combination is
+// refused and nothing stays mapped.
+bool Search::mapInternalVertices(i32 level)
+{
+    const auto& above = row(level - 1);
+    for (std::size_t k = 0; k < above.size(); ++k) {
+        const i32 u = above[k];
+        if (!isInternal(u))
+            continue;
+        const auto entries = pattern.run(u);
+        const i32 first = entries.size() >= 2 ? entries[1] : entries[0];
+        const i32 image = targetParent(mapping(first));
+        bool fits = !used(image);
+        for (i32 child : pattern.children(u))
+            fits = fits && targetParent(mapping(child)) == image;
+        if (!fits) {
+            unmapFirst(level, k);
+            return false;
+        }
+        mapping(u) = image;
+        used(image) = 1;
+    }
+    return true;
+}
+
+void Search::unmapFirst(i32 level, std::size_t count)
+{
+    const auto& above = row(level - 1);
+    for (std::size_t k = 0; k < count; ++k) {
+        const i32 u = above[k];
+        if (!isInternal(u))
+            continue;
+        used(mapping(u)) = 0;
+        mapping(u) = 0;
+    }
+}
+
+void Search::unmapInternalVertices(i32 level) { unmapFirst(level, row(level - 1).size()); }
+
+// The nesting of the search (a level, then each leaf of it in turn, then the
+// level above) is fixed by the pattern, so the current level and leaf say
+// where every enclosing loop stands: no stack beyond the search arrays.
+void Search::searchLevels()
+{
+    if (deepest < 0)
+        return;
+    enum class Step { EnterLevel, NextImage, LeavesDone, LevelDone };
+    i32 level = deepest;
+    std::size_t position = 0;
+    Step step = Step::EnterLevel;
+    for (;;) {
+        switch (step) {
+        case Step::EnterLevel:
+            if (level == 0) {
+                run.recordSubstitution();
+                step = Step::LevelDone;
+            } else if (!leaves(level).empty()) {
+                position = 0;
+                step = Step::NextImage;
+            } else if (mapInternalVertices(level)) {
+                --level;
+            } else {
+                step = Step::LevelDone;
+            }
+            break;
+
+        case Step::NextImage: {
+            const i32 t = nextCandidate(level, position);
+            if (t == 0) {
+                step = Step::LeavesDone;
+                break;
+            }
+            used(t) = 1;
+            mapping(leaves(level)[position]) = t;
+            if (position + 1 < leaves(level).size()) {
+                ++position;
+            } else if (mapInternalVertices(level)) {
+                --level;
+                step = Step::EnterLevel;
+            } else {
+                used(t) = 0;
+            }
+            break;
+        }
+
+        case Step::LeavesDone: // the leaf at `position` has no image left
+            if (position == 0) {
+                if (level != deepest)
+                    run.linkCursor[at(leaves(level)[0])] = 0;
+                step = Step::LevelDone;
+            } else {
+                run.linkCursor[at(leaves(level)[position])] = 0;
+                --position;
+                used(mapping(leaves(level)[position])) = 0;
+                step = Step::NextImage;
+            }
+            break;
+
+        case Step::LevelDone: // back in the level below, after its choice
+            if (level == deepest)
+                return;
+            ++level;
+            unmapInternalVertices(level);
+            if (!leaves(level).empty()) {
+                position = leaves(level).size() - 1;
+                used(mapping(leaves(level)[position])) = 0;
+                step = Step::NextImage;
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void searchLevels(ComparisonRun& run) { Search{run}.searchLevels(); }
+
+} // namespace qm
