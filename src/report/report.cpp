@@ -1,0 +1,270 @@
+#include "report.h"
+
+#include "core/messages.h"
+#include "search/run_state.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
+
+namespace qm {
+
+namespace {
+
+std::string decimal(long long value) { return std::to_string(value); }
+
+i32 digitCount(i32 value)
+{
+    i32 digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+void appendRightAligned(std::string& out, i32 value, i32 width)
+{
+    char buffer[16];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const auto length = static_cast<i32>(end - buffer);
+    if (length < width)
+        out.append(static_cast<std::size_t>(width - length), ' ');
+    out.append(buffer, end);
+}
+
+std::size_t indentWidth(i32 number)
+{
+    std::size_t blanks = 4;
+    for (i32 limit = 10; number >= limit && blanks < 9; limit *= 10)
+        ++blanks;
+    return blanks;
+}
+
+std::string chosenName(Workspace& workspace, int slot)
+{
+    const GraphLibrary& library = workspace.library(slot);
+    if (library.chosen < 1 || library.chosen > static_cast<i32>(library.entries.size()))
+        return {};
+    return library.entries[static_cast<std::size_t>(library.chosen - 1)].name;
+}
+
+std::tm localTime(std::time_t when)
+{
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &when);
+#else
+    localtime_r(&when, &local);
+#endif
+    return local;
+}
+
+std::string putTime(const std::tm& when, const char* format, const std::locale& locale)
+{
+    std::ostringstream out;
+    out.imbue(locale);
+    out << std::put_time(&when, format);
+    return out.str();
+}
+
+// How the locale writes a time of day: what stands between hours and
+// minutes, and whether a one-digit hour gets a leading zero.
+struct TimeForm {
+    std::string separator = ":";
+    bool padHours = true;
+};
+
+TimeForm timeForm(const std::locale& locale)
+{
+    std::tm sample{};
+    sample.tm_hour = 1;
+    sample.tm_min = 2;
+    sample.tm_sec = 3;
+    sample.tm_mday = 1;
+    sample.tm_year = 100;
+    const std::string text = putTime(sample, "%X", locale);
+
+    TimeForm form;
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    const auto hourStart = std::find_if(text.begin(), text.end(), isDigit);
+    const auto hourEnd = std::find_if_not(hourStart, text.end(), isDigit);
+    const auto minuteStart = std::find_if(hourEnd, text.end(), isDigit);
+    if (hourStart == text.end() || minuteStart == text.end())
+        return form;
+    form.padHours = hourEnd - hourStart >= 2;
+    form.separator.assign(hourEnd, minuteStart);
+    return form;
+}
+
+} // namespace
+
+ReportWriter::~ReportWriter() { close(); }
+
+bool ReportWriter::open(const std::string& path, UserInterface& ui)
+{
+    close();
+    writeFailed_ = false;
+    std::error_code error;
+    const bool exists = std::filesystem::is_regular_file(path, error);
+    bool truncate = !exists;
+    if (exists)
+        truncate = ui.showMessage(text::reportExists, text::attentionCaption, MessageButtons::YesNo,
+                                  MessageIcon::Information)
+                   == MessageAnswer::Yes;
+    if (truncate && !exists) {
+        // Exclusive creation: a file that appeared since the test is appended
+        // to, never emptied without the user's Yes.
+        file_ = std::fopen(path.c_str(), "wbx");
+        if (file_ == nullptr)
+            file_ = std::fopen(path.c_str(), "ab");
+    } else {
+        file_ = std::fopen(path.c_str(), truncate ? "wb" : "ab");
+    }
+    return file_ != nullptr;
+}
+
+void ReportWriter::write(std::string_view text)
+{
+    if (file_ == nullptr || text.empty())
+        return;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        writeFailed_ = true;
+}
+
+void ReportWriter::endLine()
+{
+    if (file_ == nullptr)
+        return;
+    if (std::fwrite("\r\n", 1, 2, file_) != 2 || std::fflush(file_) != 0)
+        writeFailed_ = true;
+}
+
+void ReportWriter::line(std::string_view text)
+{
+    write(text);
+    endLine();
+}
+
+void ReportWriter::writeSubstitution(i32 number, std::span<const i32> mapping, i32 targetVertexCount)
+{
+    if (file_ == nullptr)
+        return;
+    const i32 width = digitCount(targetVertexCount);
+    const auto columns = mapping.size();
+    std::string text;
+    text.reserve((columns + 1) * static_cast<std::size_t>(width + 1) + 16);
+
+    if (number % 10 == 1) {
+        endLine();
+        text.assign(indentWidth(number), ' ');
+        for (std::size_t k = 1; k <= columns; ++k) {
+            text.push_back(' ');
+            appendRightAligned(text, static_cast<i32>(k), width);
+        }
+        line(text);
+        text.assign(indentWidth(number), ' ');
+        text.append(columns * static_cast<std::size_t>(width + 1), '-');
+        line(text);
+    }
+
+    text.assign(1, ' ');
+    text += decimal(number);
+    text += ")  ";
+    for (i32 vertex : mapping) {
+        appendRightAligned(text, vertex, width);
+        text.push_back(' ');
+    }
+    line(text);
+}
+
+void ReportWriter::close()
+{
+    if (file_ == nullptr)
+        return;
+    if (std::fclose(file_) != 0)
+        writeFailed_ = true;
+    file_ = nullptr;
+}
+
+bool openReportSection(ComparisonRun& run)
+{
+    Workspace& ws = run.workspace;
+    ReportWriter& report = run.report;
+    const bool opened = report.open(ws.reportPath, run.ui);
+
+    const std::string name1 = chosenName(ws, 1);
+    const std::string name2 = chosenName(ws, 2);
+    const Graph& graph1 = ws.graph(1);
+    const Graph& graph2 = ws.graph(2);
+    const bool patternIsGraph1 = &run.pattern == &ws.graph(1);
+
+    report.line("");
+    report.line("[New Section]");
+    report.line("    [Graph Data]");
+    report.line("       Library 1: " + ws.library(1).path);
+    report.line("         Graph 1: " + name1);
+    report.line("         Type: " + std::string(shapeName(graph1.shape)));
+    report.line("         Size:  " + decimal(graph1.vertexCount));
+    report.line("         Sides: " + decimal(graph1.edgeCount));
+    report.line("       Library 2: " + ws.library(2).path);
+    report.line("         Graph 2: " + name2);
+    report.line("         Type:  " + std::string(shapeName(graph2.shape)));
+    report.line("         Size:  " + decimal(graph2.vertexCount));
+    report.line("         Sides: " + decimal(graph2.edgeCount));
+    report.line("    [End Graph Data]");
+    report.line(" Looking for Embeddings of " + (patternIsGraph1 ? name1 : name2) + " in "
+                + (patternIsGraph1 ? name2 : name1) + "...");
+    return opened;
+}
+
+void closeReportSection(ComparisonRun& run, std::chrono::system_clock::time_point start,
+                        std::chrono::system_clock::time_point finish)
+{
+    ReportWriter& report = run.report;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(finish - start);
+    report.line(" Comparing started at: " + formatDateTime(start, run.locale));
+    report.line(" Comparing finished at: " + formatDateTime(finish, run.locale));
+    report.line(" Time elapsed: " + formatElapsed(elapsed, run.locale));
+    report.line("[End of Section]");
+    report.close();
+}
+
+std::locale userLocale()
+{
+    try {
+        return std::locale("");
+    } catch (const std::runtime_error&) {
+        return std::locale::classic();
+    }
+}
+
+std::string formatDateTime(std::chrono::system_clock::time_point when, const std::locale& locale)
+{
+    using namespace std::chrono;
+    const auto whole = floor<seconds>(when);
+    const std::tm local = localTime(system_clock::to_time_t(whole));
+    std::string text = putTime(local, "%x", locale);
+    const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0 && whole == when;
+    if (!midnight)
+        text += ' ' + putTime(local, "%X", locale);
+    return text;
+}
+
+std::string formatElapsed(std::chrono::seconds elapsed, const std::locale& locale)
+{
+    const TimeForm form = timeForm(locale);
+    const long long total = std::max<long long>(0, elapsed.count());
+    const long long hours = total / 3600;
+    const long long minutes = total / 60 % 60;
+    const long long seconds = total % 60;
+    const auto twoDigits = [](long long value) {
+        return (value < 10 ? "0" : "") + std::to_string(value);
+    };
+    return (form.padHours ? twoDigits(hours) : decimal(hours)) + form.separator + twoDigits(minutes)
+           + form.separator + twoDigits(seconds);
+}
+
+} // namespace qm
