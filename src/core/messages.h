@@ -29,4 +29,43 @@ inline constexpr std::string_view errorCaption = "Error";
 inline constexpr std::string_view reportExists = "Report already exists. Overwrite it?";
 inline constexpr std::string_view attentionCaption = "Attention";
 
+// Lines of the special-shape blocks of a report section.
+inline constexpr std::string_view countRule = "_____________________________________";
+inline constexpr std::string_view substitutionsFoundSuffix = " Substitutions found.";
+inline constexpr std::string_view substitutionsHeading = "   Substitutions:";
+inline constexpr std::string_view starSubstitutionsHeading = "  Substitutions: ";
+inline constexpr std::string_view pointToTree = " Searching analytical Decision for Point-to-Tree Embedding...";
+inline constexpr std::string_view chainToChain = " Searching analytical Decision for Chain-to-Chain Embedding...";
+inline constexpr std::string_view chainToStar = " Searching analytical Decision for Chain-to-Star Embedding...";
+inline constexpr std::string_view chainToTree = " Searching analytical Decision for Chain-to-Tree Embedding...";
+inline constexpr std::string_view starToChain = " Searching analytical Decision for Star-to-Chain Embedding...";
+inline constexpr std::string_view starToStar = " Searching analytical Decision for Star-to-Star Embedding...";
+inline constexpr std::string_view starToTree = " Searching analytical Decision for Star-to-Tree Embedding...";
+inline constexpr std::string_view treeToChain = " Searching analytical Decision for Tree-to-Chain Embedding...";
+inline constexpr std::string_view treeToStar = " Searching analytical Decision for Tree-to-Star Embedding...";
+inline constexpr std::string_view chainIntoStarNone = "  No Substitutions found.";
+inline constexpr std::string_view chainIntoTreeNone = " No Substitutions Found.";
+inline constexpr std::string_view starIntoChainNone = " No Substitution found.";
+inline constexpr std::string_view treeIntoShapeNone = "No Substitutions Found.";
+
+// Lines of the head and tail of a report section.
+inline constexpr std::string_view newSection = "[New Section]";
+inline constexpr std::string_view graphData = "    [Graph Data]";
+inline constexpr std::string_view library1Label = "       Library 1: ";
+inline constexpr std::string_view graph1Label = "         Graph 1: ";
+inline constexpr std::string_view type1Label = "         Type: ";
+inline constexpr std::string_view library2Label = "       Library 2: ";
+inline constexpr std::string_view graph2Label = "         Graph 2: ";
+inline constexpr std::string_view type2Label = "         Type:  ";
+inline constexpr std::string_view sizeLabel = "         Size:  ";
+inline constexpr std::string_view sidesLabel = "         Sides: ";
+inline constexpr std::string_view endGraphData = "    [End Graph Data]";
+inline constexpr std::string_view lookingFor = " Looking for Embeddings of ";
+inline constexpr std::string_view lookingIn = " in ";
+inline constexpr std::string_view lookingEnd = "...";
+inline constexpr std::string_view startedAt = " Comparing started at: ";
+inline constexpr std::string_view finishedAt = " Comparing finished at: ";
+inline constexpr std::string_view timeElapsed = " Time elapsed: ";
+inline constexpr std::string_view endOfSection = "[End of Section]";
+
 } // namespace qm::text

@@ -201,22 +201,27 @@ bool openReportSection(ComparisonRun& run)
     const Graph& graph2 = ws.graph(2);
     const bool patternIsGraph1 = &run.pattern == &ws.graph(1);
 
+    const auto labelled = [](std::string_view label, std::string_view value) {
+        return std::string(label).append(value);
+    };
     report.line("");
-    report.line("[New Section]");
-    report.line("    [Graph Data]");
-    report.line("       Library 1: " + ws.library(1).path);
-    report.line("         Graph 1: " + name1);
-    report.line("         Type: " + std::string(shapeName(graph1.shape)));
-    report.line("         Size:  " + decimal(graph1.vertexCount));
-    report.line("         Sides: " + decimal(graph1.edgeCount));
-    report.line("       Library 2: " + ws.library(2).path);
-    report.line("         Graph 2: " + name2);
-    report.line("         Type:  " + std::string(shapeName(graph2.shape)));
-    report.line("         Size:  " + decimal(graph2.vertexCount));
-    report.line("         Sides: " + decimal(graph2.edgeCount));
-    report.line("    [End Graph Data]");
-    report.line(" Looking for Embeddings of " + (patternIsGraph1 ? name1 : name2) + " in "
-                + (patternIsGraph1 ? name2 : name1) + "...");
+    report.line(text::newSection);
+    report.line(text::graphData);
+    report.line(labelled(text::library1Label, ws.library(1).path));
+    report.line(labelled(text::graph1Label, name1));
+    report.line(labelled(text::type1Label, shapeName(graph1.shape)));
+    report.line(labelled(text::sizeLabel, decimal(graph1.vertexCount)));
+    report.line(labelled(text::sidesLabel, decimal(graph1.edgeCount)));
+    report.line(labelled(text::library2Label, ws.library(2).path));
+    report.line(labelled(text::graph2Label, name2));
+    report.line(labelled(text::type2Label, shapeName(graph2.shape)));
+    report.line(labelled(text::sizeLabel, decimal(graph2.vertexCount)));
+    report.line(labelled(text::sidesLabel, decimal(graph2.edgeCount)));
+    report.line(text::endGraphData);
+    report.line(labelled(text::lookingFor, patternIsGraph1 ? name1 : name2)
+                    .append(text::lookingIn)
+                    .append(patternIsGraph1 ? name2 : name1)
+                    .append(text::lookingEnd));
     return opened;
 }
 
@@ -225,10 +230,10 @@ void closeReportSection(ComparisonRun& run, std::chrono::system_clock::time_poin
 {
     ReportWriter& report = run.report;
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(finish - start);
-    report.line(" Comparing started at: " + formatDateTime(start, run.locale));
-    report.line(" Comparing finished at: " + formatDateTime(finish, run.locale));
-    report.line(" Time elapsed: " + formatElapsed(elapsed, run.locale));
-    report.line("[End of Section]");
+    report.line(std::string(text::startedAt) + formatDateTime(start, run.locale));
+    report.line(std::string(text::finishedAt) + formatDateTime(finish, run.locale));
+    report.line(std::string(text::timeElapsed) + formatElapsed(elapsed, run.locale));
+    report.line(text::endOfSection);
     report.close();
 }
 
