@@ -1,0 +1,189 @@
+#include "chain.h"
+
+#include "analysis/rooting.h"
+#include "blocks.h"
+#include "core/messages.h"
+#include "movable_runs.h"
+
+namespace qm {
+
+namespace {
+
+std::size_t at(i32 index) { return static_cast<std::size_t>(index); }
+
+i32 endVertex(Graph& graph, int which)
+{
+    for (i32 v = 1; v <= graph.listsRead(); ++v)
+        if (graph.vertex(v).degree == 1 && --which == 0) {
+            rootTree(graph, v);
+            return v;
+        }
+    return 0;
+}
+
+// The vertices of a chain rooted at one of its ends, from that end on.
+std::vector<i32> chainOrder(const Graph& chain)
+{
+    std::vector<i32> order;
+    order.reserve(at(chain.listsRead()));
+    for (i32 v = chain.root; v != 0;) {
+        order.push_back(v);
+        const auto children = chain.children(v);
+        v = children.empty() ? 0 : children.front();
+    }
+    return order;
+}
+
+// Every downward path of the target from the vertex chainStart is mapped
+// onto, in depth-first order over the runs; the nesting is kept in `cursor`,
+// one entry per pattern vertex that has a successor.
+void extendChainDown(ComparisonRun& run, const MovableRuns& runs, const std::vector<i32>& chain)
+{
+    const std::size_t p = chain.size();
+    if (p < 2)
+        return;
+    std::vector<i32> cursor(p - 1, MovableRuns::none);
+    std::size_t depth = 0;
+    cursor[0] = runs.firstChildNode(runs.root());
+    for (;;) {
+        const i32 node = cursor[depth];
+        if (node == MovableRuns::none) {
+            if (depth == 0)
+                return;
+            --depth;
+            continue;
+        }
+        cursor[depth] = runs.nextNode(node);
+        const i32 c = runs.vertexAt(node);
+        const i32 v = chain[depth + 1];
+        run.mapping[at(v - 1)] = c;
+        if (run.pattern.vertex(v).degree != 2) {
+            run.recordSubstitution();
+        } else if (run.pattern.vertex(v).height <= runs.sideHeight(node)) {
+            ++depth;
+            cursor[depth] = runs.firstChildNode(c);
+        }
+    }
+}
+
+} // namespace
+
+i32 firstEndVertex(Graph& graph) { return endVertex(graph, 1); }
+
+i32 secondEndVertex(Graph& graph) { return endVertex(graph, 2); }
+
+i32 starCentre(const Graph& graph)
+{
+    for (i32 v = 1; v <= graph.listsRead(); ++v)
+        if (graph.vertex(v).degree != 1)
+            return v;
+    return 0;
+}
+
+void solveChainIntoChain(ComparisonRun& run)
+{
+    run.report.line(text::chainToChain);
+    run.report.line(text::substitutionsHeading);
+    const i32 p = run.pattern.vertexCount;
+    const i32 t = run.target.vertexCount;
+    const OutOfMemory ownWords{text::noMemoryShort, text::fatalErrorCaption};
+    allocateOrSay(ownWords, [&] { run.mapping.assign(at(p), 0); });
+    run.substitutionCount = 0;
+
+    firstEndVertex(run.pattern);
+    std::vector<i32> patternChain, targetChain;
+    allocateOrSay(ownWords, [&] { patternChain = chainOrder(run.pattern); });
+    for (int pass = 1; pass <= 2; ++pass) {
+        endVertex(run.target, pass);
+        allocateOrSay(ownWords, [&] { targetChain = chainOrder(run.target); });
+        const auto length = static_cast<i32>(targetChain.size());
+        for (i32 i = 0; i + p <= length && i <= t - p; ++i) {
+            for (i32 j = 0; j < p && j < static_cast<i32>(patternChain.size()); ++j)
+                run.mapping[at(patternChain[at(j)] - 1)] = targetChain[at(i + j)];
+            run.recordSubstitution();
+        }
+    }
+    writeCountBlock(run);
+    release(run.mapping);
+}
+
+void solveChainIntoStar(ComparisonRun& run)
+{
+    run.report.line(text::chainToStar);
+    const i32 p = run.pattern.vertexCount;
+    const i32 t = run.target.vertexCount;
+    if (p > 3) {
+        run.report.line(text::chainIntoStarNone);
+        return;
+    }
+    run.mapping.assign(at(p), 0);
+    run.substitutionCount = 0;
+    const i32 c = starCentre(run.target);
+    auto& mapping = run.mapping;
+
+    if (p == 2) {
+        for (std::size_t onCentre : {0u, 1u}) {
+            mapping[onCentre] = c;
+            for (i32 j = 1; j <= t; ++j) {
+                if (j == c)
+                    continue;
+                mapping[1 - onCentre] = j;
+                run.recordSubstitution();
+            }
+        }
+    } else if (p == 3) {
+        const i32 e2 = secondEndVertex(run.pattern);
+        const i32 e1 = firstEndVertex(run.pattern);
+        const i32 middle = run.pattern.run(e1).front();
+        mapping[at(middle - 1)] = c;
+        for (i32 i = 1; i <= t; ++i) {
+            if (i == c)
+                continue;
+            mapping[at(e1 - 1)] = i;
+            for (i32 j = 1; j <= t; ++j) {
+                if (j == c || j == i)
+                    continue;
+                mapping[at(e2 - 1)] = j;
+                run.recordSubstitution();
+            }
+        }
+    }
+    writeCountBlock(run);
+    release(run.mapping);
+}
+
+void solveChainIntoTree(ComparisonRun& run)
+{
+    Graph& target = run.target;
+    const i32 chainStart = firstEndVertex(run.pattern);
+    const i32 p = run.pattern.vertexCount;
+    const i32 t = target.vertexCount;
+    run.substitutionCount = 0;
+    run.mapping.assign(at(p), 0);
+    run.report.line(text::chainToTree);
+
+    if (target.root < 1 || target.root > target.listsRead())
+        rootTree(target, 1);
+    releaseLevels(target);
+    const std::vector<i32> chain = chainOrder(run.pattern);
+    MovableRuns runs(target);
+    for (i32 r = 1; r <= t; ++r) {
+        runs.reroot(r);
+        if (runs.heightAsRoot(r) >= p) {
+            run.mapping[at(chainStart - 1)] = r;
+            extendChainDown(run, runs, chain);
+        }
+        if (run.onTargetRoot)
+            run.onTargetRoot(r, t);
+    }
+    runs.writeBack(target);
+    rootTree(target, t);
+
+    if (run.substitutionCount != 0)
+        writeCountBlock(run);
+    else
+        run.report.line(text::chainIntoTreeNone);
+    release(run.mapping);
+}
+
+} // namespace qm
