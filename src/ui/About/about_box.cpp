@@ -1,0 +1,65 @@
+#include "about_box.h"
+
+#include "program_icon.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace qm::ui {
+
+AboutBox::AboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(298, 213);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(8, 8, 281, 161);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setMidLineWidth(1);
+
+    auto* icon = new QLabel(panel);
+    icon->setObjectName(QStringLiteral("ProgramIcon"));
+    icon->setGeometry(8, 8, 50, 50);
+    icon->setPixmap(programIcon(50));
+
+    productName = new QLabel(QString::fromUtf8("Название: Quillmore"), panel);
+    productName->setObjectName(QStringLiteral("ProductName"));
+    productName->move(88, 16);
+    productName->adjustSize();
+    version = new QLabel(QString::fromUtf8("Версия: 1.0."), panel);
+    version->setObjectName(QStringLiteral("Version"));
+    version->move(88, 40);
+    version->adjustSize();
+
+    memo = new QPlainTextEdit(panel);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setGeometry(2, 70, 277, 89);
+    memo->setReadOnly(true);
+    memo->setFrameStyle(QFrame::NoFrame);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QPalette menuColour = memo->palette();
+    menuColour.setColor(QPalette::Base, palette().color(QPalette::Button));
+    memo->setPalette(menuColour);
+    memo->setPlainText(QString::fromUtf8("\n"
+                                         "Курсовой проект автора - студента\n"
+                                         "учебной группы факультета университета.\n"
+                                         "Теория графов и комбинаторика.\n"
+                                         "Тема: поиск всех изоморфных вложений\n"
+                                         "двух деревьев."));
+
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setGeometry(111, 180, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+} // namespace qm::ui

@@ -1,0 +1,23 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace qm::ui {
+
+// The About box: the program's name, version and a word on the course
+// project it comes from. Closed with its OK button only.
+class AboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutBox(QWidget* parent = nullptr);
+
+    QLabel* productName;
+    QLabel* version;
+    QPlainTextEdit* memo;
+    QPushButton* okButton;
+};
+
+} // namespace qm::ui

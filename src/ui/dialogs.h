@@ -1,0 +1,37 @@
+#pragma once
+#include "core/user_interface.h"
+
+#include <QString>
+
+#include <optional>
+
+class QDialog;
+class QFileDialog;
+class QWidget;
+
+namespace qm::ui {
+
+// Every modal call of the window goes through here, so tests can script the
+// answers instead of clicking real dialogs.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual MessageAnswer message(QWidget* parent, const QString& text, const QString& caption,
+                                  MessageButtons buttons, MessageIcon icon) = 0;
+    // Shows the prepared file dialog; the chosen file, or nothing when cancelled.
+    virtual std::optional<QString> openFile(QFileDialog& dialog) = 0;
+    // Shows a dialog modally until it is closed.
+    virtual void showModal(QDialog& dialog) = 0;
+};
+
+// The real dialogs.
+class QtDialogs : public Dialogs {
+public:
+    MessageAnswer message(QWidget* parent, const QString& text, const QString& caption,
+                          MessageButtons buttons, MessageIcon icon) override;
+    std::optional<QString> openFile(QFileDialog& dialog) override;
+    void showModal(QDialog& dialog) override;
+};
+
+} // namespace qm::ui

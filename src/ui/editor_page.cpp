@@ -1,0 +1,67 @@
+#include "editor_page.h"
+
+#include "labels.h"
+#include "text_file.h"
+#include "window_texts.h"
+
+namespace qm::ui {
+
+namespace {
+constexpr int editorHeight = 370;
+}
+
+EditorPage::EditorPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tsEditor"));
+    lbEdLib = new QLabel(text::libraryPathLabel, this);
+    lbEdLib->setObjectName(QStringLiteral("lbEdLib"));
+    lbEdLib->setTextFormat(Qt::PlainText);
+    lbEdLib->setWordWrap(true);
+    lbEdLib->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbEdLib->setGeometry(0, 4, 640, 13);
+
+    mmEditor = new QPlainTextEdit(this);
+    mmEditor->setObjectName(QStringLiteral("mmEditor"));
+    mmEditor->setGeometry(0, 32, 641, editorHeight);
+    mmEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(mmEditor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_)
+            emit changed();
+    });
+}
+
+void EditorPage::showPath(const QString& path)
+{
+    lbEdLib->setText(lbEdLib->text().left(text::libraryPathPrefix) + path);
+}
+
+QString EditorPage::load(const QString& path)
+{
+    TextRead read = readTextFile(path);
+    if (!read.error.isEmpty())
+        return read.error;
+    if (read.text != mmEditor->toPlainText()) {
+        loading_ = true;
+        mmEditor->setPlainText(read.text);
+        mmEditor->document()->setModified(false);
+        loading_ = false;
+    }
+    return {};
+}
+
+QString EditorPage::save(const QString& path) const
+{
+    return writeTextLines(path, memoLines(mmEditor->toPlainText()));
+}
+
+bool EditorPage::isModified() const { return mmEditor->document()->isModified(); }
+
+void EditorPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    mmEditor->setGeometry(0, height() - editorHeight, width(), editorHeight);
+}
+
+} // namespace qm::ui

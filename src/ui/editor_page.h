@@ -1,0 +1,36 @@
+#pragma once
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace qm::ui {
+
+// The Editor tab (tsEditor): one library file as plain text.
+class EditorPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorPage(QWidget* parent = nullptr);
+
+    QLabel* lbEdLib;
+    QPlainTextEdit* mmEditor;
+
+    void showPath(const QString& path);
+    // Replaces the memo's text with the file's. A text that differs clears the
+    // modified mark; the same text leaves it. Empty, or the error to show.
+    QString load(const QString& path);
+    // Writes the memo's lines, each ended by CR LF. Empty, or the error to show.
+    QString save(const QString& path) const;
+    bool isModified() const;
+
+signals:
+    // A change of the text (mmEditor's change event), not sent while loading.
+    void changed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool loading_ = false;
+};
+
+} // namespace qm::ui

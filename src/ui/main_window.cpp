@@ -1,0 +1,371 @@
+#include "main_window.h"
+
+#include "About/about_box.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/slots.h"
+#include "editor_page.h"
+#include "program_icon.h"
+#include "report_page.h"
+#include "slot_panel.h"
+#include "window_texts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qm::ui {
+
+namespace {
+
+QString fromEngine(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+constexpr int clientWidth = 649;
+constexpr int clientHeight = 453;
+constexpr int statusHeight = 20;
+
+const QString tabStyle = QStringLiteral(
+    "QTabWidget::pane { border: none; }"
+    "QTabBar::tab { background: palette(button); border: 2px outset palette(button);"
+    " padding: 3px 0px; margin: 1px 1px 2px 1px; }"
+    "QTabBar::tab:selected { border-style: inset; background: palette(midlight); }");
+
+QAction* named(QAction* action, const QString& name, const QKeySequence& shortcut = {})
+{
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      workspace_(workspace), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(text::appTitle);
+    setWindowIcon(programIcon(48));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+
+    createPages();
+    createActions();
+    createMenus();
+    createStatusBar();
+
+    odOpen = new QFileDialog(this, text::openDialogTitle);
+    odOpen->setObjectName(QStringLiteral("odOpen"));
+    odOpen->setFileMode(QFileDialog::ExistingFile);
+    odOpen->setAcceptMode(QFileDialog::AcceptOpen);
+
+    setFixedSize(clientWidth, menuBar()->sizeHint().height() + clientHeight);
+    if (QScreen* display = screen())
+        move(display->availableGeometry().center() - rect().center());
+
+    qApp->installEventFilter(this);
+    Create();
+    aboutBox_ = new AboutBox(this);
+    updateCommands();
+}
+
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+void MainWindow::createPages()
+{
+    pcPages = new QTabWidget(this);
+    pcPages->setObjectName(QStringLiteral("pcPages"));
+    pcPages->setStyleSheet(tabStyle);
+    pcPages->setUsesScrollButtons(false);
+    pcPages->setElideMode(Qt::ElideNone);
+    pcPages->setFixedSize(clientWidth, clientHeight - statusHeight);
+
+    auto* launch = new QWidget;
+    launch->setObjectName(QStringLiteral("tsLaunch"));
+    for (int slot = 1; slot <= 2; ++slot) {
+        auto* slotPanel = new SlotPanel(slot, launch);
+        panels_[static_cast<std::size_t>(slot - 1)] = slotPanel;
+        connect(slotPanel->lvContents, &QTreeWidget::itemSelectionChanged, this,
+                [this, list = slotPanel->lvContents] { ListViewSelectItem(list); });
+    }
+    connect(panel(1).bChoose, &QPushButton::clicked, this, &MainWindow::bChoose1Click);
+    connect(panel(2).bChoose, &QPushButton::clicked, this, &MainWindow::bChoose2Click);
+    connect(panel(1).bClear, &QPushButton::clicked, this, &MainWindow::bClear1Click);
+    connect(panel(2).bClear, &QPushButton::clicked, this, &MainWindow::bClear2Click);
+    connect(panel(1).cbRoot, &QComboBox::activated, this, &MainWindow::cbRoot1Click);
+    connect(panel(2).cbRoot, &QComboBox::activated, this, &MainWindow::cbRoot2Click);
+
+    reportPage_ = new ReportPage;
+    editorPage_ = new EditorPage;
+    connect(editorPage_, &EditorPage::changed, this, &MainWindow::mmEditorChange);
+    // The menu's shortcuts win over the text boxes' own keys.
+    reportPage_->reReport->installEventFilter(this);
+    editorPage_->mmEditor->installEventFilter(this);
+
+    auto* demo = new QWidget;
+    demo->setObjectName(QStringLiteral("tsDemo"));
+    auto* demoBox = new QScrollArea(demo);
+    demoBox->setObjectName(QStringLiteral("sbDemo"));
+    auto* demoPicture = new QLabel;
+    demoPicture->setObjectName(QStringLiteral("imDemo"));
+    demoPicture->setFixedSize(pictureSide, pictureSide);
+    demoBox->setWidget(demoPicture);
+    auto* demoLayout = new QVBoxLayout(demo);
+    demoLayout->setContentsMargins(0, 0, 0, 0);
+    demoLayout->addWidget(demoBox);
+
+    pcPages->addTab(launch, text::tabLaunch);
+    pcPages->addTab(reportPage_, text::tabReport);
+    pcPages->addTab(editorPage_, text::tabEditor);
+    pcPages->addTab(demo, text::tabDemo);
+    setCentralWidget(pcPages);
+}
+
+void MainWindow::createActions()
+{
+    miOpLib = named(new QAction(text::menuOpenLibrary, this), QStringLiteral("miOpLib"));
+    connect(miOpLib, &QAction::triggered, this, &MainWindow::miOpLibClick);
+    miOpRep = named(new QAction(text::menuOpenReport, this), QStringLiteral("miOpRep"));
+    connect(miOpRep, &QAction::triggered, this, &MainWindow::miOpRepClick);
+    miOpDem = named(new QAction(text::menuOpenDemo, this), QStringLiteral("miOpDem"));
+    miOpDem->setEnabled(false);
+
+    miNew = named(new QAction(text::menuNew, this), QStringLiteral("miNew"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    miNew->setEnabled(false);
+    connect(miNew, &QAction::triggered, this, &MainWindow::miNewClick);
+    miSave = named(new QAction(text::menuSave, this), QStringLiteral("miSave"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(miSave, &QAction::triggered, this, &MainWindow::miSaveClick);
+    miEdLib = named(new QAction(text::menuEdit, this), QStringLiteral("miEdLib"));
+    connect(miEdLib, &QAction::triggered, this, &MainWindow::miEdLibClick);
+    miExit = named(new QAction(text::menuExit, this), QStringLiteral("miExit"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(miExit, &QAction::triggered, this, &MainWindow::miExitClick);
+
+    miG1_G2 = named(new QAction(text::menuG1G2, this), QStringLiteral("miG1_G2"));
+    connect(miG1_G2, &QAction::triggered, this, &MainWindow::miG1_G2Click);
+    miG2_G1 = named(new QAction(text::menuG2G1, this), QStringLiteral("miG2_G1"));
+    connect(miG2_G1, &QAction::triggered, this, &MainWindow::miG2_G1Click);
+
+    miAbout = named(new QAction(text::menuAbout, this), QStringLiteral("miAbout"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(miAbout, &QAction::triggered, this, &MainWindow::miAboutClick);
+}
+
+void MainWindow::createMenus()
+{
+    auto* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mmMain"));
+
+    // Submenus: their items open the submenu; their shortcuts start nothing.
+    auto submenu = [](QMenu* menu, const QString& name, const QKeySequence& shortcut = {}) {
+        menu->setObjectName(name);
+        return named(menu->menuAction(), name, shortcut);
+    };
+
+    fileMenu_ = new QMenu(text::menuFile, bar);
+    miFile = submenu(fileMenu_, QStringLiteral("miFile"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    openMenu_ = new QMenu(text::menuOpen, fileMenu_);
+    miOpen = submenu(openMenu_, QStringLiteral("miOpen"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    openMenu_->addActions({miOpLib, miOpRep, miOpDem});
+    fileMenu_->addAction(miOpen);
+    fileMenu_->addActions({miNew, miSave, miEdLib});
+    fileMenu_->addSeparator()->setObjectName(QStringLiteral("miBr1"));
+    fileMenu_->addAction(miExit);
+
+    toolsMenu_ = new QMenu(text::menuTools, bar);
+    miTools = submenu(toolsMenu_, QStringLiteral("miTools"));
+    compareMenu_ = new QMenu(text::menuRunCompare, toolsMenu_);
+    miRunComp = submenu(compareMenu_, QStringLiteral("miRunComp"));
+    compareMenu_->addActions({miG1_G2, miG2_G1});
+    miRunComp->setEnabled(false);
+    miG1_G2->setEnabled(false);
+    miG2_G1->setEnabled(false);
+    toolsMenu_->addAction(miRunComp);
+
+    helpMenu_ = new QMenu(text::menuHelp, bar);
+    miHelp = submenu(helpMenu_, QStringLiteral("miHelp"));
+    helpMenu_->addAction(miAbout);
+
+    bar->addActions({miFile, miTools, miHelp});
+}
+
+void MainWindow::createStatusBar()
+{
+    sbBar = statusBar();
+    sbBar->setObjectName(QStringLiteral("sbBar"));
+    sbBar->setSizeGripEnabled(false);
+    sbBar->setFixedHeight(statusHeight);
+    sbBar->showMessage(fromEngine(qm::text::readyAtStart));
+
+    // Laid over the right part of the status bar, as a child the bar does
+    // not manage.
+    pbProgress = new QProgressBar(sbBar);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->setGeometry(400, 436 - (clientHeight - statusHeight), 250, 16);
+    pbProgress->setRange(0, 100);
+    pbProgress->setValue(0);
+    pbProgress->setTextVisible(false);
+    pbProgress->setToolTip(text::progressHint);
+    pbProgress->setStatusTip(text::progressHint);
+}
+
+void MainWindow::Create()
+{
+    // The pictures start as white surfaces of their full size.
+    const QImage& picture = panel(1).sbTree->picture().image();
+    workspace_.pictureRect = {0, 0, picture.width(), picture.height()};
+    panel(1).sbTree->picture().blank(workspace_.pictureRect);
+    panel(2).sbTree->picture().blank(workspace_.pictureRect);
+    initialiseWorkFolder(workspace_);
+    pcPages->setCurrentIndex(1);
+}
+
+void MainWindow::Closing() { releaseWorkspace(workspace_); }
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Closing();
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave: {
+        // The status text follows the hint of the control under the mouse,
+        // an empty hint included. Leaving a control returns to its parent.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            QWidget* under = event->type() == QEvent::Enter ? widget : widget->parentWidget();
+            sbBar->showMessage(under ? under->statusTip() : QString());
+        }
+        break;
+    }
+    case QEvent::ShortcutOverride:
+        if (watched == reportPage_->reReport || watched == editorPage_->mmEditor) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (const QAction* action : {miFile, miOpen, miNew, miSave, miExit, miAbout})
+                if (action->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+        }
+        break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+MessageAnswer MainWindow::showMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+                                      MessageIcon icon)
+{
+    return dialogs_.message(this, fromEngine(text), fromEngine(caption), buttons, icon);
+}
+
+void MainWindow::setStatus(std::string_view text)
+{
+    sbBar->showMessage(fromEngine(text));
+    sbBar->repaint();
+}
+
+void MainWindow::setProgressMaximum(int maximum)
+{
+    // A range of 0 .. 0 would make the bar a busy indicator.
+    pbProgress->setMaximum(std::max(maximum, 1));
+    repaintProgress();
+}
+
+void MainWindow::setProgressPosition(int position)
+{
+    pbProgress->setValue(std::clamp(position, 0, pbProgress->maximum()));
+    repaintProgress();
+}
+
+void MainWindow::stepProgress(int steps)
+{
+    const qint64 next = qint64{pbProgress->value()} + steps;
+    pbProgress->setValue(static_cast<int>(std::clamp<qint64>(next, 0, pbProgress->maximum())));
+    repaintProgress();
+}
+
+void MainWindow::repaintProgress()
+{
+    // Only when the filled part changes by a pixel: a load steps once per item.
+    const int filled = static_cast<int>(qint64{pbProgress->value()} * pbProgress->width() / pbProgress->maximum());
+    if (filled != paintedProgress_) {
+        paintedProgress_ = filled;
+        pbProgress->repaint();
+    }
+}
+
+void MainWindow::requestTermination() { terminationRequested_ = true; }
+
+void MainWindow::command(const std::function<void()>& work)
+{
+    try {
+        guardMemory(*this, work);
+    } catch (const std::exception& error) {
+        showMessage(error.what(), text::appTitle.toStdString(), MessageButtons::Ok, MessageIcon::Error);
+    }
+    updateCommands();
+    if (terminationRequested_) {
+        close();
+        QCoreApplication::quit();
+    }
+}
+
+void MainWindow::updateCommands()
+{
+    miOpLib->setEnabled(!(workspace_.loaded(1) && workspace_.loaded(2)));
+    for (int slot = 1; slot <= 2; ++slot) {
+        panel(slot).bClear->setEnabled(workspace_.loaded(slot));
+        panel(slot).bChoose->setEnabled(chooseEnabled_[static_cast<std::size_t>(slot - 1)]);
+        panel(slot).cbRoot->setEnabled(workspace_.state(slot) == GraphState::Accepted);
+    }
+    const bool both = bothAccepted(workspace_);
+    miRunComp->setEnabled(both);
+    // Out of reach while Run Compare is disabled, the two items keep their
+    // last state until both slots hold trees again.
+    if (both) {
+        const i32 size1 = workspace_.graph(1).vertexCount;
+        const i32 size2 = workspace_.graph(2).vertexCount;
+        miG1_G2->setEnabled(size1 <= size2);
+        miG2_G1->setEnabled(size1 >= size2);
+    }
+    miSave->setEnabled(saveEnabled_);
+}
+
+std::optional<QString> MainWindow::askFile(const QString& filter, const std::string& folder, const QString& extension)
+{
+    odOpen->setNameFilter(filter);
+    odOpen->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+    odOpen->setDefaultSuffix(extension);
+    return dialogs_.openFile(*odOpen);
+}
+
+void MainWindow::showFileError(const QString& message)
+{
+    dialogs_.message(this, message, text::appTitle, MessageButtons::Ok, MessageIcon::Error);
+}
+
+void MainWindow::miAboutClick()
+{
+    command([this] { dialogs_.showModal(*aboutBox_); });
+}
+
+} // namespace qm::ui

@@ -1,0 +1,145 @@
+#pragma once
+#include "core/user_interface.h"
+#include "core/workspace.h"
+#include "dialogs.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QProgressBar;
+class QStatusBar;
+class QTabWidget;
+class QTreeWidget;
+
+namespace qm::ui {
+
+class AboutBox;
+class EditorPage;
+class ReportPage;
+class SlotPanel;
+
+// fmMain: the menu, the four pages, the status text and the progress bar,
+// over the program's one Workspace. It is the engine's UserInterface.
+//
+// Handlers carry the names of the components and events they serve. Each
+// command runs to its end before the next event is taken; engine calls run
+// under guardMemory, and after a command that ran out of memory the window
+// closes, which ends the application.
+class MainWindow : public QMainWindow, public UserInterface {
+    Q_OBJECT
+public:
+    MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+                              MessageIcon icon) override;
+    void setStatus(std::string_view text) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressPosition(int position) override;
+    void stepProgress(int steps = 1) override;
+    void requestTermination() override;
+
+public slots:
+    void miOpLibClick();
+    void ListViewSelectItem(QTreeWidget* list);
+    void lvContents1Click();
+    void lvContents2Click();
+    void bChoose1Click();
+    void bChoose2Click();
+    void cbRoot1Click(int index);
+    void cbRoot2Click(int index);
+    void bClear1Click();
+    void bClear2Click();
+    void UnLoadGraph1Interface();
+    void UnLoadGraph2Interface();
+
+    void miG1_G2Click();
+    void miG2_G1Click();
+    void miOpRepClick();
+
+    void miEdLibClick();
+    void mmEditorChange();
+    void miSaveClick();
+    void miNewClick();
+    void miExitClick();
+    void miAboutClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createPages();
+    void createActions();
+    void createMenus();
+    void createStatusBar();
+    void Create();
+    void Closing();
+
+    // The enabled state of every command, from the slots and the flags below.
+    void updateCommands();
+    // Runs one command: engine failures are shown, then the commands are
+    // brought up to date and a requested termination is carried out.
+    void command(const std::function<void()>& work);
+
+    void choose(int slot);
+    void changeRoot(int slot, int index);
+    void clear(int slot);
+    void unloadGraphInterface(int slot);
+    void compare(int patternSlot);
+    void showReport();
+
+    // odOpen, prepared for one command; nothing when cancelled.
+    std::optional<QString> askFile(const QString& filter, const std::string& folder, const QString& extension);
+    void showFileError(const QString& message);
+    void repaintProgress();
+    SlotPanel& panel(int slot) { return *panels_[static_cast<std::size_t>(slot - 1)]; }
+
+    Workspace& workspace_;
+    Dialogs& dialogs_;
+
+    QTabWidget* pcPages = nullptr;
+    std::array<SlotPanel*, 2> panels_{};
+    ReportPage* reportPage_ = nullptr;
+    EditorPage* editorPage_ = nullptr;
+    QStatusBar* sbBar = nullptr;
+    QProgressBar* pbProgress = nullptr;
+    QFileDialog* odOpen = nullptr;
+    AboutBox* aboutBox_ = nullptr;
+
+    QAction* miFile = nullptr;
+    QAction* miOpen = nullptr;
+    QAction* miOpLib = nullptr;
+    QAction* miOpRep = nullptr;
+    QAction* miOpDem = nullptr;
+    QAction* miNew = nullptr;
+    QAction* miSave = nullptr;
+    QAction* miEdLib = nullptr;
+    QAction* miExit = nullptr;
+    QAction* miTools = nullptr;
+    QAction* miRunComp = nullptr;
+    QAction* miG1_G2 = nullptr;
+    QAction* miG2_G1 = nullptr;
+    QAction* miHelp = nullptr;
+    QAction* miAbout = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* openMenu_ = nullptr;
+    QMenu* toolsMenu_ = nullptr;
+    QMenu* compareMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+
+    // Commands whose state follows events rather than the slots.
+    std::array<bool, 2> chooseEnabled_{};
+    bool saveEnabled_ = false;
+
+    bool terminationRequested_ = false;
+    int paintedProgress_ = -1;
+};
+
+} // namespace qm::ui

@@ -1,0 +1,131 @@
+#include "slot_panel.h"
+
+#include "analysis/shape.h"
+#include "labels.h"
+#include "window_texts.h"
+
+#include <QHeaderView>
+#include <QListView>
+
+namespace qm::ui {
+
+void RootListModel::setCount(int count)
+{
+    beginResetModel();
+    count_ = count;
+    endResetModel();
+}
+
+int RootListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
+
+QVariant RootListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count_ || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return QString::number(index.row() + 1);
+}
+
+SlotPanel::SlotPanel(int slot, QWidget* parent)
+    : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot), roots_(new RootListModel(this))
+{
+    const QString k = QString::number(slot);
+    setObjectName(QStringLiteral("gbGroup") + k);
+    setGeometry(4, slot == 1 ? 0 : 202, 633, 195);
+
+    makeLabel(this, QStringLiteral("lbPath") + k, text::pathLabel, 8, 15);
+    lbLib = makeLabel(this, QStringLiteral("lbLib") + k, slot == 1 ? text::noLibrary : text::noLibraryAtStart2, 40, 15);
+    lbNumber = makeLabel(this, QStringLiteral("lbNumber") + k, text::numberLabel, 8, 30);
+    lbChosen = makeLabel(this, QStringLiteral("lbChosen") + k, text::chosenLabel, 310, slot == 1 ? 10 : 15);
+    lbSize = makeLabel(this, QStringLiteral("lbSize") + k, text::sizeLabel, 310, 30);
+    lbTrType = makeLabel(this, QStringLiteral("lbTrType") + k, text::typeLabel, 480, 30);
+
+    lvContents = new QTreeWidget(this);
+    lvContents->setObjectName(QStringLiteral("lvContents") + k);
+    lvContents->setGeometry(8, 45, 220, 140);
+    lvContents->setColumnCount(2);
+    lvContents->setHeaderLabels({text::nameColumn, text::sizeColumn});
+    lvContents->setRootIsDecorated(false);
+    lvContents->setItemsExpandable(false);
+    lvContents->setUniformRowHeights(true);
+    lvContents->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvContents->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvContents->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvContents->setExpandsOnDoubleClick(false);
+    lvContents->header()->setSectionResizeMode(QHeaderView::Fixed);
+    lvContents->header()->setSectionsClickable(false);
+    lvContents->header()->setSectionsMovable(false);
+    lvContents->header()->setStretchLastSection(false);
+    lvContents->setColumnWidth(0, 150);
+    lvContents->setColumnWidth(1, 70);
+    QPalette white = lvContents->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    lvContents->setPalette(white);
+
+    bClear = new QPushButton(text::clearButton, this);
+    bClear->setObjectName(QStringLiteral("bClear") + k);
+    bClear->setGeometry(232, 48, 75, 25);
+    bClear->setEnabled(false);
+    bChoose = new QPushButton(text::chooseButton, this);
+    bChoose->setObjectName(QStringLiteral("bChoose") + k);
+    bChoose->setGeometry(232, 80, 75, 25);
+    bChoose->setEnabled(false);
+
+    cbRoot = new QComboBox(this);
+    cbRoot->setObjectName(QStringLiteral("cbRoot") + k);
+    cbRoot->setEditable(false);
+    cbRoot->setModel(roots_);
+    if (auto* view = qobject_cast<QListView*>(cbRoot->view()))
+        view->setUniformItemSizes(true);
+    cbRoot->setGeometry(232, slot == 1 ? 112 : 110, 75, cbRoot->sizeHint().height());
+    cbRoot->setEnabled(false);
+
+    sbTree = new TreeBox(this);
+    sbTree->setObjectName(QStringLiteral("sbTree") + k);
+    sbTree->setGeometry(310, 45, slot == 1 ? 318 : 315, 140);
+    sbTree->picture().setObjectName(QStringLiteral("imView") + k);
+}
+
+int SlotPanel::selectedRow() const
+{
+    const auto selected = lvContents->selectedItems();
+    return selected.isEmpty() ? -1 : lvContents->indexOfTopLevelItem(selected.constFirst());
+}
+
+void SlotPanel::showLibrary(const QString& path) { setCaption(lbLib, path); }
+
+void SlotPanel::showEntries(const GraphLibrary& library)
+{
+    rewriteLabel(lbNumber, text::numberPrefix, QString::number(library.count));
+    lvContents->clear();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(library.entries.size()));
+    for (const LibraryEntry& entry : library.entries)
+        rows << new QTreeWidgetItem({QString::fromLocal8Bit(entry.name), QString::number(entry.size)});
+    lvContents->addTopLevelItems(rows);
+}
+
+void SlotPanel::clearLibrary()
+{
+    lvContents->clear();
+    setCaption(lbLib, text::noLibrary);
+    setCaption(lbNumber, text::numberLabel);
+}
+
+void SlotPanel::showTree(const Graph& graph, const LibraryEntry& entry)
+{
+    roots_->setCount(std::max(entry.size, 0));
+    cbRoot->setCurrentIndex(entry.size > 0 ? 0 : -1);
+    rewriteLabel(lbSize, text::sizePrefix, QString::number(graph.vertexCount));
+    rewriteLabel(lbChosen, text::chosenPrefix, QString::fromLocal8Bit(entry.name));
+    setCaption(lbTrType, QString::fromStdString(shapeLabelText(lbTrType->text().toStdString(), graph.shape)));
+}
+
+void SlotPanel::resetGraph(const Rect& pictureRect)
+{
+    setCaption(lbSize, text::sizeLabel);
+    setCaption(lbChosen, text::chosenLabel);
+    setCaption(lbTrType, text::typeLabel);
+    sbTree->picture().blank(pictureRect);
+}
+
+} // namespace qm::ui

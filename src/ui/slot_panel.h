@@ -1,0 +1,67 @@
+#pragma once
+#include "core/library.h"
+#include "core/workspace.h"
+#include "tree_picture.h"
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace qm::ui {
+
+// The root list's entries "1" .. "n", made on demand so that a tree of a
+// million vertices costs no million items.
+class RootListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setCount(int count);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    int count_ = 0;
+};
+
+// The components of one library slot of the Tree Launcher page (the group
+// box "Library1" or "Library2"); what they show, not when.
+class SlotPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    SlotPanel(int slot, QWidget* parent);
+
+    int slot() const { return slot_; }
+
+    QLabel* lbLib;
+    QLabel* lbNumber;
+    QLabel* lbChosen;
+    QLabel* lbSize;
+    QLabel* lbTrType;
+    QTreeWidget* lvContents;
+    QPushButton* bClear;
+    QPushButton* bChoose;
+    QComboBox* cbRoot;
+    TreeBox* sbTree;
+
+    // Row of the selected entry (0-based), or -1.
+    int selectedRow() const;
+
+    // The path, the count and one row per entry of a freshly read library.
+    void showLibrary(const QString& path);
+    void showEntries(const GraphLibrary& library);
+    // Back to an empty list, "None..." and "Number of graphs: 0".
+    void clearLibrary();
+    // The size, chosen and type labels and the root list of an accepted tree.
+    void showTree(const Graph& graph, const LibraryEntry& entry);
+    // Size, chosen and type back to their start captions, the picture white.
+    void resetGraph(const Rect& pictureRect);
+
+private:
+    int slot_;
+    RootListModel* roots_;
+};
+
+} // namespace qm::ui

@@ -1,0 +1,38 @@
+#include "window_texts.h"
+
+#include <QDir>
+
+namespace qm::ui::text {
+
+QString cannotOpen(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString cannotCreate(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString greeting()
+{
+    const QString indent(10, u' ');
+    const QStringList body = {
+        QString::fromUtf8("Здравствуйте! Вас приветствует курсовая работа Quillmore."),
+        QString::fromUtf8("Тема работы: поиск всех изоморфных вложений двух деревьев."),
+        QString::fromUtf8("Работу выполнил автор курсового проекта, студент учебной группы."),
+        QString::fromUtf8("Предмет изучения: теория графов и комбинаторика."),
+        QString::fromUtf8("Загрузите деревья из библиотек .drg в стандартном FO-представлении."),
+    };
+    QStringList lines(6);
+    for (const QString& line : body) {
+        lines << indent + line;
+        lines << QString();
+    }
+    lines << QString();
+    lines << QString(52, u' ') + QString::fromUtf8("Автор курсового проекта");
+    lines << QString();
+    return lines.join(u'\n');
+}
+
+} // namespace qm::ui::text

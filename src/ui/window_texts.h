@@ -1,0 +1,73 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The window's own words: captions, menu items, label prefixes, greeting.
+// The engine's messages live in core/messages.h.
+namespace qm::ui::text {
+
+inline const QString appTitle = QStringLiteral("Quillmore");
+
+// Blanks around the tab captions widen the tab buttons.
+inline const QString tabLaunch = QString(14, u' ') + QStringLiteral("Tree Launcher") + QString(12, u' ');
+inline const QString tabReport = QString(20, u' ') + QStringLiteral("Report") + QString(19, u' ');
+inline const QString tabEditor = QString(18, u' ') + QStringLiteral("Editor") + QString(18, u' ');
+inline const QString tabDemo = QString(18, u' ') + QStringLiteral("Demo") + QString(24, u' ');
+
+inline const QString progressHint = QStringLiteral("Progress...");
+inline const QString openDialogTitle = QStringLiteral("Open Library");
+inline const QString libraryFilter = QStringLiteral("Graph Library (*.drg)");
+inline const QString libraryExtension = QStringLiteral("drg");
+inline const QString reportFilter = QStringLiteral("Report (*.rep)");
+inline const QString reportExtension = QStringLiteral("rep");
+inline const QString dataFolder = QStringLiteral("data");
+
+inline const QString group1 = QStringLiteral("Library1");
+inline const QString group2 = QStringLiteral("Library2");
+inline const QString pathLabel = QStringLiteral("Path:");
+inline const QString noLibrary = QStringLiteral("None...");
+inline const QString noLibraryAtStart2 = QStringLiteral("None ...");
+inline const QString numberLabel = QStringLiteral("Number of graphs: 0");
+inline const QString chosenLabel = QStringLiteral("Chosen graph: None...");
+inline const QString sizeLabel = QStringLiteral("Size of the graph: 0");
+inline const QString typeLabel = QStringLiteral("Type: Not Defined...");
+inline const QString nameColumn = QStringLiteral("Name");
+inline const QString sizeColumn = QStringLiteral("Size");
+inline const QString clearButton = QStringLiteral("Clear");
+inline const QString chooseButton = QStringLiteral("Choose");
+
+// How many characters of a value label's caption are its fixed prefix.
+inline constexpr int numberPrefix = 18;
+inline constexpr int sizePrefix = 19;
+inline constexpr int chosenPrefix = 14;
+inline constexpr int reportPathPrefix = 13;
+inline constexpr int libraryPathPrefix = 14;
+
+inline const QString reportPathLabel = QStringLiteral("Report Path: ");
+inline const QString libraryPathLabel = QStringLiteral("Library Path: None...");
+
+inline const QString menuFile = QStringLiteral("&File");
+inline const QString menuOpen = QStringLiteral("&Open  ");
+inline const QString menuOpenLibrary = QStringLiteral("&Library...");
+inline const QString menuOpenReport = QStringLiteral("&Report...");
+inline const QString menuOpenDemo = QStringLiteral("&Demo File...");
+inline const QString menuNew = QStringLiteral("&New Library");
+inline const QString menuSave = QStringLiteral("Save Library ...");
+inline const QString menuEdit = QStringLiteral("&Edit Library...");
+inline const QString menuExit = QStringLiteral("&Exit");
+inline const QString menuTools = QStringLiteral("&Tools");
+inline const QString menuRunCompare = QStringLiteral("&Run Compare");
+inline const QString menuG1G2 = QStringLiteral("G&1<G2");
+inline const QString menuG2G1 = QStringLiteral("G1>G&2");
+inline const QString menuHelp = QStringLiteral("&Help");
+inline const QString menuAbout = QStringLiteral("&About");
+
+// A text file that could not be read or written: the file's native path and
+// the system's reason.
+QString cannotOpen(const QString& path, const QString& reason);
+QString cannotCreate(const QString& path, const QString& reason);
+
+// The Report tab's text before the first report is shown.
+QString greeting();
+
+} // namespace qm::ui::text
