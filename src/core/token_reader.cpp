@@ -1,5 +1,6 @@
 #include "token_reader.h"
 
+#include <ios>
 #include <limits>
 
 namespace qm {
@@ -14,7 +15,19 @@ bool TokenReader::isBlank(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int TokenReader::peek() { return buffer_->sgetc(); }
+int TokenReader::peek()
+{
+    if (inputEnded_)
+        return std::char_traits<char>::eof();
+    try {
+        return buffer_->sgetc();
+    } catch (const std::ios_base::failure&) {
+        // A file buffer throws on a read error (a folder opened as a file):
+        // the input ends there, like at the end of the file.
+        inputEnded_ = true;
+        return std::char_traits<char>::eof();
+    }
+}
 
 void TokenReader::advance()
 {

@@ -35,6 +35,8 @@ private:
     std::streambuf* buffer_;
     std::int64_t offset_;
     bool failed_ = false;
+    bool inputEnded_ = false; // the buffer reported a read error
+
 };
 
 } // namespace qm
