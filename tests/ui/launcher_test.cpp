@@ -1,0 +1,313 @@
+// The main window at start-up and the Tree Launcher's slot commands.
+#include "window_fixture.h"
+
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+
+class LauncherTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUp();
+    void menu_data();
+    void menu();
+    void openDialog();
+    void hints();
+    void slotCommands_data();
+    void slotCommands();
+    void submenuShortcutsStartNothing();
+    void about();
+    void terminationClosesAfterTheCommand();
+};
+
+void LauncherTest::startUp()
+{
+    WindowFixture f;
+    QCOMPARE(f.window->objectName(), QStringLiteral("fmMain"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Quillmore"));
+    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+    QVERIFY(!(f.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    auto* pages = f.find<QTabWidget>(QStringLiteral("pcPages"));
+    QCOMPARE(pages->size(), QSize(649, 433));
+    QCOMPARE(f.find<QStatusBar>(QStringLiteral("sbBar"))->height(), 20);
+    QCOMPARE(f.find<QStatusBar>(QStringLiteral("sbBar"))->currentMessage(), QStringLiteral("Ready to work"));
+    QCOMPARE(pages->currentIndex(), 1);
+    const QStringList tabs = {QString(14, u' ') + "Tree Launcher" + QString(12, u' '),
+                              QString(20, u' ') + "Report" + QString(19, u' '),
+                              QString(18, u' ') + "Editor" + QString(18, u' '),
+                              QString(18, u' ') + "Demo" + QString(24, u' ')};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(pages->tabText(i), tabs[i]);
+    QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("tsLaunch"));
+    QCOMPARE(pages->widget(3)->objectName(), QStringLiteral("tsDemo"));
+
+    QCOMPARE(f.workFolder(), QDir::currentPath() + u'/');
+    QCOMPARE(f.workspace.pictureRect.right, 1000);
+    QCOMPARE(f.workspace.pictureRect.bottom, 1000);
+    QCOMPARE(f.labelText("lbLib1"), QStringLiteral("None..."));
+    QCOMPARE(f.labelText("lbLib2"), QStringLiteral("None ..."));
+    QCOMPARE(f.labelText("lbChosen2"), QStringLiteral("Chosen graph: None..."));
+    QCOMPARE(f.labelText("lbRepPath"), QStringLiteral("Report Path: "));
+    QCOMPARE(f.labelText("lbEdLib"), QStringLiteral("Library Path: None..."));
+    QCOMPARE(f.find<QGroupBox>(QStringLiteral("gbGroup2"))->geometry(), QRect(4, 202, 633, 195));
+    QCOMPARE(f.find<QWidget>(QStringLiteral("sbTree1"))->geometry(), QRect(310, 45, 318, 140));
+    QCOMPARE(f.find<QWidget>(QStringLiteral("imView2"))->size(), QSize(1000, 1000));
+
+    auto* progress = f.find<QProgressBar>(QStringLiteral("pbProgress"));
+    QCOMPARE(progress->maximum(), 100);
+    QCOMPARE(progress->toolTip(), QStringLiteral("Progress..."));
+    auto* contents = f.find<QTreeWidget>(QStringLiteral("lvContents1"));
+    QCOMPARE(contents->headerItem()->text(0), QStringLiteral("Name"));
+    QCOMPARE(contents->columnWidth(0), 150);
+    QCOMPARE(contents->columnWidth(1), 70);
+
+    const QStringList greeting = f.find<QPlainTextEdit>(QStringLiteral("reReport"))->toPlainText().split(u'\n');
+    QCOMPARE(greeting.size(), 19);
+    for (int line : {0, 1, 2, 3, 4, 5, 7, 9, 11, 13, 15, 16, 18})
+        QVERIFY2(greeting[line].isEmpty(), qPrintable(QString::number(line)));
+    QVERIFY(greeting[17].startsWith(QString(40, u' ')));
+}
+
+void LauncherTest::menu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("File") << "miFile" << "&File" << "Ctrl+F" << true;
+    QTest::newRow("Open") << "miOpen" << "&Open  " << "Ctrl+O" << true;
+    QTest::newRow("Library") << "miOpLib" << "&Library..." << "" << true;
+    QTest::newRow("Report") << "miOpRep" << "&Report..." << "" << true;
+    QTest::newRow("Demo File") << "miOpDem" << "&Demo File..." << "" << false;
+    QTest::newRow("New Library") << "miNew" << "&New Library" << "Ctrl+N" << false;
+    QTest::newRow("Save Library") << "miSave" << "Save Library ..." << "Ctrl+S" << false;
+    QTest::newRow("Edit Library") << "miEdLib" << "&Edit Library..." << "" << true;
+    QTest::newRow("Exit") << "miExit" << "&Exit" << "Ctrl+E" << true;
+    QTest::newRow("Tools") << "miTools" << "&Tools" << "" << true;
+    QTest::newRow("Run Compare") << "miRunComp" << "&Run Compare" << "" << false;
+    QTest::newRow("G1<G2") << "miG1_G2" << "G&1<G2" << "" << false;
+    QTest::newRow("G1>G2") << "miG2_G1" << "G1>G&2" << "" << false;
+    QTest::newRow("Help") << "miHelp" << "&Help" << "" << true;
+    QTest::newRow("About") << "miAbout" << "&About" << "Ctrl+A" << true;
+}
+
+void LauncherTest::menu()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, enabled);
+    WindowFixture f;
+    QAction* action = f.action(item);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
+    QCOMPARE(action->isEnabled(), enabled);
+}
+
+void LauncherTest::openDialog()
+{
+    WindowFixture f;
+    QVERIFY(QDir(f.workFolder()).mkdir("data"));
+    f.openLibrary(std::nullopt);
+    QCOMPARE(f.dialogs.fileRequests.size(), 1);
+    const auto& request = f.dialogs.fileRequests.constFirst();
+    QCOMPARE(request.title, QStringLiteral("Open Library"));
+    QCOMPARE(request.filter, QStringLiteral("Graph Library (*.drg)"));
+    QCOMPARE(request.folder + u'/', f.workFolder() + "data/");
+    QCOMPARE(request.extension, QStringLiteral("drg"));
+}
+
+void LauncherTest::hints()
+{
+    WindowFixture f;
+    auto* status = f.find<QStatusBar>(QStringLiteral("sbBar"));
+    f.openLibrary(fixture("trees.drg"));
+    QCOMPARE(status->currentMessage(), QStringLiteral("Ready to work."));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(f.find<QWidget>(QStringLiteral("pbProgress")), &enter);
+    QCOMPARE(status->currentMessage(), QStringLiteral("Progress..."));
+    QCoreApplication::sendEvent(f.find<QWidget>(QStringLiteral("lbPath1")), &enter);
+    QCOMPARE(status->currentMessage(), QString());
+}
+
+// Steps: "open FILE" (or "open cancel"), "select K NAME", "deselect K",
+// "choose K", "pick K NAME" (select and choose), "root K R", "clear K".
+// Checks: "NAME on|off" (enabled), "NAME=TEXT" (label caption), "NAME#N"
+// (rows of a list or root list), "NAME@TEXT" (current root or page),
+// "graphStateK=N", "messages=A|B" (message box texts shown, in order).
+void LauncherTest::slotCommands_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("checks");
+    const QString open = QStringLiteral("open trees.drg");
+    const QStringList both = {open, open};
+
+    QTest::newRow("open fills the first free slot")
+        << QStringList{open}
+        << QStringList{"lbLib1=$trees", "lbNumber1=Number of graphs: 10", "lvContents1#10", "bClear1 on",
+                       "bChoose1 on", "cbRoot1 off", "lbLib2=None ...", "bClear2 off", "miOpLib on", "pcPages@0",
+                       "graphState1=0"};
+    QTest::newRow("second open fills slot 2 and disables Library...")
+        << both << QStringList{"lbLib2=$trees", "lvContents2#10", "bClear2 on", "bChoose2 on", "miOpLib off"};
+    QTest::newRow("cancelled open changes nothing")
+        << QStringList{"open cancel"} << QStringList{"lbLib1=None...", "bClear1 off", "bChoose1 off", "pcPages@1"};
+    QTest::newRow("empty library enables Choose")
+        << QStringList{"open empty.drg"} << QStringList{"lbNumber1=Number of graphs: 0", "lvContents1#0", "bChoose1 on"};
+    QTest::newRow("choose without a selection disables Choose and loads nothing")
+        << QStringList{open, "choose 1"}
+        << QStringList{"bChoose1 off", "graphState1=0", "lbSize1=Size of the graph: 0", "messages="};
+    QTest::newRow("selecting a row enables Choose again")
+        << QStringList{open, "choose 1", "select 1 Star5"} << QStringList{"bChoose1 on"};
+    QTest::newRow("accepted tree")
+        << QStringList{open, "pick 1 Star5"}
+        << QStringList{"graphState1=1", "lbSize1=Size of the graph: 5", "lbChosen1=Chosen graph: Star5",
+                       "lbTrType1=Type: Star", "cbRoot1 on", "cbRoot1#5", "cbRoot1@1", "miRunComp off", "messages="};
+    QTest::newRow("asymmetric graph rejected")
+        << QStringList{open, "pick 1 Asym"}
+        << QStringList{"graphState1=2", "messages=Assymmetric data in the graph stream.", "cbRoot1 off",
+                       "lbSize1=Size of the graph: 0", "lbChosen1=Chosen graph: None...",
+                       "lbTrType1=Type: Not Defined..."};
+    QTest::newRow("cycle is not a tree")
+        << QStringList{open, "pick 1 Triangle"}
+        << QStringList{"graphState1=2", "messages=The chosen graph isn't a tree", "cbRoot1 off", "bClear1 on"};
+    QTest::newRow("rejection after a tree keeps the old root numbers")
+        << QStringList{open, "pick 1 Tree6", "pick 1 Asym"}
+        << QStringList{"graphState1=2", "cbRoot1 off", "cbRoot1#6", "lbSize1=Size of the graph: 0"};
+    QTest::newRow("choosing again after deselecting keeps the tree")
+        << QStringList{open, "pick 1 Star5", "deselect 1", "choose 1"}
+        << QStringList{"bChoose1 off", "graphState1=1", "lbChosen1=Chosen graph: Star5", "cbRoot1 on"};
+    QTest::newRow("re-rooting changes only the picture")
+        << (both + QStringList{"pick 1 Star5", "pick 2 Chain7", "root 1 2"})
+        << QStringList{"cbRoot1@2", "lbTrType1=Type: Star", "lbSize1=Size of the graph: 5", "miRunComp on",
+                       "miG1_G2 on", "miG2_G1 off"};
+    QTest::newRow("clear empties the slot")
+        << (both + QStringList{"pick 2 Star5", "clear 2"})
+        << QStringList{"lbLib2=None...", "lbNumber2=Number of graphs: 0", "lvContents2#0", "bClear2 off",
+                       "bChoose2 off", "cbRoot2 off", "miOpLib on", "graphState2=0", "lbSize2=Size of the graph: 0",
+                       "lbTrType2=Type: Not Defined...", "lbLib1=$trees"};
+    QTest::newRow("the freed slot 1 takes the next library")
+        << QStringList{open, "open empty.drg", "clear 1", open}
+        << QStringList{"lbLib1=$trees", "lbNumber1=Number of graphs: 10", "lbNumber2=Number of graphs: 0",
+                       "miOpLib off"};
+    QTest::newRow("smaller Graph 1 offers only G1<G2")
+        << (both + QStringList{"pick 1 Star5", "pick 2 Chain7"})
+        << QStringList{"miRunComp on", "miG1_G2 on", "miG2_G1 off"};
+    QTest::newRow("larger Graph 1 offers only G1>G2")
+        << (both + QStringList{"pick 1 Chain7", "pick 2 Star5"})
+        << QStringList{"miRunComp on", "miG1_G2 off", "miG2_G1 on"};
+    QTest::newRow("equal sizes offer both")
+        << (both + QStringList{"pick 1 Star5", "pick 2 Chain5"})
+        << QStringList{"miRunComp on", "miG1_G2 on", "miG2_G1 on"};
+    QTest::newRow("a rejected graph never enables Run Compare")
+        << (both + QStringList{"pick 1 Star5", "pick 2 Triangle"}) << QStringList{"miRunComp off"};
+    QTest::newRow("unloading disables Run Compare, the items keep their state")
+        << (both + QStringList{"pick 1 Star5", "pick 2 Chain7", "pick 2 Asym"})
+        << QStringList{"miRunComp off", "miG1_G2 on", "miG2_G1 off", "cbRoot1 on", "cbRoot2 off"};
+    QTest::newRow("clearing a slot disables Run Compare")
+        << (both + QStringList{"pick 1 Star5", "pick 2 Chain7", "clear 1"})
+        << QStringList{"miRunComp off", "cbRoot1 off", "cbRoot2 on", "graphState2=1"};
+}
+
+void LauncherTest::slotCommands()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, checks);
+    WindowFixture f;
+    for (const QString& step : steps) {
+        const QStringList word = step.split(u' ');
+        const int slot = word.value(1).toInt();
+        if (word[0] == "open")
+            f.openLibrary(word[1] == "cancel" ? std::nullopt : std::optional(fixture(word[1])));
+        else if (word[0] == "select")
+            f.select(slot, word[2]);
+        else if (word[0] == "deselect")
+            f.deselect(slot);
+        else if (word[0] == "choose")
+            f.choose(slot);
+        else if (word[0] == "pick")
+            f.pick(slot, word[2]);
+        else if (word[0] == "root")
+            f.reroot(slot, word[2].toInt());
+        else if (word[0] == "clear")
+            f.clear(slot);
+        else
+            QFAIL(qPrintable("unknown step " + step));
+    }
+
+    for (QString check : checks) {
+        check.replace("$trees", fixture("trees.drg"));
+        if (check.startsWith("messages=")) {
+            const QString expected = check.mid(9);
+            QCOMPARE(f.dialogs.messageTexts(), expected.isEmpty() ? QStringList() : expected.split(u'|'));
+        } else if (check.startsWith("graphState")) {
+            const int slot = check.mid(10, 1).toInt();
+            QCOMPARE(static_cast<int>(f.workspace.state(slot)), check.mid(12).toInt());
+        } else if (const auto at = check.indexOf(u'='); at > 0) {
+            QCOMPARE(f.labelText(check.left(at)), check.mid(at + 1));
+        } else if (const auto hash = check.indexOf(u'#'); hash > 0) {
+            const QString name = check.left(hash);
+            QObject* object = f.find<QWidget>(name);
+            const int rows = qobject_cast<QComboBox*>(object) ? qobject_cast<QComboBox*>(object)->count()
+                                                              : qobject_cast<QTreeWidget*>(object)->topLevelItemCount();
+            QCOMPARE(rows, check.mid(hash + 1).toInt());
+        } else if (const auto cur = check.indexOf(u'@'); cur > 0) {
+            const QString name = check.left(cur);
+            QString current = name == "pcPages" ? QString::number(f.find<QTabWidget>(name)->currentIndex())
+                                                : f.find<QComboBox>(name)->currentText();
+            QCOMPARE(current, check.mid(cur + 1));
+        } else {
+            const QStringList word = check.split(u' ');
+            QVERIFY2(word.size() == 2 && (word[1] == "on" || word[1] == "off"), qPrintable(check));
+            QVERIFY2(f.enabled(word[0]) == (word[1] == "on"), qPrintable(check));
+        }
+    }
+}
+
+void LauncherTest::submenuShortcutsStartNothing()
+{
+    WindowFixture f;
+    f.trigger("miFile");
+    f.trigger("miOpen");
+    QVERIFY(f.dialogs.fileRequests.isEmpty());
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.find<QTabWidget>("pcPages")->currentIndex(), 1);
+}
+
+void LauncherTest::about()
+{
+    WindowFixture f;
+    f.trigger("miAbout");
+    QCOMPARE(f.dialogs.modalsShown, QStringList{"AboutBox"});
+    auto* box = f.find<QDialog>("AboutBox");
+    QCOMPARE(box->windowTitle(), QStringLiteral("About"));
+    QCOMPARE(box->size(), QSize(298, 213));
+    QCOMPARE(box->findChild<QLabel*>("ProductName")->text(), QString::fromUtf8("Название: Quillmore"));
+    QCOMPARE(box->findChild<QLabel*>("Version")->text(), QString::fromUtf8("Версия: 1.0."));
+    const QStringList memo = box->findChild<QPlainTextEdit*>("Memo1")->toPlainText().split(u'\n');
+    QCOMPARE(memo.size(), 6);
+    QVERIFY(memo[0].isEmpty());
+    auto* ok = box->findChild<QPushButton*>("OKButton");
+    QVERIFY(ok->isDefault());
+    box->show();
+    ok->click();
+    QCOMPARE(box->result(), int(QDialog::Accepted));
+    QVERIFY(!box->isVisible());
+}
+
+void LauncherTest::terminationClosesAfterTheCommand()
+{
+    WindowFixture f;
+    f.window->show();
+    f.openLibrary(fixture("trees.drg"));
+    QVERIFY(f.window->isVisible());
+    f.window->requestTermination();
+    f.openLibrary(std::nullopt);
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(f.workspace.library(1).entries.empty());
+}
+
+QM_UI_TEST_MAIN(LauncherTest)
+#include "launcher_test.moc"

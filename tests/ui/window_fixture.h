@@ -1,0 +1,163 @@
+#pragma once
+#include "core/workspace.h"
+#include "dialogs.h"
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+inline const QString uiTestData = QStringLiteral(QM_UI_TEST_DATA_DIR);
+inline QString fixture(const QString& name) { return uiTestData + u'/' + name; }
+
+// Answers the window's modal calls from a script and records what was asked.
+struct ScriptedDialogs : qm::ui::Dialogs {
+    struct Message {
+        QString text, caption;
+        qm::MessageButtons buttons;
+        qm::MessageIcon icon;
+    };
+    struct FileRequest {
+        QString title, filter, folder, extension;
+    };
+    QList<Message> messages;
+    std::deque<qm::MessageAnswer> answers;
+    QList<FileRequest> fileRequests;
+    std::deque<std::optional<QString>> files;
+    QStringList modalsShown;
+
+    qm::MessageAnswer message(QWidget*, const QString& text, const QString& caption, qm::MessageButtons buttons,
+                              qm::MessageIcon icon) override
+    {
+        messages.append({text, caption, buttons, icon});
+        if (!answers.empty()) {
+            const auto answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return buttons == qm::MessageButtons::YesNo ? qm::MessageAnswer::No : qm::MessageAnswer::Ok;
+    }
+    std::optional<QString> openFile(QFileDialog& dialog) override
+    {
+        fileRequests.append({dialog.windowTitle(), dialog.nameFilters().join(u';'), dialog.directory().absolutePath(),
+                             dialog.defaultSuffix()});
+        if (files.empty())
+            return std::nullopt;
+        auto file = files.front();
+        files.pop_front();
+        return file;
+    }
+    void showModal(QDialog& dialog) override { modalsShown << dialog.objectName(); }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const Message& m : messages)
+            texts << m.text;
+        return texts;
+    }
+};
+
+// The real window over a fresh workspace, started in an empty working folder.
+struct WindowFixture {
+    QString startFolder = QDir::currentPath();
+    QTemporaryDir folder;
+    qm::Workspace workspace;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<qm::ui::MainWindow> window;
+
+    WindowFixture()
+    {
+        QDir::setCurrent(folder.path());
+        window = std::make_unique<qm::ui::MainWindow>(workspace, dialogs);
+    }
+    ~WindowFixture()
+    {
+        window.reset();
+        QDir::setCurrent(startFolder);
+    }
+
+    QString workFolder() const { return QFile::decodeName(QByteArray::fromStdString(workspace.workFolder)); }
+
+    template <class T> T* find(const QString& name) const
+    {
+        T* object = window->findChild<T*>(name);
+        if (!object)
+            qWarning("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+        return object;
+    }
+    QAction* action(const QString& name) const { return find<QAction>(name); }
+    QString labelText(const QString& name) const { return find<QLabel>(name)->text(); }
+    bool enabled(const QString& name) const
+    {
+        if (auto* a = window->findChild<QAction*>(name))
+            return a->isEnabled();
+        return find<QWidget>(name)->isEnabled();
+    }
+
+    void trigger(const QString& name) { action(name)->trigger(); }
+    // The file dialog answers `file` (nothing: cancel) to the next command.
+    void openLibrary(std::optional<QString> file)
+    {
+        dialogs.files.push_back(std::move(file));
+        trigger(QStringLiteral("miOpLib"));
+    }
+    void select(int slot, const QString& name)
+    {
+        auto* list = find<QTreeWidget>(QStringLiteral("lvContents%1").arg(slot));
+        const auto rows = list->findItems(name, Qt::MatchExactly, 0);
+        QVERIFY2(!rows.isEmpty(), qPrintable(name));
+        list->setCurrentItem(rows.constFirst());
+    }
+    void deselect(int slot) { find<QTreeWidget>(QStringLiteral("lvContents%1").arg(slot))->clearSelection(); }
+    void choose(int slot) { find<QPushButton>(QStringLiteral("bChoose%1").arg(slot))->click(); }
+    void pick(int slot, const QString& name)
+    {
+        select(slot, name);
+        choose(slot);
+    }
+    // The user picks root `root` from the slot's root list.
+    void reroot(int slot, int root)
+    {
+        auto* roots = find<QComboBox>(QStringLiteral("cbRoot%1").arg(slot));
+        roots->setCurrentIndex(root - 1);
+        emit roots->activated(root - 1);
+    }
+    void clear(int slot) { find<QPushButton>(QStringLiteral("bClear%1").arg(slot))->click(); }
+    // Both slots hold trees.drg, with these graphs chosen.
+    void loadPair(const QString& graph1, const QString& graph2)
+    {
+        openLibrary(fixture(QStringLiteral("trees.drg")));
+        openLibrary(fixture(QStringLiteral("trees.drg")));
+        pick(1, graph1);
+        pick(2, graph2);
+    }
+};
+
+// Offscreen, in a fixed locale, whatever the environment says.
+#define QM_UI_TEST_MAIN(TestClass)                                                                                 \
+    int main(int argc, char* argv[])                                                                               \
+    {                                                                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                                               \
+        qputenv("LC_ALL", "C.UTF-8");                                                                              \
+        QApplication app(argc, argv);                                                                              \
+        QLocale::setDefault(QLocale::c());                                                                         \
+        TestClass test;                                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                                    \
+    }
