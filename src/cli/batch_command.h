@@ -1,0 +1,49 @@
+#pragma once
+#include "search/run_state.h"
+
+#include <chrono>
+#include <functional>
+#include <locale>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qm::cli {
+
+// What the batch command talks to; main() fills it from the process, tests
+// with string streams and fixed times.
+struct Environment {
+    Environment(std::ostream& output, std::ostream& errors) : out(output), err(errors) {}
+
+    std::ostream& out;
+    std::ostream& err;
+    // The progress line is drawn only on a terminal.
+    bool errIsTerminal = false;
+    // How long a run goes before the progress line appears.
+    std::chrono::milliseconds progressDelay{500};
+    // Folder of the default report; empty: the current folder.
+    std::string workFolder;
+    // Empty: the system clock and the user's locale.
+    std::function<Clock::time_point()> now;
+    std::optional<std::locale> locale;
+};
+
+// Exit codes of the batch command.
+inline constexpr int exitSuccess = 0;
+inline constexpr int exitFailure = 1;
+inline constexpr int exitUsage = 2;
+
+// Runs `quillmore-cli` with `args` (the program name left out):
+//   list LIBRARY
+//   compare LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [--reverse] [--root1 R[,R...]]
+//           [--root2 R[,R...]] [--report FILE] [--overwrite]
+//   --help
+// It does what a user does in the window, over the same engine calls, and
+// returns the exit code: 0 done, 1 the command could not be carried out
+// (said on err, no report written), 2 bad arguments (usage on err).
+int runBatchCommand(const std::vector<std::string>& args, Environment& environment);
+
+std::string usageText();
+
+} // namespace qm::cli
