@@ -48,7 +48,7 @@ struct ParentJars {
 };
 
 // Depth limits up to this walk parent links under JarsLookup::Automatic.
-inline constexpr i32 parentWalkDepthLimit = 16;
+inline constexpr i32 parentWalkDepthLimit = 8;
 
 // Builds the table for the graph's current root (levels built), answering
 // pairs on levels 0 .. patternHeight. Sets the progress maximum to the vertex

@@ -38,6 +38,46 @@ Pair randomPair(int round, std::mt19937& random)
     return pair;
 }
 
+struct Outcome {
+    std::vector<std::vector<i32>> mappings;
+    std::vector<i32> numbers;
+    std::vector<i32> roots;
+    i32 count = 0;
+};
+
+Outcome runOnce(Scene& scene, qm::Graph& pattern, qm::Graph& target)
+{
+    qm::ComparisonRun run(scene.workspace, scene.ui, pattern, target);
+    Collected collected;
+    collected.attach(run);
+    Outcome outcome;
+    run.onTargetRoot = [&](i32 root, i32) { outcome.roots.push_back(root); };
+    scene.ui.answers = {qm::MessageAnswer::Yes};
+    EXPECT_TRUE(qm::runComparison(run));
+    outcome.mappings = std::move(collected.mappings);
+    outcome.numbers = std::move(collected.numbers);
+    outcome.count = run.substitutionCount;
+    return outcome;
+}
+
+// Same set as the definition gives, each once, each an embedding, numbered
+// 1, 2, 3, ..., and every target vertex tried as root.
+void expectEmbeddings(const Outcome& outcome, const Pair& pair, const std::set<std::vector<i32>>& expected)
+{
+    const std::set<std::vector<i32>> found(outcome.mappings.begin(), outcome.mappings.end());
+    EXPECT_EQ(found.size(), outcome.mappings.size()) << "a substitution was written twice";
+    EXPECT_EQ(found, expected);
+    for (const auto& mapping : outcome.mappings)
+        EXPECT_TRUE(isEmbedding(mapping, pair.pattern, pair.target));
+    std::vector<i32> numbers(outcome.numbers.size());
+    std::iota(numbers.begin(), numbers.end(), 1);
+    EXPECT_EQ(outcome.numbers, numbers);
+    EXPECT_EQ(outcome.count, static_cast<i32>(expected.size()));
+    std::vector<i32> everyRoot(pair.target.size());
+    std::iota(everyRoot.begin(), everyRoot.end(), 1);
+    EXPECT_EQ(outcome.roots, everyRoot);
+}
+
 TEST(CrossCheck, GeneralMethodFindsExactlyTheEmbeddings)
 {
     std::mt19937 random(314159);
@@ -49,28 +89,22 @@ TEST(CrossCheck, GeneralMethodFindsExactlyTheEmbeddings)
                      foText(pair.target));
         scene.place(1, treeFrom(pair.pattern), "P");
         scene.place(2, treeFrom(pair.target), "T");
-        qm::ComparisonRun run(scene.workspace, scene.ui, scene.workspace.graph(1), scene.workspace.graph(2));
-        Collected collected;
-        collected.attach(run);
-        std::vector<i32> roots;
-        run.onTargetRoot = [&](i32 root, i32) { roots.push_back(root); };
-        scene.ui.answers = {qm::MessageAnswer::Yes};
-        ASSERT_TRUE(qm::runComparison(run));
-
+        qm::Graph& pattern = scene.workspace.graph(1);
+        qm::Graph& target = scene.workspace.graph(2);
         const auto expected = allEmbeddings(pair.pattern, pair.target);
-        const std::set<std::vector<i32>> found(collected.mappings.begin(), collected.mappings.end());
-        EXPECT_EQ(found.size(), collected.mappings.size()) << "a substitution was written twice";
-        EXPECT_EQ(found, expected);
-        for (const auto& mapping : collected.mappings)
-            EXPECT_TRUE(isEmbedding(mapping, pair.pattern, pair.target));
-        std::vector<i32> numbers(collected.numbers.size());
-        std::iota(numbers.begin(), numbers.end(), 1);
-        EXPECT_EQ(collected.numbers, numbers);
-        EXPECT_EQ(run.substitutionCount, static_cast<i32>(expected.size()));
-        std::vector<i32> everyRoot(pair.target.size());
-        std::iota(everyRoot.begin(), everyRoot.end(), 1);
-        EXPECT_EQ(roots, everyRoot);
+        expectEmbeddings(runOnce(scene, pattern, target), pair, expected);
         withSubstitutions += !expected.empty();
+
+        if (round % 4 == 1) {
+            // The other direction and some re-rooting change the child order
+            // of the runs; the next run reuses the pattern's leaf order of the
+            // first one and must still find the same embeddings.
+            runOnce(scene, target, pattern);
+            for (int k = 0; k < 3; ++k)
+                qm::rootTree(pattern, std::uniform_int_distribution<i32>(1, pattern.vertexCount)(random));
+            SCOPED_TRACE("run again");
+            expectEmbeddings(runOnce(scene, pattern, target), pair, expected);
+        }
         if (HasFailure())
             return;
     }
