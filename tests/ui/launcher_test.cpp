@@ -111,7 +111,7 @@ void LauncherTest::openDialog()
 {
     WindowFixture f;
     QVERIFY(QDir(f.workFolder()).mkdir("data"));
-    f.openLibrary(std::nullopt);
+    f.openLibrary(QString());
     QCOMPARE(f.dialogs.fileRequests.size(), 1);
     const auto& request = f.dialogs.fileRequests.constFirst();
     QCOMPARE(request.title, QStringLiteral("Open Library"));
@@ -220,7 +220,7 @@ void LauncherTest::slotCommands()
         const QStringList word = step.split(u' ');
         const int slot = word.value(1).toInt();
         if (word[0] == "open")
-            f.openLibrary(word[1] == "cancel" ? std::nullopt : std::optional(fixture(word[1])));
+            f.openLibrary(word[1] == "cancel" ? QString() : fixture(word[1]));
         else if (word[0] == "select")
             f.select(slot, word[2]);
         else if (word[0] == "deselect")
@@ -304,7 +304,7 @@ void LauncherTest::terminationClosesAfterTheCommand()
     f.openLibrary(fixture("trees.drg"));
     QVERIFY(f.window->isVisible());
     f.window->requestTermination();
-    f.openLibrary(std::nullopt);
+    f.openLibrary(QString());
     QVERIFY(!f.window->isVisible());
     QVERIFY(f.workspace.library(1).entries.empty());
 }

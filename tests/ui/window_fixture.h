@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -38,7 +39,7 @@ struct ScriptedDialogs : qm::ui::Dialogs {
     QList<Message> messages;
     std::deque<qm::MessageAnswer> answers;
     QList<FileRequest> fileRequests;
-    std::deque<std::optional<QString>> files;
+    QStringList files; // a null entry cancels
     QStringList modalsShown;
 
     qm::MessageAnswer message(QWidget*, const QString& text, const QString& caption, qm::MessageButtons buttons,
@@ -56,10 +57,9 @@ struct ScriptedDialogs : qm::ui::Dialogs {
     {
         fileRequests.append({dialog.windowTitle(), dialog.nameFilters().join(u';'), dialog.directory().absolutePath(),
                              dialog.defaultSuffix()});
-        if (files.empty())
+        const QString file = files.isEmpty() ? QString() : files.takeFirst();
+        if (file.isNull())
             return std::nullopt;
-        auto file = files.front();
-        files.pop_front();
         return file;
     }
     void showModal(QDialog& dialog) override { modalsShown << dialog.objectName(); }
@@ -111,10 +111,10 @@ struct WindowFixture {
     }
 
     void trigger(const QString& name) { action(name)->trigger(); }
-    // The file dialog answers `file` (nothing: cancel) to the next command.
-    void openLibrary(std::optional<QString> file)
+    // The file dialog answers `file` (a null one: cancel) to the next command.
+    void openLibrary(const QString& file)
     {
-        dialogs.files.push_back(std::move(file));
+        dialogs.files.append(file);
         trigger(QStringLiteral("miOpLib"));
     }
     void select(int slot, const QString& name)
