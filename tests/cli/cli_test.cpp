@@ -1,0 +1,276 @@
+#include "analysis/rooting.h"
+#include "cli/batch_command.h"
+#include "core/slots.h"
+#include "search/comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace qm;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const libraryA = "5\n"
+                             "Path3 3\n2 0 1 3 0 2 0\n"
+                             "* 1\nStar4 4\n2 3 4 0 1 0 1 0 1 0\n"
+                             "* 2\nFork6 6\n2 3 4 0 1 5 6 0 1 0 1 0 2 0 2 0\n"
+                             "* 3\nAsym 3\n2 0 0 0\n"
+                             "* 4\nCycle3 3\n2 3 0 1 3 0 1 2 0\n";
+const char* const libraryB = "3\n"
+                             "Tree8 8\n2 3 4 0 1 5 6 0 1 7 8 0 1 0 2 0 2 0 3 0 3 0\n"
+                             "* 1\nPath9 9\n2 0 1 3 0 2 4 0 3 5 0 4 6 0 5 7 0 6 8 0 7 9 0 8 0\n"
+                             "* 2\nStar4c 4\n2 0 1 3 4 0 2 0 2 0\n";
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const Clock::time_point fixedTime = Clock::from_time_t(1700000000);
+
+class BatchCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '-';
+        folder = fs::path(::testing::TempDir()) / "quillmore-cli" / name;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        a = (folder / "a.drg").string();
+        b = (folder / "b.drg").string();
+        std::ofstream(a, std::ios::binary) << libraryA;
+        std::ofstream(b, std::ios::binary) << libraryB;
+        defaultReport = folder / "report.rep";
+    }
+
+    int run(std::vector<std::string> args)
+    {
+        out.str("");
+        err.str("");
+        cli::Environment environment(out, err);
+        environment.workFolder = folder.string() + "/";
+        environment.now = [] { return fixedTime; };
+        environment.locale = std::locale::classic();
+        environment.errIsTerminal = terminal;
+        environment.progressDelay = std::chrono::milliseconds(0);
+        return cli::runBatchCommand(args, environment);
+    }
+
+    // What the window writes for the same choices: the slot commands, the
+    // picture's levels, the root picks, then one run.
+    std::string engineSection(int entry1, int entry2, std::vector<i32> roots1, std::vector<i32> roots2,
+                              bool reverse)
+    {
+        const fs::path path = folder / "engine.rep";
+        fs::remove(path);
+        Workspace ws;
+        SilentInterface ui;
+        openLibrary(ws, a, ui);
+        openLibrary(ws, b, ui);
+        const int entries[] = {entry1, entry2};
+        const std::vector<i32>* roots[] = {&roots1, &roots2};
+        for (int slot = 1; slot <= 2; ++slot) {
+            EXPECT_EQ(chooseGraph(ws, slot, entries[slot - 1], ui), ChooseOutcome::Accepted);
+            buildLevels(ws.graph(slot));
+        }
+        for (int slot = 1; slot <= 2; ++slot)
+            for (i32 root : *roots[slot - 1]) {
+                rerootGraph(ws, slot, root, ui);
+                buildLevels(ws.graph(slot));
+            }
+        ws.reportPath = path.string();
+        ComparisonRun comparison(ws, ui, ws.graph(reverse ? 2 : 1), ws.graph(reverse ? 1 : 2));
+        comparison.now = [] { return fixedTime; };
+        comparison.locale = std::locale::classic();
+        EXPECT_TRUE(runComparison(comparison));
+        count = comparison.substitutionCount;
+        return readFile(path);
+    }
+
+    fs::path folder;
+    std::string a, b;
+    fs::path defaultReport;
+    std::ostringstream out, err;
+    bool terminal = false;
+    i32 count = -1;
+};
+
+TEST_F(BatchCommand, ListPrintsNumberNameAndSizePerEntry)
+{
+    EXPECT_EQ(run({"list", a}), 0);
+    EXPECT_EQ(out.str(), "1\tPath3\t3\n2\tStar4\t4\n3\tFork6\t6\n4\tAsym\t3\n5\tCycle3\t3\n");
+    EXPECT_EQ(err.str(), "");
+
+    const std::string empty = (folder / "empty.drg").string();
+    std::ofstream(empty) << "0\n";
+    EXPECT_EQ(run({"list", empty}), 0);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(BatchCommand, HelpPrintsTheUsage)
+{
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_EQ(out.str(), cli::usageText());
+    EXPECT_EQ(run({"compare", "-h"}), 0);
+    EXPECT_EQ(out.str(), cli::usageText());
+}
+
+struct CompareCase {
+    const char* name;
+    std::vector<std::string> options;
+    int entry1, entry2;
+    std::vector<i32> roots1, roots2;
+    bool reverse;
+};
+
+class CompareLikeTheWindow : public BatchCommand, public ::testing::WithParamInterface<CompareCase> {};
+
+TEST_P(CompareLikeTheWindow, WritesTheSectionTheEngineWrites)
+{
+    const CompareCase& c = GetParam();
+    const std::string expected = engineSection(c.entry1, c.entry2, c.roots1, c.roots2, c.reverse);
+    std::vector<std::string> args{"compare", a, std::to_string(c.entry1), b, std::to_string(c.entry2)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(args), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
+    EXPECT_EQ(readFile(defaultReport), expected);
+    EXPECT_NE(expected.find("       Library 1: " + a + "\r\n"), std::string::npos) << "paths as given";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, CompareLikeTheWindow,
+    ::testing::Values(CompareCase{"TreeIntoTree", {}, 3, 1, {}, {}, false},
+                      CompareCase{"ChainIntoChain", {}, 1, 2, {}, {}, false},
+                      CompareCase{"RootPicksInOrder", {"--root1", "5,2", "--root2=3"}, 3, 1, {5, 2}, {3}, false},
+                      CompareCase{"Reverse", {"--reverse"}, 3, 3, {}, {}, true},
+                      CompareCase{"ReverseWithRoots", {"--reverse", "--root2", "4", "--root1", "6"}, 3, 3, {6}, {4},
+                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchCommand, AnExistingReportIsAppendedToUnlessOverwriteIsGiven)
+{
+    const std::vector<std::string> args{"compare", a, "1", b, "2"};
+    ASSERT_EQ(run(args), 0);
+    const std::string first = readFile(defaultReport);
+    ASSERT_EQ(run(args), 0);
+    EXPECT_EQ(readFile(defaultReport), first + first);
+    auto overwrite = args;
+    overwrite.push_back("--overwrite");
+    ASSERT_EQ(run(overwrite), 0);
+    EXPECT_EQ(readFile(defaultReport), first);
+}
+
+TEST_F(BatchCommand, ReportOptionNamesTheFile)
+{
+    const std::string report = (folder / "other.rep").string();
+    ASSERT_EQ(run({"compare", a, "2", b, "1", "--report", report}), 0);
+    EXPECT_FALSE(fs::exists(defaultReport));
+    EXPECT_NE(readFile(report).find("[End of Section]"), std::string::npos);
+}
+
+TEST_F(BatchCommand, FailuresSayWhyAndWriteNoReport)
+{
+    const std::string folderAsLibrary = folder.string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string missing = (folder / "missing.drg").string();
+    const std::string noFolder = (folder / "no" / "such" / "report.rep").string();
+    const Case cases[] = {
+        {"MissingLibrary", {"compare", missing, "1", b, "1"}, "cannot open the library " + missing},
+        {"FolderAsLibrary", {"compare", a, "1", folderAsLibrary, "1"}, "cannot open the library " + folderAsLibrary},
+        {"MissingLibraryToList", {"list", missing}, "cannot open the library " + missing},
+        {"EntryZero", {"compare", a, "0", b, "1"}, a + " has no entry 0"},
+        {"EntryPastTheEnd", {"compare", a, "1", b, "4"}, b + " has no entry 4"},
+        {"Asymmetric", {"compare", a, "4", b, "1"}, a + " entry 4: Assymmetric data in the graph stream."},
+        {"NotATree", {"compare", a, "5", b, "1"}, a + " entry 5: The chosen graph isn't a tree"},
+        {"RootOutOfRange", {"compare", a, "1", b, "1", "--root1", "1,4"}, "root 4 is out of range for Graph 1"},
+        {"RootZero", {"compare", a, "1", b, "1", "--root2", "0"}, "root 0 is out of range for Graph 2"},
+        {"PatternTooBig", {"compare", a, "3", b, "1", "--reverse"}, "the pattern Graph 2 has more vertices (8)"},
+        {"ReportInMissingFolder", {"compare", a, "1", b, "1", "--report", noFolder},
+         "cannot write the report " + noFolder},
+        {"ReportIsAFolder", {"compare", a, "1", b, "1", "--report", folder.string()},
+         "cannot write the report " + folder.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_NE(err.str().find("quillmore-cli: " + c.message), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(fs::exists(defaultReport));
+        EXPECT_FALSE(fs::exists(noFolder));
+    }
+}
+
+TEST_F(BatchCommand, AFailedCheckLeavesAnExistingReportAlone)
+{
+    std::ofstream(defaultReport, std::ios::binary) << "kept\r\n";
+    EXPECT_EQ(run({"compare", a, "5", b, "1", "--overwrite"}), 1);
+    EXPECT_EQ(readFile(defaultReport), "kept\r\n");
+}
+
+TEST_F(BatchCommand, AReportWhoseWritesFailIsAFailure)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no device that refuses writes";
+    EXPECT_EQ(run({"compare", a, "1", b, "1", "--report", "/dev/full"}), 1);
+    EXPECT_NE(err.str().find("writing the report /dev/full failed"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(BatchCommand, BadArgumentsShowTheUsage)
+{
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"frobnicate"},
+        {"list"},
+        {"list", a, b},
+        {"compare", a, "1", b},
+        {"compare", a, "x", b, "1"},
+        {"compare", a, "1", b, "1.5"},
+        {"compare", a, "1", b, "1", "--root1", "a"},
+        {"compare", a, "1", b, "1", "--root1", "1,,2"},
+        {"compare", a, "1", b, "1", "--root2"},
+        {"compare", a, "1", b, "1", "--report"},
+        {"compare", a, "1", b, "1", "--reverse=yes"},
+        {"compare", a, "1", b, "1", "--frobnicate"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(run(args), 2);
+        EXPECT_NE(err.str().find(cli::usageText()), std::string::npos);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(fs::exists(defaultReport));
+    }
+}
+
+TEST_F(BatchCommand, ProgressIsDrawnOnlyOnATerminal)
+{
+    ASSERT_EQ(run({"compare", a, "3", b, "1"}), 0);
+    EXPECT_EQ(err.str(), "");
+
+    terminal = true;
+    ASSERT_EQ(run({"compare", a, "3", b, "1"}), 0);
+    const std::string drawn = err.str();
+    EXPECT_EQ(drawn.rfind("\r1 substitutions so far", 0), 0u) << drawn;
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), '\r') << "the line is wiped at the end";
+}
+
+} // namespace
