@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -241,17 +242,35 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void MainWindow::showHint(const QString& hint)
+{
+    if (hint == hint_)
+        return;
+    hint_ = hint;
+    sbBar->showMessage(hint);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Menu items and controls with a hint send these; they follow the same
+    // rule as the controls without one.
+    if (event->type() == QEvent::StatusTip) {
+        showHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave: {
-        // The status text follows the hint of the control under the mouse,
-        // an empty hint included. Leaving a control returns to its parent.
+        // Leaving a control returns to the control around it.
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
             QWidget* under = event->type() == QEvent::Enter ? widget : widget->parentWidget();
-            sbBar->showMessage(under ? under->statusTip() : QString());
+            showHint(under ? under->statusTip() : QString());
         }
         break;
     }

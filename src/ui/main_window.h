@@ -72,6 +72,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -99,6 +100,9 @@ private:
     std::optional<QString> askFile(const QString& filter, const std::string& folder, const QString& extension);
     void showFileError(const QString& message);
     void repaintProgress();
+    // The status text follows the hint under the mouse whenever that hint
+    // changes, to an empty one too.
+    void showHint(const QString& hint);
     SlotPanel& panel(int slot) { return *panels_[static_cast<std::size_t>(slot - 1)]; }
 
     Workspace& workspace_;
@@ -138,6 +142,7 @@ private:
     std::array<bool, 2> chooseEnabled_{};
     bool saveEnabled_ = false;
 
+    QString hint_;
     bool terminationRequested_ = false;
     int paintedProgress_ = -1;
 };

@@ -124,13 +124,19 @@ void LauncherTest::hints()
 {
     WindowFixture f;
     auto* status = f.find<QStatusBar>(QStringLiteral("sbBar"));
+    QEvent enter(QEvent::Enter);
+    // No hint so far: a control without one leaves the text as it is.
+    QCoreApplication::sendEvent(f.find<QWidget>(QStringLiteral("lbPath1")), &enter);
+    QCOMPARE(status->currentMessage(), QStringLiteral("Ready to work"));
     f.openLibrary(fixture("trees.drg"));
     QCOMPARE(status->currentMessage(), QStringLiteral("Ready to work."));
-    QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(f.find<QWidget>(QStringLiteral("pbProgress")), &enter);
     QCOMPARE(status->currentMessage(), QStringLiteral("Progress..."));
     QCoreApplication::sendEvent(f.find<QWidget>(QStringLiteral("lbPath1")), &enter);
     QCOMPARE(status->currentMessage(), QString());
+    f.openLibrary(fixture("trees.drg"));
+    QCoreApplication::sendEvent(f.find<QWidget>(QStringLiteral("lbPath2")), &enter);
+    QCOMPARE(status->currentMessage(), QStringLiteral("Ready to work."));
 }
 
 // Steps: "open FILE" (or "open cancel"), "select K NAME", "deselect K",
