@@ -290,6 +290,8 @@ int compare(const CompareCommand& command, Environment& environment)
         const std::string& path = command.library[slot - 1];
         const i32 entry = command.entry[slot - 1];
         const i32 count = workspace.library(slot).count;
+        if (count == 0)
+            return fail(path + " holds no graphs");
         if (entry < 1 || entry > count)
             return fail(path + " has no entry " + std::to_string(entry) + " (its entries are numbered 1 to "
                         + std::to_string(count) + ")");

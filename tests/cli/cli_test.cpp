@@ -192,10 +192,13 @@ TEST_F(BatchCommand, FailuresSayWhyAndWriteNoReport)
     };
     const std::string missing = (folder / "missing.drg").string();
     const std::string noFolder = (folder / "no" / "such" / "report.rep").string();
+    const std::string empty = (folder / "empty.drg").string();
+    std::ofstream(empty) << "0\n";
     const Case cases[] = {
         {"MissingLibrary", {"compare", missing, "1", b, "1"}, "cannot open the library " + missing},
         {"FolderAsLibrary", {"compare", a, "1", folderAsLibrary, "1"}, "cannot open the library " + folderAsLibrary},
         {"MissingLibraryToList", {"list", missing}, "cannot open the library " + missing},
+        {"EmptyLibrary", {"compare", empty, "1", b, "1"}, empty + " holds no graphs"},
         {"EntryZero", {"compare", a, "0", b, "1"}, a + " has no entry 0"},
         {"EntryPastTheEnd", {"compare", a, "1", b, "4"}, b + " has no entry 4"},
         {"Asymmetric", {"compare", a, "4", b, "1"}, a + " entry 4: Assymmetric data in the graph stream."},

@@ -246,8 +246,7 @@ TEST_F(SpecialRun, StarIntoStar)
         EXPECT_EQ(countLines(body, ""), static_cast<std::size_t>((expectedCount + 9) / 10));
         for (const auto& mapping : mappings)
             EXPECT_EQ(mapping[static_cast<std::size_t>(patternCentre - 1)], targetCentre);
-        EXPECT_TRUE(std::is_sorted(mappings.begin(), mappings.end()) || patternCentre != 1)
-            << "lexicographic over the leaves";
+        EXPECT_TRUE(std::is_sorted(mappings.begin(), mappings.end())) << "lexicographic over the leaves";
         expectEmbeddings(mappings, ws.graph(1), ws.graph(2));
     }
 }
