@@ -74,6 +74,9 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     cbRoot->setObjectName(QStringLiteral("cbRoot") + k);
     cbRoot->setEditable(false);
     cbRoot->setModel(roots_);
+    // Sized without measuring every entry.
+    cbRoot->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbRoot->setMinimumContentsLength(4);
     if (auto* view = qobject_cast<QListView*>(cbRoot->view()))
         view->setUniformItemSizes(true);
     cbRoot->setGeometry(232, slot == 1 ? 112 : 110, 75, cbRoot->sizeHint().height());

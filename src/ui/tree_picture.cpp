@@ -31,12 +31,6 @@ public:
         painter_.setBackgroundMode(Qt::OpaqueMode);
     }
 
-    void fill(const Rect& rect)
-    {
-        painter_.fillRect(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
-                          Qt::white);
-    }
-
     // Number at (x + 5, y - 5) on white, then the circle of the 7 x 7 box
     // around (x, y).
     void mark(i32 vertex, qint64 x, qint64 y)
@@ -117,8 +111,8 @@ void drawTree(Graph& graph, TreeBox& box, const Rect& pictureRect)
     box.picture().move(0, 0);
     box.setRange(treeRange(graph.maxLevelWidth, levelCount));
 
+    box.picture().blank(pictureRect);
     TreePainter painter(box.picture().image(), box.picture().font());
-    painter.fill(pictureRect);
     const qint64 centreX = columnStep * graph.maxLevelWidth / 2 + 20;
 
     // One frame per vertex on the path from the root: where it stands and

@@ -11,6 +11,7 @@ private slots:
     void editsAreLostOnOpeningAnother();
     void saveWithoutAFileKeepsSaveEnabled();
     void editorLeavesTheReportAlone();
+    void menuShortcutsWinOverTheTextKeys();
 };
 
 namespace {
@@ -111,6 +112,17 @@ void EditorTest::editorLeavesTheReportAlone()
     QCOMPARE(f.labelText("lbRepPath"), QStringLiteral("Report Path: "));
     QCOMPARE(f.workspace.reportPath, std::string("report.rep"));
     QCOMPARE(f.workspace.editorPath, QFile::encodeName(folder.filePath("a.drg")).toStdString());
+}
+
+void EditorTest::menuShortcutsWinOverTheTextKeys()
+{
+    WindowFixture f;
+    for (auto [key, ours] : {std::pair{Qt::Key_A, true}, {Qt::Key_S, true}, {Qt::Key_C, false}}) {
+        QKeyEvent press(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+        press.setAccepted(false);
+        QCoreApplication::sendEvent(editor(f), &press);
+        QCOMPARE(press.isAccepted(), !ours);
+    }
 }
 
 QM_UI_TEST_MAIN(EditorTest)
