@@ -1,6 +1,8 @@
 #include "analysis_support.h"
 #include "core/messages.h"
 
+#include <set>
+
 using namespace analysis_test;
 
 namespace {
@@ -39,6 +41,7 @@ const CheckCase checkCases[] = {
     {"file ends early after an edge", "3 2 0 1 0", true, false, 2, 1, 0, false},
     {"size 0", "0", true, false, 1, 0, 1, true},
     {"negative size", "-4 0 0", true, false, 1, 0, 1, true},
+    {"two billion vertices, a far vertex named", "2000000000 1999999999 0", false, false, 0, 0, 0, false},
     {"two billion vertices, one edge read", "2000000000 2 0 1 0", true, false, 1999999999, 1, 0, false},
 };
 
@@ -127,6 +130,122 @@ TEST(Checks, RandomTreesAreTreesAndLoseThatWithOneMoreEdge)
         EXPECT_EQ(withChord.componentCount, 1);
         EXPECT_EQ(withChord.cycleRank, 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The checks straight from their definitions, over the runs as loaded
+// (unread lists empty), with sets instead of scans.
+struct Reference {
+    bool symmetric = false;
+    bool tree = false;
+    i32 components = 0, edges = 0;
+};
+
+Reference reference(const qm::Graph& graph)
+{
+    const i32 n = graph.vertexCount;
+    std::set<std::pair<i32, i32>> arcs;
+    bool repeated = false;
+    for (i32 v = 1; v <= graph.listsRead(); ++v)
+        for (i32 u : graph.run(v))
+            repeated |= !arcs.insert({v, u}).second;
+    Reference result;
+    result.symmetric = std::all_of(arcs.begin(), arcs.end(), [&](const auto& arc) {
+        return arcs.count({arc.second, arc.first}) == 1;
+    });
+    if (!result.symmetric || n <= 0)
+        return result;
+    for (const auto& [v, u] : arcs)
+        result.edges += v <= u;
+    std::vector<i32> component(static_cast<std::size_t>(n) + 1, 0);
+    for (i32 s = 1; s <= n; ++s) {
+        if (component[static_cast<std::size_t>(s)] != 0)
+            continue;
+        ++result.components;
+        std::vector<i32> stack{s};
+        component[static_cast<std::size_t>(s)] = result.components;
+        while (!stack.empty()) {
+            const i32 v = stack.back();
+            stack.pop_back();
+            for (auto it = arcs.lower_bound({v, 0}); it != arcs.end() && it->first == v; ++it)
+                if (component[static_cast<std::size_t>(it->second)] == 0) {
+                    component[static_cast<std::size_t>(it->second)] = result.components;
+                    stack.push_back(it->second);
+                }
+        }
+    }
+    result.tree = result.components == 1 && result.edges == n - 1 && !repeated;
+    return result;
+}
+
+// A random tree's data with a few tokens dropped, repeated, swapped for
+// other numbers or for garbage.
+std::string mutated(const Adjacency& tree, std::mt19937& random)
+{
+    std::istringstream in(foText(tree));
+    std::vector<std::string> tokens;
+    for (std::string token; in >> token;)
+        tokens.push_back(token);
+    const auto n = static_cast<i32>(tree.size());
+    const int changes = std::uniform_int_distribution<int>(0, 3)(random);
+    for (int k = 0; k < changes && tokens.size() > 1; ++k) {
+        const auto at = std::uniform_int_distribution<std::size_t>(1, tokens.size() - 1)(random);
+        switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+        case 0: tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 1: tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens[at]); break;
+        case 2: tokens[at] = std::to_string(std::uniform_int_distribution<i32>(-1, n + 1)(random)); break;
+        case 3: tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at), "0"); break;
+        case 4: tokens[at] = "x"; break;
+        default: tokens.resize(at); break;
+        }
+    }
+    if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
+        tokens[0] = std::to_string(std::uniform_int_distribution<i32>(-1, n + 2)(random));
+    std::string text;
+    for (const auto& token : tokens)
+        text += token + ' ';
+    return text;
+}
+
+TEST(Checks, AgreeWithTheDefinitionsOnDamagedData)
+{
+    std::mt19937 random(424242);
+    int accepted = 0, rejected = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const i32 n = std::uniform_int_distribution<i32>(1, 7)(random);
+        const std::string text = mutated(randomTree(n, random), random);
+        SCOPED_TRACE(text);
+        qm::Graph graph = loadedFrom(text);
+        const Reference expected = reference(graph);
+        ASSERT_EQ(qm::isSymmetric(graph), expected.symmetric);
+        if (!expected.symmetric)
+            continue;
+        RecordingInterface ui;
+        const bool tree = qm::checkTree(graph, ui);
+        ASSERT_EQ(tree, expected.tree);
+        if (graph.vertexCount > 0) {
+            EXPECT_EQ(graph.componentCount, expected.components);
+            EXPECT_EQ(graph.edgeCount, expected.edges);
+        }
+        if (!tree) {
+            ++rejected;
+            continue;
+        }
+        ++accepted;
+        const Adjacency runs = runsOf(graph);
+        const i32 r = std::uniform_int_distribution<i32>(1, graph.vertexCount)(random);
+        qm::rootTree(graph, r);
+        expectRooted(graph, runs, r);
+        qm::buildLevels(graph);
+        expectLevels(graph);
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(accepted, 500);
+    EXPECT_GT(rejected, 500);
 }
 
 } // namespace
