@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 using namespace core_test;
 
@@ -130,6 +131,84 @@ TEST(LibraryIndex, ReleaseLeavesTheSlotEmpty)
         EXPECT_EQ(library.chosen, 0);
         EXPECT_TRUE(library.entries.empty());
         EXPECT_TRUE(library.path.empty());
+    }
+}
+
+// Random libraries written with varied white space, separator integers,
+// extra zeros, out-of-range neighbours and long names read back as written.
+TEST(LibraryIndex, RandomLibrariesReadBackAsWritten)
+{
+    std::mt19937 random(5150);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const std::string blanks[] = {" ", "  ", "\t", "\n", "\r\n", " \n\n"};
+    const std::string nameCharacters = "ABCxyz0189_-*#.";
+    for (int round = 0; round < 300; ++round) {
+        const int count = pick(1, 6);
+        std::vector<std::string> names;
+        std::vector<std::vector<std::vector<i32>>> graphs; // kept runs of each graph
+        std::string text = std::to_string(count);
+        auto blank = [&] { text += blanks[pick(0, 5)]; };
+        for (int k = 1; k <= count; ++k) {
+            blank();
+            if (k >= 2) {
+                text += '*';
+                if (pick(0, 1))
+                    blank();
+                text += std::to_string(pick(-50, 50));
+                blank();
+            }
+            std::string name;
+            for (int c = pick(1, 25); c > 0; --c)
+                name += nameCharacters[static_cast<std::size_t>(pick(0, static_cast<int>(nameCharacters.size()) - 1))];
+            if (name[0] == '-' || name[0] == '*')
+                name[0] = 'N';
+            names.push_back(name);
+            text += name;
+            blank();
+            const int n = pick(0, 6);
+            text += std::to_string(n);
+            std::vector<std::vector<i32>> runs(static_cast<std::size_t>(n));
+            for (auto& run : runs) {
+                for (int e = pick(0, 4); e > 0; --e) {
+                    const int a = pick(-2, n + 2);
+                    if (a == 0)
+                        continue;
+                    blank();
+                    text += std::to_string(a);
+                    if (a >= 1 && a <= n)
+                        run.push_back(a);
+                }
+                blank();
+                text += '0';
+            }
+            for (int extra = pick(0, 2) * (pick(0, 3) == 0); extra > 0; --extra) {
+                blank();
+                text += '0';
+            }
+            graphs.push_back(runs);
+        }
+        if (pick(0, 1)) {
+            blank();
+            text += '*';
+        }
+        SCOPED_TRACE(text);
+
+        const qm::GraphLibrary library = indexOf(text);
+        ASSERT_EQ(library.count, count);
+        for (int k = 1; k <= count; ++k) {
+            SCOPED_TRACE(k);
+            const auto& entry = library.entries[static_cast<std::size_t>(k - 1)];
+            const auto& runs = graphs[static_cast<std::size_t>(k - 1)];
+            EXPECT_EQ(entry.name, names[static_cast<std::size_t>(k - 1)].substr(0, qm::maxNameLength));
+            EXPECT_EQ(entry.size, static_cast<i32>(runs.size()));
+            const qm::Graph graph = graphOf(text, k);
+            ASSERT_EQ(graph.vertexCount, static_cast<i32>(runs.size()));
+            ASSERT_EQ(graph.listsRead(), graph.vertexCount);
+            for (i32 v = 1; v <= graph.vertexCount; ++v) {
+                const auto run = graph.run(v);
+                EXPECT_EQ(std::vector<i32>(run.begin(), run.end()), runs[static_cast<std::size_t>(v - 1)]) << v;
+            }
+        }
     }
 }
 
