@@ -10,9 +10,25 @@
 
 namespace qm {
 
+namespace {
+
+// Only regular files are opened: a pipe or a terminal given as a library
+// would make the read wait for data that may never come.
+std::ifstream openRegularFile(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        return std::ifstream(path, std::ios::binary);
+    std::ifstream none;
+    none.setstate(std::ios::failbit);
+    return none;
+}
+
+} // namespace
+
 GraphLibrary readLibraryIndex(const std::string& path, UserInterface& ui)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = openRegularFile(path);
     return readLibraryIndex(in, path, ui);
 }
 
@@ -21,6 +37,7 @@ GraphLibrary readLibraryIndex(std::istream& in, const std::string& path, UserInt
     GraphLibrary library;
     library.path = path;
     TokenReader reader(in);
+    reader.skipByteOrderMark();
 
     const i32 announced = std::max<i32>(0, reader.readInt().value_or(0));
     ui.setProgressMaximum(announced);
@@ -50,7 +67,9 @@ std::string libraryOpenError(const std::string& path)
 {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status))
+    if (error)
+        return error.message();
+    if (!std::filesystem::exists(status))
         return std::strerror(ENOENT);
     if (std::filesystem::is_directory(status))
         return std::strerror(EISDIR);
@@ -67,7 +86,7 @@ Graph loadGraph(const GraphLibrary& library, i32 chosen, UserInterface& ui)
 {
     if (chosen < 1 || chosen > static_cast<i32>(library.entries.size()))
         return Graph{};
-    std::ifstream in(library.path, std::ios::binary);
+    std::ifstream in = openRegularFile(library.path);
     return loadGraph(in, library.entries[static_cast<std::size_t>(chosen - 1)].position, ui);
 }
 

@@ -29,7 +29,9 @@ struct GraphLibrary {
 
 // Reads the index (names, sizes, positions) of a library. The progress bar's
 // maximum is set to the count token and stepped once per entry read. A file
-// that cannot be read gives an empty library.
+// that cannot be read, or is no regular file (a folder, a pipe, a device),
+// gives an empty library. A UTF-8 byte order mark before the count is
+// skipped.
 GraphLibrary readLibraryIndex(const std::string& path, UserInterface& ui);
 GraphLibrary readLibraryIndex(std::istream& in, const std::string& path, UserInterface& ui);
 

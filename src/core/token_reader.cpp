@@ -109,4 +109,18 @@ bool TokenReader::skipPast(char wanted)
     return false;
 }
 
+void TokenReader::skipByteOrderMark()
+{
+    static constexpr int mark[] = {0xEF, 0xBB, 0xBF};
+    if (failed_ || peek() != mark[0])
+        return;
+    for (int expected : mark) {
+        if (peek() != expected) {
+            failed_ = true;
+            return;
+        }
+        advance();
+    }
+}
+
 } // namespace qm

@@ -22,6 +22,10 @@ public:
     std::optional<std::string> readName(std::size_t maxLength);
     // Reads characters up to and including the next `c`; false at the end.
     bool skipPast(char c);
+    // Skips the UTF-8 byte order mark some editors write before the first
+    // token. Bytes that begin like the mark but are none leave the reader
+    // failed, as reading an integer there would.
+    void skipByteOrderMark();
 
     std::int64_t offset() const { return offset_; }
     bool failed() const { return failed_; }
