@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <ctime>
 #include <filesystem>
@@ -103,11 +104,25 @@ TimeForm timeForm(const std::locale& locale)
 
 ReportWriter::~ReportWriter() { close(); }
 
+void ReportWriter::fail(bool& flag)
+{
+    if (!writeFailed_ && !openFailed_)
+        errorNumber_ = errno;
+    flag = true;
+}
+
 bool ReportWriter::open(const std::string& path, UserInterface& ui)
 {
     close();
     writeFailed_ = false;
+    openFailed_ = false;
+    errorNumber_ = 0;
     std::error_code error;
+    if (std::filesystem::is_fifo(path, error)) {
+        errno = ENXIO;
+        fail(openFailed_);
+        return false;
+    }
     const bool exists = std::filesystem::is_regular_file(path, error);
     bool truncate = !exists;
     if (exists)
@@ -123,6 +138,8 @@ bool ReportWriter::open(const std::string& path, UserInterface& ui)
     } else {
         file_ = std::fopen(path.c_str(), truncate ? "wb" : "ab");
     }
+    if (file_ == nullptr)
+        fail(openFailed_);
     return file_ != nullptr;
 }
 
@@ -131,7 +148,7 @@ void ReportWriter::write(std::string_view text)
     if (file_ == nullptr || text.empty())
         return;
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        writeFailed_ = true;
+        fail(writeFailed_);
 }
 
 void ReportWriter::endLine()
@@ -139,7 +156,7 @@ void ReportWriter::endLine()
     if (file_ == nullptr)
         return;
     if (std::fwrite("\r\n", 1, 2, file_) != 2 || std::fflush(file_) != 0)
-        writeFailed_ = true;
+        fail(writeFailed_);
 }
 
 void ReportWriter::line(std::string_view text)
@@ -185,7 +202,7 @@ void ReportWriter::close()
     if (file_ == nullptr)
         return;
     if (std::fclose(file_) != 0)
-        writeFailed_ = true;
+        fail(writeFailed_);
     file_ = nullptr;
 }
 

@@ -25,11 +25,18 @@ public:
     // Opens `path`: a missing file is created; for an existing one the user is
     // asked "Report already exists. Overwrite it?" (Yes truncates, anything
     // else appends). Returns false when the file cannot be opened; every
-    // line is then dropped.
+    // line is then dropped. A pipe is never opened (that would wait for a
+    // reader).
     bool open(const std::string& path, UserInterface& ui);
     bool isOpen() const { return file_ != nullptr; }
     // True once a write to an open file has failed (disk full, I/O error).
     bool writeFailed() const { return writeFailed_; }
+    // True when the last open() failed. Both flags outlive close(), so a
+    // front end can tell after the run that lines were lost.
+    bool openFailed() const { return openFailed_; }
+    // The system's error number of the first failure since open(); 0 when
+    // none, or when the system gave none.
+    int errorNumber() const { return errorNumber_; }
 
     // Writes `text` and ends the line.
     void line(std::string_view text);
@@ -44,8 +51,12 @@ public:
     void close();
 
 private:
+    void fail(bool& flag);
+
     std::FILE* file_ = nullptr;
     bool writeFailed_ = false;
+    bool openFailed_ = false;
+    int errorNumber_ = 0;
 };
 
 // Opens the run's report (with the overwrite question) and writes the head of
