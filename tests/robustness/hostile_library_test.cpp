@@ -1,0 +1,160 @@
+// Library files as other programs, editors and colleagues write them: opened
+// and every graph chosen, as a user would. Each gives a clear outcome: the
+// graphs the index found, and per graph accepted or which warning.
+#include "robust_support.h"
+
+#include "core/messages.h"
+
+#include <random>
+
+using namespace robust_test;
+using qm::ChooseOutcome;
+using qm::TreeShape;
+
+namespace {
+
+constexpr auto accepted = ChooseOutcome::Accepted;
+constexpr auto asymmetric = ChooseOutcome::Asymmetric;
+constexpr auto notATree = ChooseOutcome::NotATree;
+
+// Seeded random bytes with no "*" among them, the first one no digit, sign
+// or blank.
+std::string garbage(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random() & 0xFF);
+        if (c == '*')
+            c = '#';
+    }
+    bytes[0] = '\xFF';
+    return bytes;
+}
+
+const std::vector<Entry> pathAndStar{{"Path3", chain(3)}, {"Star4", star(4)}};
+
+struct HostileCase {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> names; // what the index found
+    std::vector<ChooseOutcome> outcomes;
+    std::vector<TreeShape> shapes; // None for a rejected graph
+    int errorInDataBoxes = 0;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<HostileCase> hostileCases()
+{
+    using namespace std::string_literals;
+    const std::string name19(19, 'x');
+    const std::string longCyrillic = "ДлинноеДерево"; // 13 letters, 26 bytes
+    const auto none = TreeShape::None;
+    return {
+        {"BinaryGarbage", garbage(64 * 1024, 1), {}, {}, {}},
+        {"GarbageInTheListsOfTheFirstGraph", "2\nA 3\n" + garbage(4096, 2) + "\n* 1\nB 2\n2 0 1 0\n", {"A", "B"},
+         {notATree, accepted}, {none, TreeShape::Chain}},
+        {"GarbageAfterTheLastGraph", libraryText(pathAndStar) + garbage(4096, 3), {"Path3", "Star4"},
+         {accepted, accepted}, {TreeShape::Chain, TreeShape::Star}},
+        {"NulBytesInsideNames", "2\n\0\0A 1 0\n* 1\nB\0 1 0\n"s, {"\0\0A"s, "B\0"s}, {accepted, accepted},
+         {TreeShape::Point, TreeShape::Point}},
+        {"Utf8ByteOrderMark", "\xEF\xBB\xBF" + libraryText(pathAndStar, "\r\n"), {"Path3", "Star4"},
+         {accepted, accepted}, {TreeShape::Chain, TreeShape::Star}},
+        {"HalfAByteOrderMark", "\xEF\xBB" + libraryText(pathAndStar), {}, {}, {}},
+        {"CountOfTwoToTheThirtyFirstMinusOne", "2147483647\nA 1 0\n* 1\nB 1 0\n", {"A", "B"}, {accepted, accepted},
+         {TreeShape::Point, TreeShape::Point}},
+        {"CountOfTwoToTheThirtyFirst", "2147483648\nA 1 0\n", {}, {}, {}},
+        {"CountOfMinusTwoToTheThirtyFirst", "-2147483648\nA 1 0\n", {}, {}, {}},
+        {"SizeOfTwoToTheThirtyFirstMinusOne", "1\nBig 2147483647\n2 0 1 0\n", {"Big"}, {notATree}, {none}},
+        {"NeighbourTwoToTheThirtyFirstMinusOne", "1\nBig 2147483647\n2147483647 0\n", {"Big"}, {asymmetric},
+         {none}},
+        {"SizeOfTwoToTheThirtyFirst", "1\nBig 2147483648\n2 0 1 0\n", {"Big"}, {notATree}, {none}, 1},
+        {"NameOfThreeMegabytes", "2\n" + std::string(3 << 20, 'x') + " 1\n0\n* 1\nB 1 0\n", {name19, "B"},
+         {accepted, accepted}, {TreeShape::Point, TreeShape::Point}},
+        {"BlanksOfFourMegabytes", "2" + std::string(4 << 20, ' ') + "\nA 1 0 *" + std::string(4 << 20, '\t') + "1 B 1 0",
+         {"A", "B"}, {accepted, accepted}, {TreeShape::Point, TreeShape::Point}},
+        {"CountWithAMillionLeadingZeros", std::string(1'000'000, '0') + "1\nA 1 0\n", {"A"}, {accepted},
+         {TreeShape::Point}},
+        {"StarOf300000VerticesOnOneLine", libraryText({{"Wide", star(300'000)}}), {"Wide"}, {accepted},
+         {TreeShape::Star}},
+        {"ChainOf200000VerticesOnOneLine", libraryText({{"Long", chain(200'000)}}), {"Long"}, {accepted},
+         {TreeShape::Chain}},
+        {"Utf8Names", "2\nДерево 1 0\n* 1\n" + longCyrillic + " 1 0\n", {"Дерево", longCyrillic.substr(0, 19)},
+         {accepted, accepted}, {TreeShape::Point, TreeShape::Point}},
+        {"Latin1Names", "1\n\xC1rbol\xE9 2\n2 0 1 0\n", {"\xC1rbol\xE9"}, {accepted}, {TreeShape::Chain}},
+        {"CrLfLineEnds", libraryText(pathAndStar, "\r\n"), {"Path3", "Star4"}, {accepted, accepted},
+         {TreeShape::Chain, TreeShape::Star}},
+        {"CrOnlyLineEnds", libraryText(pathAndStar, "\r"), {"Path3", "Star4"}, {accepted, accepted},
+         {TreeShape::Chain, TreeShape::Star}},
+        {"MixedLineEnds", "2\r\nPath3 3\r2 0 1 3 0 2 0\n* 1\r\rStar4 4\n\r2 3 4 0 1 0 1 0 1 0", {"Path3", "Star4"},
+         {accepted, accepted}, {TreeShape::Chain, TreeShape::Star}},
+        {"NothingButSeparators", "3\n" + std::string(10'000, '*'), {std::string(19, '*')}, {notATree}, {none}, 1},
+    };
+}
+
+class HostileLibrary : public RobustTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileLibrary, GivesTheGraphsItHoldsAndAnOutcomeForEach)
+{
+    const HostileCase& c = GetParam();
+    const std::string path = at("library.drg");
+    writeFile(path, c.bytes);
+    RecordingInterface ui;
+    const Opened opened = openAndChooseAll(path, ui);
+
+    std::vector<std::string> names;
+    for (const auto& entry : opened.library.entries)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(opened.library.count, static_cast<i32>(c.names.size()));
+    EXPECT_EQ(opened.outcomes, c.outcomes);
+    EXPECT_EQ(opened.shapes, c.shapes);
+    int boxes = 0;
+    for (const auto& message : ui.messages) {
+        EXPECT_EQ(message.caption, qm::text::errorInDataCaption) << "no other box comes from reading";
+        ++boxes;
+    }
+    EXPECT_EQ(boxes, c.errorInDataBoxes);
+    EXPECT_FALSE(ui.terminationRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileLibrary, ::testing::ValuesIn(hostileCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// Every library kept with the sources (fixtures and samples) opens, and every
+// graph in it is either refused or a soundly rooted tree.
+TEST(LibraryFixtures, EveryGraphIsAcceptedSoundlyOrRefused)
+{
+    int libraries = 0;
+    for (const char* folder : {QM_TEST_DATA_DIR, QM_SAMPLE_DATA_DIR}) {
+        if (!fs::is_directory(folder))
+            continue;
+        for (const auto& file : fs::directory_iterator(folder)) {
+            if (file.path().extension() != ".drg")
+                continue;
+            SCOPED_TRACE(file.path().string());
+            RecordingInterface ui;
+            const Opened opened = openAndChooseAll(file.path().string(), ui);
+            EXPECT_EQ(opened.outcomes.size(), opened.library.entries.size());
+            ++libraries;
+        }
+    }
+    EXPECT_GT(libraries, 0);
+}
+
+// Line ends written by other systems' editors read like line feeds.
+TEST(LibraryFixtures, CrOnlyAndCrLfFilesMatchTheWorkedExample)
+{
+    for (const char* name : {"two_graphs_crlf.drg", "two_graphs_cr_only.drg"}) {
+        SCOPED_TRACE(name);
+        RecordingInterface ui;
+        const Opened opened = openAndChooseAll(std::string(QM_TEST_DATA_DIR) + "/" + name, ui);
+        ASSERT_EQ(opened.library.count, 2);
+        EXPECT_EQ(opened.library.entries[0].name, "Path3");
+        EXPECT_EQ(opened.library.entries[1].name, "Star4");
+        EXPECT_EQ(opened.shapes, (std::vector<TreeShape>{TreeShape::Chain, TreeShape::Star}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// Large inputs under a small address-space limit, in a child process: the
+// user sees "No Memory!!" and the program ends with an exit code, never a
+// crash. Not under AddressSanitizer, which needs terabytes of address space.
+#include "robust_support.h"
+
+#include "core/memory.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+
+using namespace robust_test;
+
+namespace {
+
+constexpr std::size_t megabyte = std::size_t{1} << 20;
+
+// A Tree pattern of 13 vertices and a Tree target of 1,200,001 vertices.
+const std::vector<Entry>& bigPair()
+{
+    static const std::vector<Entry> entries{{"Spider13", spider(3, 4)}, {"Spider1M", spider(3, 400'000)}};
+    return entries;
+}
+
+class OutOfMemory : public RobustTest {
+protected:
+    void SetUp() override
+    {
+        if (QM_ADDRESS_SANITIZER)
+            GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+        RobustTest::SetUp();
+        library = at("big.drg");
+        writeFile(library, libraryText(bigPair()));
+    }
+
+    // Limits the address space to what is in use now plus `headroom`.
+    static void limitAddressSpace(std::size_t headroom)
+    {
+        const rlim_t size = addressSpaceInUse() + headroom;
+        const rlimit limit{size, size};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+
+    std::string library;
+};
+
+std::string messagesOf(const RecordingInterface& ui)
+{
+    std::string text;
+    for (const auto& message : ui.messages)
+        text += message.text + " / " + message.caption + "\n";
+    return text;
+}
+
+// The run's tables for the big target do not fit: the run stops, says so and
+// asks to end; the section written so far stays in the report.
+TEST_F(OutOfMemory, AComparisonRunSaysNoMemoryAndEnds)
+{
+    Scene scene;
+    scene.choose(library, 1, 2);
+    const std::string report = at("report.rep");
+    scene.workspace.reportPath = report;
+    const auto limitedRun = [&] {
+        qm::ComparisonRun run(scene.workspace, scene.ui, scene.graph(1), scene.graph(2));
+        fixTimes(run);
+        limitAddressSpace(8 * megabyte);
+        const bool completed = qm::runComparison(run);
+        std::string problem;
+        if (completed)
+            problem += "the run completed\n";
+        if (messagesOf(scene.ui) != "No Memory!! / Error!!\n")
+            problem += "messages:\n" + messagesOf(scene.ui);
+        if (!scene.ui.terminationRequested)
+            problem += "no request to end\n";
+        const std::string text = readFile(report);
+        if (text.find("\r\n[New Section]\r\n") != 0 || text.find("No analytical Decision") == std::string::npos)
+            problem += "the section's head is not on disk\n";
+        if (text.find("[End of Section]") != std::string::npos)
+            problem += "the section was ended\n";
+        std::fputs(problem.c_str(), stderr);
+        std::_Exit(problem.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(limitedRun(), ::testing::ExitedWithCode(0), "");
+}
+
+// Choosing a graph too big for memory, under the front ends' guard.
+TEST_F(OutOfMemory, ChoosingAGraphTooBigForMemorySaysNoMemory)
+{
+    qm::Workspace workspace;
+    RecordingInterface ui;
+    ASSERT_EQ(qm::openLibrary(workspace, library, ui), 1);
+    const auto limitedChoose = [&] {
+        limitAddressSpace(16 * megabyte);
+        const bool enough = qm::guardMemory(ui, [&] { qm::chooseGraph(workspace, 1, 2, ui); });
+        std::string problem;
+        if (enough)
+            problem += "the graph was loaded\n";
+        if (messagesOf(ui) != "No Memory!! / Error!!\n")
+            problem += "messages:\n" + messagesOf(ui);
+        std::fputs(problem.c_str(), stderr);
+        std::_Exit(problem.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(limitedChoose(), ::testing::ExitedWithCode(0), "");
+}
+
+struct Exited {
+    bool normally = false;
+    int code = -1;
+    int signal = 0;
+};
+
+// Runs the program with `args` and an address-space limit, stdout and stderr
+// into files.
+Exited runLimited(const std::vector<std::string>& args, std::size_t addressSpace, const std::string& out,
+                  const std::string& err)
+{
+    std::vector<char*> argv;
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(outFile, STDOUT_FILENO);
+        dup2(errFile, STDERR_FILENO);
+        const rlimit limit{addressSpace, addressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+        execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    Exited exited;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return exited;
+    exited.normally = WIFEXITED(status);
+    exited.code = exited.normally ? WEXITSTATUS(status) : -1;
+    exited.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return exited;
+}
+
+TEST_F(OutOfMemory, TheBatchCommandSaysNoMemoryAndExitsWithOne)
+{
+    const std::string out = at("out.txt"), err = at("err.txt"), report = at("report.rep");
+    const Exited exited = runLimited({QM_CLI_PROGRAM, "compare", library, "1", library, "2", "--report", report},
+                                     48 * megabyte, out, err);
+    ASSERT_TRUE(exited.normally) << "killed by signal " << exited.signal << " (" << strsignal(exited.signal)
+                                 << ")\n" << readFile(err);
+    EXPECT_EQ(exited.code, 1);
+    EXPECT_EQ(readFile(out), "");
+    EXPECT_EQ(readFile(err), "quillmore-cli: No Memory!! (Error!!)\n");
+}
+
+} // namespace

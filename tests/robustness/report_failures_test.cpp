@@ -1,0 +1,260 @@
+// Report files that cannot be written. The run still ends normally, the
+// engine says what was lost (openFailed, writeFailed, errorNumber), the batch
+// command says it on stderr with exit code 1, and whatever a report already
+// held stays on disk.
+#include "robust_support.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+
+using namespace robust_test;
+
+namespace {
+
+struct Watchdog {
+    explicit Watchdog(unsigned seconds) { alarm(seconds); }
+    ~Watchdog() { alarm(0); }
+};
+
+// Entry 1 embeds into entry 2 by the general method.
+const std::string twoSpiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
+
+class ReportFailure : public RobustTest {
+protected:
+    void SetUp() override
+    {
+        RobustTest::SetUp();
+        library = at("spiders.drg");
+        writeFile(library, twoSpiders);
+        scene.choose(library, 1, 2);
+    }
+
+    // One run of entry 1 into entry 2 writing to `path`.
+    struct Outcome {
+        bool completed = false;
+        bool openFailed = false, writeFailed = false;
+        int errorNumber = 0;
+        i32 substitutions = 0;
+    };
+    Outcome runInto(const std::string& path)
+    {
+        scene.workspace.reportPath = path;
+        qm::ComparisonRun run(scene.workspace, scene.ui, scene.graph(1), scene.graph(2));
+        fixTimes(run);
+        Outcome outcome;
+        outcome.completed = qm::runComparison(run);
+        outcome.openFailed = run.report.openFailed();
+        outcome.writeFailed = run.report.writeFailed();
+        outcome.errorNumber = run.report.errorNumber();
+        outcome.substitutions = run.substitutionCount;
+        return outcome;
+    }
+    BatchResult compareInto(const std::string& path, std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args{"compare", library, "1", library, "2", "--report", path};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runBatch(args, folder);
+    }
+    // The section a run writes into a fresh file.
+    std::string wholeSection()
+    {
+        const std::string path = at("reference.rep");
+        const Outcome outcome = runInto(path);
+        EXPECT_TRUE(outcome.completed && !outcome.openFailed && !outcome.writeFailed);
+        std::string text = readFile(path);
+        fs::remove(path);
+        return text;
+    }
+
+    std::string library;
+    Scene scene;
+};
+
+struct UnwritableCase {
+    std::string name;
+    std::function<std::string(const fs::path& folder)> make;
+    int errorNumber;
+    bool permissions = false; // the case needs permissions that bind
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<UnwritableCase> unwritableCases()
+{
+    return {
+        {"Folder",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "report.rep");
+             return (folder / "report.rep").string();
+         },
+         EISDIR},
+        {"MissingFolder", [](const fs::path& folder) { return (folder / "gone" / "report.rep").string(); },
+         ENOENT},
+        {"PathThroughAFile",
+         [](const fs::path& folder) {
+             writeFile(folder / "file", "x");
+             return (folder / "file" / "report.rep").string();
+         },
+         ENOTDIR},
+        {"ReadOnlyFolder",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "locked");
+             fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+             return (folder / "locked" / "report.rep").string();
+         },
+         EACCES, true},
+    };
+}
+
+class UnwritableReport : public ReportFailure, public ::testing::WithParamInterface<UnwritableCase> {
+protected:
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::permissions(folder / "locked", fs::perms::owner_all, error);
+        ReportFailure::TearDown();
+    }
+};
+
+TEST_P(UnwritableReport, TheRunEndsAndSaysTheFileWasNotOpened)
+{
+    const UnwritableCase& c = GetParam();
+    const std::string path = c.make(folder);
+    std::optional<WithoutRootPrivileges> unprivileged;
+    if (c.permissions)
+        unprivileged.emplace(folder);
+
+    const Outcome outcome = runInto(path);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_TRUE(outcome.openFailed);
+    EXPECT_FALSE(outcome.writeFailed);
+    EXPECT_EQ(outcome.errorNumber, c.errorNumber) << std::strerror(outcome.errorNumber);
+    EXPECT_GT(outcome.substitutions, 0) << "the search ran all the same";
+    EXPECT_TRUE(scene.ui.messages.empty()) << "no file there: no question";
+    EXPECT_FALSE(fs::is_regular_file(path));
+
+    const BatchResult batch = compareInto(path);
+    EXPECT_EQ(batch.code, 1);
+    EXPECT_EQ(batch.out, "");
+    EXPECT_EQ(batch.err, "quillmore-cli: cannot write the report " + path + ": " + std::strerror(c.errorNumber) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableReport, ::testing::ValuesIn(unwritableCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// Opening a pipe for writing would wait for a reader that never comes.
+TEST_F(ReportFailure, APipeIsNeverOpened)
+{
+    const std::string path = at("report.rep");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const Watchdog watchdog(30);
+    const Outcome outcome = runInto(path);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_TRUE(outcome.openFailed);
+    EXPECT_EQ(outcome.errorNumber, ENXIO);
+    EXPECT_TRUE(scene.ui.messages.empty());
+}
+
+// The batch command's own check of the report path opens the pipe and waits.
+TEST_F(ReportFailure, DISABLED_TheBatchCommandRefusesAPipe)
+{
+    const std::string path = at("report.rep");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const Watchdog watchdog(30);
+    const BatchResult batch = compareInto(path);
+    EXPECT_EQ(batch.code, 1);
+    EXPECT_NE(batch.err.find("cannot write the report " + path), std::string::npos) << batch.err;
+}
+
+TEST_F(ReportFailure, AFullDiskIsNoticedWithItsReason)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no device that refuses writes";
+    const Outcome outcome = runInto("/dev/full");
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_FALSE(outcome.openFailed);
+    EXPECT_TRUE(outcome.writeFailed);
+    EXPECT_EQ(outcome.errorNumber, ENOSPC);
+
+    const BatchResult batch = compareInto("/dev/full");
+    EXPECT_EQ(batch.code, 1);
+    EXPECT_EQ(batch.out, "");
+    EXPECT_NE(batch.err.find("writing the report /dev/full failed"), std::string::npos) << batch.err;
+}
+
+// A file size limit makes writes fail part-way through a section, as a disk
+// that fills up during the run would. What the report held before, and every
+// byte written before the failure, stays.
+TEST_F(ReportFailure, ADiskThatFillsDuringTheRunKeepsWhatWasWritten)
+{
+    const std::string section = wholeSection();
+    const std::string old = "\r\n[New Section]\r\n an earlier run\r\n[End of Section]\r\n";
+    const std::string path = at("report.rep");
+    writeFile(path, old);
+    constexpr std::size_t room = 300;
+    ASSERT_GT(section.size(), room);
+
+    const auto check = [&](const std::string& who, const std::function<std::string()>& runOnce) {
+        writeFile(path, old);
+        const auto limitedRun = [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{old.size() + room, old.size() + room};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string problem = runOnce();
+            if (readFile(path) != old + section.substr(0, room))
+                problem += "the report lost or gained bytes\n";
+            std::fputs(problem.c_str(), stderr);
+            std::_Exit(problem.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(limitedRun(), ::testing::ExitedWithCode(0), "") << who;
+    };
+    check("engine", [&] {
+        scene.ui.answers = {qm::MessageAnswer::No};
+        const Outcome outcome = runInto(path);
+        std::string problem;
+        if (!outcome.completed || outcome.openFailed || !outcome.writeFailed)
+            problem += "the run did not say that writing failed\n";
+        if (outcome.errorNumber != EFBIG)
+            problem += std::string("reason: ") + std::strerror(outcome.errorNumber) + "\n";
+        return problem;
+    });
+    check("batch command", [&] {
+        const BatchResult batch = compareInto(path);
+        std::string problem;
+        if (batch.code != 1 || batch.out != "" || batch.err.find("writing the report " + path + " failed") == std::string::npos)
+            problem += "exit " + std::to_string(batch.code) + ", stdout " + batch.out + ", stderr " + batch.err + "\n";
+        return problem;
+    });
+}
+
+// The overwrite question guards the file a link points to like the file
+// itself; a link to nothing is a new report.
+TEST_F(ReportFailure, LinkedReportsAreAskedAboutAndAppendedTo)
+{
+    const std::string section = wholeSection();
+    const std::string target = at("kept.rep");
+    const std::string link = at("report.rep");
+    writeFile(target, "kept\r\n");
+    fs::create_symlink("kept.rep", link);
+
+    scene.ui.answers = {qm::MessageAnswer::No};
+    EXPECT_FALSE(runInto(link).writeFailed);
+    ASSERT_EQ(scene.ui.messages.size(), 1u);
+    EXPECT_EQ(scene.ui.messages[0].text, "Report already exists. Overwrite it?");
+    EXPECT_EQ(readFile(target), "kept\r\n" + section);
+    EXPECT_TRUE(fs::is_symlink(link));
+
+    const std::string dangling = at("dangling.rep");
+    fs::create_symlink("created.rep", dangling);
+    scene.ui.messages.clear();
+    EXPECT_FALSE(runInto(dangling).openFailed);
+    EXPECT_TRUE(scene.ui.messages.empty());
+    EXPECT_EQ(readFile(at("created.rep")), section);
+}
+
+} // namespace

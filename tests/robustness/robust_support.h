@@ -1,0 +1,187 @@
+#pragma once
+// Files, libraries and runs for the robustness tests: every case goes through
+// the same calls a user's command makes (open a library, choose each graph,
+// compare), on files in a folder of the test's own.
+#include "analysis/rooting.h"
+#include "cli/batch_command.h"
+#include "core/library.h"
+#include "core/slots.h"
+#include "core/workspace.h"
+#include "recording_interface.h"
+#include "search/comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+// Builds whose sanitizer reserves terabytes of address space, where an
+// address-space limit means nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef QM_ADDRESS_SANITIZER
+#define QM_ADDRESS_SANITIZER 0
+#endif
+
+namespace robust_test {
+
+using qm::i32;
+namespace fs = std::filesystem;
+
+inline void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline bool runningAsRoot() { return geteuid() == 0; }
+
+// Permissions do not bind root. Run as root, this hands `folder` (and all in
+// it) to an unprivileged user and takes that user's identity for file access
+// while it lives; otherwise it does nothing.
+class WithoutRootPrivileges {
+public:
+    explicit WithoutRootPrivileges(const fs::path& folder);
+    ~WithoutRootPrivileges();
+    WithoutRootPrivileges(const WithoutRootPrivileges&) = delete;
+    WithoutRootPrivileges& operator=(const WithoutRootPrivileges&) = delete;
+
+private:
+    bool dropped_ = false;
+};
+
+// Neighbour lists of a tree, vertex k at index k - 1.
+using Adjacency = std::vector<std::vector<i32>>;
+
+inline Adjacency chain(i32 n)
+{
+    Adjacency tree(static_cast<std::size_t>(n));
+    for (i32 v = 1; v < n; ++v) {
+        tree[static_cast<std::size_t>(v - 1)].push_back(v + 1);
+        tree[static_cast<std::size_t>(v)].push_back(v);
+    }
+    return tree;
+}
+
+inline Adjacency star(i32 n)
+{
+    Adjacency tree(static_cast<std::size_t>(n));
+    for (i32 v = 2; v <= n; ++v) {
+        tree[0].push_back(v);
+        tree[static_cast<std::size_t>(v - 1)].push_back(1);
+    }
+    return tree;
+}
+
+// Vertex 1 with `legs` paths of `length` vertices each hanging from it.
+inline Adjacency spider(i32 legs, i32 length)
+{
+    Adjacency tree(static_cast<std::size_t>(1 + legs * length));
+    for (i32 leg = 0; leg < legs; ++leg)
+        for (i32 k = 0; k < length; ++k) {
+            const i32 v = 2 + leg * length + k;
+            const i32 up = k == 0 ? 1 : v - 1;
+            tree[static_cast<std::size_t>(up - 1)].push_back(v);
+            tree[static_cast<std::size_t>(v - 1)].push_back(up);
+        }
+    return tree;
+}
+
+// A library file's text: the count, then per graph its name, size and FO
+// lists, graphs separated by "* k".
+struct Entry {
+    std::string name;
+    Adjacency tree;
+};
+
+inline std::string libraryText(const std::vector<Entry>& entries, std::string_view lineEnd = "\n")
+{
+    std::string text = std::to_string(entries.size());
+    text += lineEnd;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0)
+            text.append("* ").append(std::to_string(k)).append(lineEnd);
+        text.append(entries[k].name).append(" ").append(std::to_string(entries[k].tree.size())).append(lineEnd);
+        for (const auto& run : entries[k].tree) {
+            for (i32 v : run)
+                text.append(std::to_string(v)).append(" ");
+            text.append("0 ");
+        }
+        text.append(lineEnd);
+    }
+    return text;
+}
+
+// What a user sees after opening a library and choosing each of its graphs
+// in turn.
+struct Opened {
+    qm::GraphLibrary library;
+    std::vector<qm::ChooseOutcome> outcomes;
+    std::vector<qm::TreeShape> shapes; // None for a rejected graph
+};
+
+// Opens `path` into slot 1 and chooses every entry. Accepted graphs are
+// checked for being soundly rooted trees.
+Opened openAndChooseAll(const std::string& path, RecordingInterface& ui);
+
+// Fails the test unless the graph, as rooted, is a tree whose levels and
+// parent-first runs agree.
+void expectSoundlyRooted(const qm::Graph& graph);
+
+// The batch command run in this process.
+struct BatchResult {
+    int code = -1;
+    std::string out, err;
+};
+BatchResult runBatch(const std::vector<std::string>& args, const fs::path& workFolder);
+
+// A folder of the running test's own, emptied when the test starts and
+// removed when it ends.
+class RobustTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string at(const std::string& name) const { return (folder / name).string(); }
+
+    fs::path folder;
+};
+
+// Two accepted graphs chosen from one library into both slots, as the
+// window leaves them before a compare command.
+struct Scene {
+    qm::Workspace workspace;
+    RecordingInterface ui;
+
+    void choose(const std::string& path, i32 entry1, i32 entry2);
+    qm::Graph& graph(int slot) { return workspace.graph(slot); }
+};
+
+// A fixed clock and the classic locale, so that sections do not depend on
+// the machine.
+void fixTimes(qm::ComparisonRun& run);
+
+// The size of the process's address space in bytes, from /proc (0 when it
+// cannot be read).
+std::size_t addressSpaceInUse();
+
+} // namespace robust_test
