@@ -349,8 +349,10 @@ int compare(const CompareCommand& command, Environment& environment)
         progress->erase();
     if (!completed || ui.terminated())
         return exitFailure;
-    if (run.report.writeFailed())
-        return fail("writing the report " + workspace.reportPath + " failed");
+    if (run.report.openFailed() || run.report.writeFailed())
+        return fail((run.report.openFailed() ? "cannot write the report " : "writing the report ")
+                    + workspace.reportPath + (run.report.openFailed() ? "" : " failed")
+                    + (run.report.errorNumber() != 0 ? std::string(": ") + std::strerror(run.report.errorNumber()) : ""));
     environment.out << run.substitutionCount << " substitutions\n";
     return exitSuccess;
 }

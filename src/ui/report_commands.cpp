@@ -19,6 +19,11 @@ void MainWindow::compare(int patternSlot)
         ComparisonRun run(workspace_, *this, workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
         if (!runComparison(run))
             return;
+        // A report that could not be opened or filled loses lines: say so
+        // rather than show the old file as if the run had written it.
+        if (run.report.openFailed() || run.report.writeFailed())
+            showFileError(text::reportNotWritten(QFile::decodeName(QByteArray::fromStdString(workspace_.reportPath)),
+                                           run.report.errorNumber()));
         pcPages->setCurrentIndex(1);
         showReport();
     });

@@ -1,5 +1,7 @@
 #include "window_texts.h"
 
+#include <cstring>
+
 #include <QDir>
 
 namespace qm::ui::text {
@@ -7,6 +9,15 @@ namespace qm::ui::text {
 QString cannotOpen(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString reportNotWritten(const QString& path, int errorNumber)
+{
+    QString text = QStringLiteral("The report \"%1\" could not be written; the lines of this run are missing from it.")
+                       .arg(QDir::toNativeSeparators(path));
+    if (errorNumber != 0)
+        text += u' ' + QString::fromLocal8Bit(std::strerror(errorNumber));
+    return text;
 }
 
 QString cannotCreate(const QString& path, const QString& reason)

@@ -66,6 +66,8 @@ inline const QString menuAbout = QStringLiteral("&About");
 // the system's reason.
 QString cannotOpen(const QString& path, const QString& reason);
 QString cannotCreate(const QString& path, const QString& reason);
+// A run whose report could not be opened or written to the end.
+QString reportNotWritten(const QString& path, int errorNumber);
 
 // The Report tab's text before the first report is shown.
 QString greeting();

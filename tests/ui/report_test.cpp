@@ -13,6 +13,7 @@ private slots:
     void openedReportThenRunWritesToTheWorkingFolder();
     void cancelledReportDialogChangesNothing();
     void unreadableReportKeepsTheText();
+    void unwritableReportIsToldAfterTheRun();
 };
 
 namespace {
@@ -144,6 +145,23 @@ void ReportTest::unreadableReportKeepsTheText()
     QCOMPARE(error.text, "Cannot open file \"" + missing + "\". No such file or directory");
     QCOMPARE(error.caption, QStringLiteral("Quillmore"));
     QCOMPARE(error.icon, qm::MessageIcon::Error);
+}
+
+void ReportTest::unwritableReportIsToldAfterTheRun()
+{
+    WindowFixture f;
+    f.loadPair("Tree6", "Tree6");
+    const QString report = f.workFolder() + "report.rep";
+    QVERIFY(QDir().mkdir(report)); // a folder where the report should go
+    f.dialogs.messages.clear();
+    f.trigger("miG1_G2");
+
+    QCOMPARE(f.find<QTabWidget>("pcPages")->currentIndex(), 1);
+    const QStringList texts = f.dialogs.messageTexts();
+    QCOMPARE(texts.size(), 2); // the lost run first, then the report that cannot be shown
+    QCOMPARE(texts.value(0), "The report \"" + report
+                                 + "\" could not be written; the lines of this run are missing from it. Is a directory");
+    QVERIFY(texts.value(1).startsWith("Cannot open file \"" + report + "\"."));
 }
 
 QM_UI_TEST_MAIN(ReportTest)
