@@ -243,6 +243,9 @@ private:
 std::string reportOpenError(const std::string& path)
 {
     std::error_code error;
+    // Opening a pipe would wait for a reader; the run refuses one too.
+    if (std::filesystem::is_fifo(path, error))
+        return std::strerror(ENXIO);
     const bool present = std::filesystem::exists(path, error);
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), present ? "ab" : "wbx");
