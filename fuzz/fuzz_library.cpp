@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes through everything a user can make Quillmore do with
 // a library file: the index, every graph loader path, both checks, rooting at
-// several vertices, levels, classification and, for two accepted trees, a
-// whole comparison run into a temporary report.
+// several vertices, levels, classification and, for two accepted trees, whole
+// comparison runs into a temporary report. Besides crashes, hangs and leaks it
+// stops on wrong results: a rooting whose levels disagree with its parents,
+// or a run whose substitutions are not exactly the embeddings that a plain
+// search from the definition finds.
 #include "analysis/checks.h"
 #include "analysis/rooting.h"
 #include "analysis/shape.h"
@@ -10,14 +13,23 @@
 #include "core/workspace.h"
 #include "search/comparison.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+using qm::i32;
 
 struct FuzzInterface : qm::SilentInterface {
     qm::MessageAnswer showMessage(std::string_view, std::string_view, qm::MessageButtons buttons,
@@ -31,15 +43,154 @@ struct FuzzInterface : qm::SilentInterface {
 struct EnoughSubstitutions {};
 
 constexpr int maxGraphsTried = 6;
-constexpr qm::i32 maxPatternSize = 10;
-constexpr qm::i32 maxTargetSize = 40;
-constexpr qm::i32 maxSubstitutions = 2000;
+constexpr i32 maxPatternSize = 12;
+constexpr i32 maxTargetSize = 40;
+constexpr std::size_t maxSubstitutions = 2000;
+
+[[noreturn]] void wrong(const char* what)
+{
+    std::fprintf(stderr, "wrong result: %s\n", what);
+    std::abort();
+}
 
 const std::string& reportPath()
 {
     static const std::string path =
         (std::filesystem::temp_directory_path() / ("quillmore-fuzz-" + std::to_string(getpid()) + ".rep")).string();
     return path;
+}
+
+using Adjacency = std::vector<std::vector<i32>>;
+
+Adjacency adjacencyOf(const qm::Graph& graph)
+{
+    Adjacency adjacency(static_cast<std::size_t>(graph.vertexCount));
+    for (i32 v = 1; v <= graph.vertexCount; ++v) {
+        const auto run = graph.run(v);
+        adjacency[static_cast<std::size_t>(v - 1)].assign(run.begin(), run.end());
+    }
+    return adjacency;
+}
+
+void checkRooting(const qm::Graph& graph)
+{
+    const i32 n = graph.vertexCount;
+    std::size_t listed = 0;
+    for (std::size_t level = 0; level < graph.levels.size(); ++level)
+        for (i32 v : graph.levels[level]) {
+            ++listed;
+            if (graph.vertex(v).level != static_cast<i32>(level))
+                wrong("a vertex in the wrong level row");
+            if (v != graph.root && graph.vertex(graph.parent(v)).level + 1 != graph.vertex(v).level)
+                wrong("a child not one level below its parent");
+            const i32 below = graph.vertex(graph.root).height - graph.vertex(v).level;
+            if (graph.vertex(v).height < 1 || graph.vertex(v).height > below)
+                wrong("a height outside the tree");
+        }
+    const bool rootOnTop = !graph.levels.empty() && graph.levels[0] == std::vector<i32>{graph.root};
+    if (listed != static_cast<std::size_t>(n) || !rootOnTop)
+        wrong("levels that do not hold every vertex once under the root");
+}
+
+// Every embedding of the pattern tree into the target, found vertex by vertex
+// in breadth-first order from pattern vertex 1 (each vertex goes next to its
+// parent's image); stops once more than `cap` are found. Gives up (nothing)
+// after a fixed number of steps: dead ends can be exponential here.
+std::optional<std::set<std::vector<i32>>> allEmbeddings(const Adjacency& pattern, const Adjacency& target,
+                                                        std::size_t cap)
+{
+    constexpr long stepBudget = 2'000'000;
+    long steps = 0;
+    const auto p = static_cast<i32>(pattern.size());
+    const auto t = static_cast<i32>(target.size());
+    std::vector<i32> order{1}, parent(static_cast<std::size_t>(p) + 1, 0);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        for (i32 w : pattern[static_cast<std::size_t>(order[k] - 1)])
+            if (w != 1 && parent[static_cast<std::size_t>(w)] == 0) {
+                parent[static_cast<std::size_t>(w)] = order[k];
+                order.push_back(w);
+            }
+    std::set<std::vector<i32>> found;
+    std::vector<i32> mapping(static_cast<std::size_t>(p), 0);
+    std::vector<char> used(static_cast<std::size_t>(t) + 1, 0);
+    std::vector<std::size_t> cursor(order.size(), 0);
+    std::size_t depth = 0;
+    while (found.size() <= cap) {
+        if (++steps > stepBudget)
+            return std::nullopt;
+        const i32 v = order[depth];
+        i32& image = mapping[static_cast<std::size_t>(v - 1)];
+        if (image != 0)
+            used[static_cast<std::size_t>(image)] = 0;
+        image = 0;
+        const std::vector<i32>* choices = nullptr;
+        std::vector<i32> everyVertex;
+        if (depth == 0) {
+            for (i32 u = 1; u <= t; ++u)
+                everyVertex.push_back(u);
+            choices = &everyVertex;
+        } else {
+            const i32 parentImage = mapping[static_cast<std::size_t>(parent[static_cast<std::size_t>(v)] - 1)];
+            choices = &target[static_cast<std::size_t>(parentImage - 1)];
+        }
+        std::size_t& next = cursor[depth];
+        while (next < choices->size() && used[static_cast<std::size_t>((*choices)[next])])
+            ++next;
+        if (next == choices->size()) {
+            next = 0;
+            if (depth == 0)
+                break;
+            --depth;
+            continue;
+        }
+        image = (*choices)[next++];
+        used[static_cast<std::size_t>(image)] = 1;
+        if (depth + 1 == order.size())
+            found.insert(mapping);
+        else
+            ++depth;
+    }
+    return found;
+}
+
+void compareOnce(qm::Workspace& workspace, FuzzInterface& ui, qm::Graph& pattern, qm::Graph& target,
+                 qm::JarsLookup lookup)
+{
+    const Adjacency patternAdjacency = adjacencyOf(pattern);
+    const Adjacency targetAdjacency = adjacencyOf(target);
+    const auto expected = allEmbeddings(patternAdjacency, targetAdjacency, maxSubstitutions);
+
+    workspace.reportPath = reportPath();
+    qm::ComparisonRun run(workspace, ui, pattern, target);
+    run.jarsLookup = lookup;
+    std::set<std::vector<i32>> written;
+    std::size_t count = 0;
+    run.onSubstitution = [&](const qm::ComparisonRun& r) {
+        if (r.substitutionCount != static_cast<i32>(++count))
+            wrong("substitutions not numbered 1, 2, 3, ...");
+        if (!written.insert(r.mapping).second)
+            wrong("a substitution written twice");
+        if (count >= maxSubstitutions)
+            throw EnoughSubstitutions{};
+    };
+    bool capped = false;
+    try {
+        if (!qm::runComparison(run))
+            return; // out of memory: told to the user, nothing to compare
+    } catch (const EnoughSubstitutions&) {
+        capped = true;
+    }
+    if (expected && (capped ? expected->size() < maxSubstitutions : written != *expected))
+        wrong("the substitutions are not the embeddings");
+    if (run.report.openFailed() || run.report.writeFailed())
+        wrong("the temporary report could not be written");
+    if (!capped) {
+        std::ifstream in(reportPath(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        constexpr std::string_view end = "[End of Section]\r\n";
+        if (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0)
+            wrong("a finished run whose section does not end");
+    }
 }
 
 } // namespace
@@ -51,17 +202,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::Workspace workspace;
     std::istringstream indexStream(bytes);
     qm::GraphLibrary library = qm::readLibraryIndex(indexStream, "fuzz.drg", ui);
+    if (library.count != static_cast<i32>(library.entries.size()))
+        wrong("a count that is not the number of entries");
 
     int accepted = 0;
-    for (qm::i32 entry = 1; entry <= library.count && entry <= maxGraphsTried; ++entry) {
+    for (i32 entry = 1; entry <= library.count && entry <= maxGraphsTried; ++entry) {
         std::istringstream graphStream(bytes);
         qm::Graph graph = qm::loadGraph(graphStream, library.entries[static_cast<std::size_t>(entry - 1)].position, ui);
         if (!qm::isSymmetric(graph) || !qm::checkTree(graph, ui))
             continue;
-        const qm::i32 n = graph.vertexCount;
-        for (qm::i32 root : {n, (n + 1) / 2, 1}) {
+        const i32 n = graph.vertexCount;
+        const i32 picked = 1 + static_cast<i32>(size % static_cast<std::size_t>(n));
+        for (i32 root : {n, (n + 1) / 2, picked, 1}) {
             qm::rootTree(graph, root);
             qm::buildLevels(graph);
+            checkRooting(graph);
         }
         qm::classifyShape(graph);
         if (accepted < 2 && n <= maxTargetSize) {
@@ -75,22 +230,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (accepted == 2) {
-        qm::Graph* pattern = &workspace.graph(1);
-        qm::Graph* target = &workspace.graph(2);
-        if (pattern->vertexCount > target->vertexCount)
-            std::swap(pattern, target);
-        if (pattern->vertexCount <= maxPatternSize) {
-            workspace.reportPath = reportPath();
-            qm::ComparisonRun run(workspace, ui, *pattern, *target);
-            run.onSubstitution = [](const qm::ComparisonRun& r) {
-                if (r.substitutionCount >= maxSubstitutions)
-                    throw EnoughSubstitutions{};
-            };
-            try {
-                qm::guardMemory(ui, [&] { qm::runComparison(run); });
-            } catch (const EnoughSubstitutions&) {
-            }
-        }
+        qm::Graph& graph1 = workspace.graph(1);
+        qm::Graph& graph2 = workspace.graph(2);
+        // Both ways of answering Parent-Jars lookups give the same runs.
+        constexpr qm::JarsLookup lookups[] = {qm::JarsLookup::Automatic, qm::JarsLookup::ParentWalk,
+                                              qm::JarsLookup::SparseTable};
+        const qm::JarsLookup lookup = lookups[size % 3];
+        // The directions the window offers: G1<G2 when Graph 1 is no bigger,
+        // G1>G2 when it is no smaller.
+        if (graph1.vertexCount <= graph2.vertexCount && graph1.vertexCount <= maxPatternSize)
+            compareOnce(workspace, ui, graph1, graph2, lookup);
+        if (graph2.vertexCount <= graph1.vertexCount && graph2.vertexCount <= maxPatternSize)
+            compareOnce(workspace, ui, graph2, graph1, lookup);
     }
     return 0;
 }

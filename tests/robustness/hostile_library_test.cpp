@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 
+#include <functional>
 #include <random>
 
 using namespace robust_test;
@@ -36,7 +37,8 @@ const std::vector<Entry> pathAndStar{{"Path3", chain(3)}, {"Star4", star(4)}};
 
 struct HostileCase {
     std::string name;
-    std::string bytes;
+    // Made only when the case runs: some are megabytes long.
+    std::function<std::string()> bytes;
     std::vector<std::string> names; // what the index found
     std::vector<ChooseOutcome> outcomes;
     std::vector<TreeShape> shapes; // None for a rejected graph
@@ -51,45 +53,53 @@ std::vector<HostileCase> hostileCases()
     const std::string name19(19, 'x');
     const std::string longCyrillic = "ДлинноеДерево"; // 13 letters, 26 bytes
     const auto none = TreeShape::None;
+    const auto point = TreeShape::Point;
+    const auto pathStarShapes = std::vector<TreeShape>{TreeShape::Chain, TreeShape::Star};
     return {
-        {"BinaryGarbage", garbage(64 * 1024, 1), {}, {}, {}},
-        {"GarbageInTheListsOfTheFirstGraph", "2\nA 3\n" + garbage(4096, 2) + "\n* 1\nB 2\n2 0 1 0\n", {"A", "B"},
+        {"BinaryGarbage", [] { return garbage(64 * 1024, 1); }, {}, {}, {}},
+        {"GarbageInTheListsOfTheFirstGraph",
+         [] { return "2\nA 3\n" + garbage(4096, 2) + "\n* 1\nB 2\n2 0 1 0\n"; }, {"A", "B"},
          {notATree, accepted}, {none, TreeShape::Chain}},
-        {"GarbageAfterTheLastGraph", libraryText(pathAndStar) + garbage(4096, 3), {"Path3", "Star4"},
-         {accepted, accepted}, {TreeShape::Chain, TreeShape::Star}},
-        {"NulBytesInsideNames", "2\n\0\0A 1 0\n* 1\nB\0 1 0\n"s, {"\0\0A"s, "B\0"s}, {accepted, accepted},
-         {TreeShape::Point, TreeShape::Point}},
-        {"Utf8ByteOrderMark", "\xEF\xBB\xBF" + libraryText(pathAndStar, "\r\n"), {"Path3", "Star4"},
-         {accepted, accepted}, {TreeShape::Chain, TreeShape::Star}},
-        {"HalfAByteOrderMark", "\xEF\xBB" + libraryText(pathAndStar), {}, {}, {}},
-        {"CountOfTwoToTheThirtyFirstMinusOne", "2147483647\nA 1 0\n* 1\nB 1 0\n", {"A", "B"}, {accepted, accepted},
-         {TreeShape::Point, TreeShape::Point}},
-        {"CountOfTwoToTheThirtyFirst", "2147483648\nA 1 0\n", {}, {}, {}},
-        {"CountOfMinusTwoToTheThirtyFirst", "-2147483648\nA 1 0\n", {}, {}, {}},
-        {"SizeOfTwoToTheThirtyFirstMinusOne", "1\nBig 2147483647\n2 0 1 0\n", {"Big"}, {notATree}, {none}},
-        {"NeighbourTwoToTheThirtyFirstMinusOne", "1\nBig 2147483647\n2147483647 0\n", {"Big"}, {asymmetric},
-         {none}},
-        {"SizeOfTwoToTheThirtyFirst", "1\nBig 2147483648\n2 0 1 0\n", {"Big"}, {notATree}, {none}, 1},
-        {"NameOfThreeMegabytes", "2\n" + std::string(3 << 20, 'x') + " 1\n0\n* 1\nB 1 0\n", {name19, "B"},
-         {accepted, accepted}, {TreeShape::Point, TreeShape::Point}},
-        {"BlanksOfFourMegabytes", "2" + std::string(4 << 20, ' ') + "\nA 1 0 *" + std::string(4 << 20, '\t') + "1 B 1 0",
-         {"A", "B"}, {accepted, accepted}, {TreeShape::Point, TreeShape::Point}},
-        {"CountWithAMillionLeadingZeros", std::string(1'000'000, '0') + "1\nA 1 0\n", {"A"}, {accepted},
-         {TreeShape::Point}},
-        {"StarOf300000VerticesOnOneLine", libraryText({{"Wide", star(300'000)}}), {"Wide"}, {accepted},
-         {TreeShape::Star}},
-        {"ChainOf200000VerticesOnOneLine", libraryText({{"Long", chain(200'000)}}), {"Long"}, {accepted},
+        {"GarbageAfterTheLastGraph", [] { return libraryText(pathAndStar) + garbage(4096, 3); },
+         {"Path3", "Star4"}, {accepted, accepted}, pathStarShapes},
+        {"NulBytesInsideNames", [] { return "2\n\0\0A 1 0\n* 1\nB\0 1 0\n"s; }, {"\0\0A"s, "B\0"s},
+         {accepted, accepted}, {point, point}},
+        {"Utf8ByteOrderMark", [] { return "\xEF\xBB\xBF" + libraryText(pathAndStar, "\r\n"); },
+         {"Path3", "Star4"}, {accepted, accepted}, pathStarShapes},
+        {"HalfAByteOrderMark", [] { return "\xEF\xBB" + libraryText(pathAndStar); }, {}, {}, {}},
+        {"CountOfTwoToTheThirtyFirstMinusOne", [] { return "2147483647\nA 1 0\n* 1\nB 1 0\n"s; }, {"A", "B"},
+         {accepted, accepted}, {point, point}},
+        {"CountOfTwoToTheThirtyFirst", [] { return "2147483648\nA 1 0\n"s; }, {}, {}, {}},
+        {"CountOfMinusTwoToTheThirtyFirst", [] { return "-2147483648\nA 1 0\n"s; }, {}, {}, {}},
+        {"SizeOfTwoToTheThirtyFirstMinusOne", [] { return "1\nBig 2147483647\n2 0 1 0\n"s; }, {"Big"},
+         {notATree}, {none}},
+        {"NeighbourTwoToTheThirtyFirstMinusOne", [] { return "1\nBig 2147483647\n2147483647 0\n"s; }, {"Big"},
+         {asymmetric}, {none}},
+        {"SizeOfTwoToTheThirtyFirst", [] { return "1\nBig 2147483648\n2 0 1 0\n"s; }, {"Big"}, {notATree},
+         {none}, 1},
+        {"NameOfThreeMegabytes", [] { return "2\n" + std::string(3 << 20, 'x') + " 1\n0\n* 1\nB 1 0\n"; },
+         {name19, "B"}, {accepted, accepted}, {point, point}},
+        {"BlanksOfFourMegabytes",
+         [] { return "2" + std::string(4 << 20, ' ') + "\nA 1 0 *" + std::string(4 << 20, '\t') + "1 B 1 0"; },
+         {"A", "B"}, {accepted, accepted}, {point, point}},
+        {"CountWithAMillionLeadingZeros", [] { return std::string(1'000'000, '0') + "1\nA 1 0\n"; }, {"A"},
+         {accepted}, {point}},
+        {"StarOf300000VerticesOnOneLine", [] { return libraryText({{"Wide", star(300'000)}}); }, {"Wide"},
+         {accepted}, {TreeShape::Star}},
+        {"ChainOf200000VerticesOnOneLine", [] { return libraryText({{"Long", chain(200'000)}}); }, {"Long"},
+         {accepted}, {TreeShape::Chain}},
+        {"Utf8Names", [=] { return "2\nДерево 1 0\n* 1\n" + longCyrillic + " 1 0\n"; },
+         {"Дерево", longCyrillic.substr(0, 19)}, {accepted, accepted}, {point, point}},
+        {"Latin1Names", [] { return "1\n\xC1rbol\xE9 2\n2 0 1 0\n"s; }, {"\xC1rbol\xE9"}, {accepted},
          {TreeShape::Chain}},
-        {"Utf8Names", "2\nДерево 1 0\n* 1\n" + longCyrillic + " 1 0\n", {"Дерево", longCyrillic.substr(0, 19)},
-         {accepted, accepted}, {TreeShape::Point, TreeShape::Point}},
-        {"Latin1Names", "1\n\xC1rbol\xE9 2\n2 0 1 0\n", {"\xC1rbol\xE9"}, {accepted}, {TreeShape::Chain}},
-        {"CrLfLineEnds", libraryText(pathAndStar, "\r\n"), {"Path3", "Star4"}, {accepted, accepted},
-         {TreeShape::Chain, TreeShape::Star}},
-        {"CrOnlyLineEnds", libraryText(pathAndStar, "\r"), {"Path3", "Star4"}, {accepted, accepted},
-         {TreeShape::Chain, TreeShape::Star}},
-        {"MixedLineEnds", "2\r\nPath3 3\r2 0 1 3 0 2 0\n* 1\r\rStar4 4\n\r2 3 4 0 1 0 1 0 1 0", {"Path3", "Star4"},
-         {accepted, accepted}, {TreeShape::Chain, TreeShape::Star}},
-        {"NothingButSeparators", "3\n" + std::string(10'000, '*'), {std::string(19, '*')}, {notATree}, {none}, 1},
+        {"CrLfLineEnds", [] { return libraryText(pathAndStar, "\r\n"); }, {"Path3", "Star4"},
+         {accepted, accepted}, pathStarShapes},
+        {"CrOnlyLineEnds", [] { return libraryText(pathAndStar, "\r"); }, {"Path3", "Star4"},
+         {accepted, accepted}, pathStarShapes},
+        {"MixedLineEnds", [] { return "2\r\nPath3 3\r2 0 1 3 0 2 0\n* 1\r\rStar4 4\n\r2 3 4 0 1 0 1 0 1 0"s; },
+         {"Path3", "Star4"}, {accepted, accepted}, pathStarShapes},
+        {"NothingButSeparators", [] { return "3\n" + std::string(10'000, '*'); }, {std::string(19, '*')},
+         {notATree}, {none}, 1},
     };
 }
 
@@ -99,7 +109,7 @@ TEST_P(HostileLibrary, GivesTheGraphsItHoldsAndAnOutcomeForEach)
 {
     const HostileCase& c = GetParam();
     const std::string path = at("library.drg");
-    writeFile(path, c.bytes);
+    writeFile(path, c.bytes());
     RecordingInterface ui;
     const Opened opened = openAndChooseAll(path, ui);
 

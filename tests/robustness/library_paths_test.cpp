@@ -149,7 +149,7 @@ TEST_F(LibraryPath, NonAsciiFolderAndFileNames)
     RecordingInterface ui;
     const Opened opened = openAndChooseAll(path, ui);
     EXPECT_EQ(opened.library.count, 2);
-    EXPECT_EQ(opened.outcomes, (std::vector<qm::ChooseOutcome>{qm::ChooseOutcome::Accepted, qm::ChooseOutcome::Accepted}));
+    EXPECT_EQ(opened.outcomes, std::vector<qm::ChooseOutcome>(2, qm::ChooseOutcome::Accepted));
     EXPECT_EQ(runBatch({"list", path}, folder).out, "1\tPath3\t3\n2\tStar4\t4\n");
 }
 

@@ -226,7 +226,8 @@ TEST_F(ReportFailure, ADiskThatFillsDuringTheRunKeepsWhatWasWritten)
     check("batch command", [&] {
         const BatchResult batch = compareInto(path);
         std::string problem;
-        if (batch.code != 1 || batch.out != "" || batch.err.find("writing the report " + path + " failed") == std::string::npos)
+        const bool said = batch.err.find("writing the report " + path + " failed") != std::string::npos;
+        if (batch.code != 1 || batch.out != "" || !said)
             problem += "exit " + std::to_string(batch.code) + ", stdout " + batch.out + ", stderr " + batch.err + "\n";
         return problem;
     });
