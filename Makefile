@@ -65,7 +65,8 @@ fuzz: deps
 	mkdir -p fuzz/corpus-run
 	cp -n fuzz/corpus/* data/*.drg tests/data/*.drg fuzz/corpus-run/ 2>/dev/null || true
 	$(FUZZ_DIR)/fuzz/fuzz_library fuzz/corpus-run -max_total_time=$(SECONDS) -timeout=20 \
-	    -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1
+	    -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 -dict=fuzz/drg.dict \
+	    -artifact_prefix=$(FUZZ_DIR)/
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
