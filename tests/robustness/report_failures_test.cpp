@@ -160,15 +160,15 @@ TEST_F(ReportFailure, APipeIsNeverOpened)
     EXPECT_TRUE(scene.ui.messages.empty());
 }
 
-// The batch command's own check of the report path opens the pipe and waits.
-TEST_F(ReportFailure, DISABLED_TheBatchCommandRefusesAPipe)
+TEST_F(ReportFailure, TheBatchCommandRefusesAPipe)
 {
     const std::string path = at("report.rep");
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     const Watchdog watchdog(30);
     const BatchResult batch = compareInto(path);
     EXPECT_EQ(batch.code, 1);
-    EXPECT_NE(batch.err.find("cannot write the report " + path), std::string::npos) << batch.err;
+    EXPECT_EQ(batch.out, "");
+    EXPECT_EQ(batch.err, "quillmore-cli: cannot write the report " + path + ": " + std::strerror(ENXIO) + "\n");
 }
 
 TEST_F(ReportFailure, AFullDiskIsNoticedWithItsReason)
