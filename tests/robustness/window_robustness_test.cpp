@@ -1,0 +1,110 @@
+// The window over hostile files: a pipe or a million graphs as a library, and
+// a save that fails part-way.
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Ends the test program if a command hangs, instead of waiting for the test
+// driver's timeout.
+struct Watchdog {
+    explicit Watchdog(unsigned seconds) { alarm(seconds); }
+    ~Watchdog() { alarm(0); }
+};
+
+QByteArray millionGraphs()
+{
+    QByteArray text = "1000000\n";
+    text.reserve(24'000'000);
+    for (int k = 1; k <= 1'000'000; ++k) {
+        if (k > 1)
+            text += "* " + QByteArray::number(k - 1) + '\n';
+        text += 'G' + QByteArray::number(k) + (k % 2 == 1 ? " 1\n0\n" : " 2\n2 0 1 0\n");
+    }
+    return text;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class WindowRobustnessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pipeAsALibraryGivesAnEmptySlot();
+    void millionGraphLibraryFillsTheList();
+    void failedSaveKeepsTheLibrary();
+};
+
+void WindowRobustnessTest::pipeAsALibraryGivesAnEmptySlot()
+{
+    WindowFixture f;
+    const QString pipe = f.workFolder() + "pipe.drg";
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const Watchdog watchdog(30);
+    f.openLibrary(pipe);
+    QCOMPARE(f.labelText("lbNumber1"), QStringLiteral("Number of graphs: 0"));
+    QCOMPARE(f.find<QTreeWidget>("lvContents1")->topLevelItemCount(), 0);
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void WindowRobustnessTest::millionGraphLibraryFillsTheList()
+{
+    WindowFixture f;
+    const QString path = f.workFolder() + "million.drg";
+    QVERIFY(writeBytes(path, millionGraphs()));
+    f.openLibrary(path);
+    QCOMPARE(f.labelText("lbNumber1"), QStringLiteral("Number of graphs: 1000000"));
+    auto* list = f.find<QTreeWidget>("lvContents1");
+    QCOMPARE(list->topLevelItemCount(), 1'000'000);
+    QCOMPARE(list->topLevelItem(999'999)->text(0), QStringLiteral("G1000000"));
+    list->setCurrentItem(list->topLevelItem(999'999));
+    f.choose(1);
+    QCOMPARE(f.labelText("lbSize1"), QStringLiteral("Size of the graph: 2"));
+}
+
+void WindowRobustnessTest::failedSaveKeepsTheLibrary()
+{
+    WindowFixture f;
+    const QString path = f.workFolder() + "library.drg";
+    const QByteArray old = "1\r\nA 1\r\n0\r\n";
+    QVERIFY(writeBytes(path, old));
+    f.dialogs.files.append(path);
+    f.trigger("miEdLib");
+    auto* editor = f.find<QPlainTextEdit>("mmEditor");
+    QTest::keyClick(editor, 'x');
+    editor->insertPlainText(QString(4000, u'x'));
+
+    // A disk that fills during the save: writes beyond a few bytes fail.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit limit{1000, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    f.trigger("miSave");
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.enabled("miSave"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QEXPECT_FAIL("", "the save empties the file before writing it; writing a new file and renaming it would keep it",
+                 Continue);
+    QCOMPARE(file.readAll(), old);
+}
+
+QM_UI_TEST_MAIN(WindowRobustnessTest)
+#include "window_robustness_test.moc"
