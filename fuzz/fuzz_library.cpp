@@ -207,8 +207,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int accepted = 0;
     for (i32 entry = 1; entry <= library.count && entry <= maxGraphsTried; ++entry) {
+        const auto position = library.entries[static_cast<std::size_t>(entry - 1)].position;
+        // A library edited since its index was read: the position now
+        // points anywhere into other text.
+        std::istringstream changedStream(bytes.substr(size / 3));
+        qm::Graph stale = qm::loadGraph(changedStream, position, ui);
+        if (qm::isSymmetric(stale))
+            qm::checkTree(stale, ui);
+
         std::istringstream graphStream(bytes);
-        qm::Graph graph = qm::loadGraph(graphStream, library.entries[static_cast<std::size_t>(entry - 1)].position, ui);
+        qm::Graph graph = qm::loadGraph(graphStream, position, ui);
         if (!qm::isSymmetric(graph) || !qm::checkTree(graph, ui))
             continue;
         const i32 n = graph.vertexCount;

@@ -153,6 +153,24 @@ TEST_F(LibraryPath, NonAsciiFolderAndFileNames)
     EXPECT_EQ(runBatch({"list", path}, folder).out, "1\tPath3\t3\n2\tStar4\t4\n");
 }
 
+// The slot keeps the index it read: a library saved shorter since then is read
+// at the old positions, and whatever stands there is judged like any data.
+TEST_F(LibraryPath, EditedAfterOpening)
+{
+    const std::string path = at("library.drg");
+    writeFile(path, libraryText({{"A", chain(3)}, {"B", star(4)}, {"C", chain(1)}}));
+    qm::Workspace workspace;
+    RecordingInterface ui;
+    ASSERT_EQ(qm::openLibrary(workspace, path, ui), 1);
+    writeFile(path, "1\nZ 1\n0\n"); // A's position now falls just after "Z"
+    std::vector<qm::ChooseOutcome> outcomes;
+    for (i32 entry = 1; entry <= 3; ++entry)
+        outcomes.push_back(qm::chooseGraph(workspace, 1, entry, ui));
+    EXPECT_EQ(outcomes, (std::vector<qm::ChooseOutcome>{qm::ChooseOutcome::Accepted, qm::ChooseOutcome::NotATree,
+                                                        qm::ChooseOutcome::NotATree}));
+    EXPECT_EQ(ui.messages.size(), 2u) << "B and C read nothing: two graphs of size 0";
+}
+
 // A library that turns into something else between opening and choosing
 // loads nothing, and the graph is refused like an empty one.
 TEST_F(LibraryPath, ReplacedByAPipeAfterOpening)

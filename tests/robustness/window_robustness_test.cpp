@@ -47,6 +47,7 @@ private slots:
     void pipeAsALibraryGivesAnEmptySlot();
     void millionGraphLibraryFillsTheList();
     void failedSaveKeepsTheLibrary();
+    void reportOfTwoHundredThousandSubstitutionsIsShown();
 };
 
 void WindowRobustnessTest::pipeAsALibraryGivesAnEmptySlot()
@@ -104,6 +105,29 @@ void WindowRobustnessTest::failedSaveKeepsTheLibrary()
     QEXPECT_FAIL("", "the save empties the file before writing it; writing a new file and renaming it would keep it",
                  Continue);
     QCOMPARE(file.readAll(), old);
+}
+
+// A Point pattern into a chain of 200,000 vertices writes a line per vertex;
+// the Report tab shows them all.
+void WindowRobustnessTest::reportOfTwoHundredThousandSubstitutionsIsShown()
+{
+    WindowFixture f;
+    const QString path = f.workFolder() + "point-and-chain.drg";
+    constexpr int n = 200'000;
+    QByteArray text = "2\nP 1\n0\n* 1\nC " + QByteArray::number(n) + "\n2 0 ";
+    for (int v = 2; v < n; ++v)
+        text += QByteArray::number(v - 1) + ' ' + QByteArray::number(v + 1) + " 0 ";
+    text += QByteArray::number(n - 1) + " 0\n";
+    QVERIFY(writeBytes(path, text));
+    f.openLibrary(path);
+    f.openLibrary(path);
+    f.pick(1, "P");
+    f.pick(2, "C");
+    f.trigger("miG1_G2");
+    QVERIFY(f.dialogs.messages.isEmpty());
+    auto* report = f.find<QPlainTextEdit>("reReport");
+    QVERIFY(report->document()->blockCount() > n + n / 10);
+    QVERIFY(report->toPlainText().contains(QStringLiteral("   200000 Substitutions found.")));
 }
 
 QM_UI_TEST_MAIN(WindowRobustnessTest)
