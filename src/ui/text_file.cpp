@@ -3,6 +3,10 @@
 #include "window_texts.h"
 
 #include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace qm::ui {
 
@@ -22,14 +26,28 @@ TextRead readTextFile(const QString& path)
 
 QString writeTextLines(const QString& path, const QStringList& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return text::cannotCreate(path, file.errorString());
+    QByteArray bytes;
     for (const QString& line : lines) {
-        file.write(line.toLocal8Bit());
-        file.write("\r\n", 2);
+        bytes += line.toLocal8Bit();
+        bytes += "\r\n";
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
+    // Written beside the file and renamed over it at the end, so a save that
+    // fails part-way (a full disk) leaves the old library whole. Where no new
+    // file can be made beside it, the file is written in place. Unbuffered,
+    // so that a short write is seen here rather than lost in a later flush.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return text::cannotCreate(path, file.errorString());
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.error() != QFileDevice::NoError || errno == 0
+                                   ? file.errorString()
+                                   : QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return text::cannotCreate(path, reason);
+    }
+    if (!file.commit())
         return text::cannotCreate(path, file.errorString());
     return {};
 }

@@ -102,8 +102,6 @@ void WindowRobustnessTest::failedSaveKeepsTheLibrary()
     QVERIFY(f.enabled("miSave"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QEXPECT_FAIL("", "the save empties the file before writing it; writing a new file and renaming it would keep it",
-                 Continue);
     QCOMPARE(file.readAll(), old);
 }
 
