@@ -5,6 +5,7 @@
 #include "analysis/rooting.h"
 #include "analysis/shape.h"
 #include "core/library.h"
+#include "adjacency.h"
 #include "recording_interface.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +21,10 @@
 namespace analysis_test {
 
 using qm::i32;
-// Neighbour lists, vertex k at index k - 1.
-using Adjacency = std::vector<std::vector<i32>>;
+using test_trees::Adjacency;
+using test_trees::foText;
+using test_trees::randomTree;
 
-// A graph's data as it stands in a library after the name: size, then the
-// lists, each closed by 0.
-inline std::string foText(const Adjacency& adjacency)
-{
-    std::string text = std::to_string(adjacency.size()) + '\n';
-    char digits[16];
-    for (const auto& run : adjacency) {
-        for (i32 v : run) {
-            text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-            text += ' ';
-        }
-        text += "0\n";
-    }
-    return text;
-}
 
 inline qm::Graph loadedFrom(const std::string& text)
 {
@@ -131,23 +118,6 @@ inline Adjacency star(i32 leaves)
     return adjacency;
 }
 
-// A random tree on n vertices with shuffled labels and neighbour orders.
-inline Adjacency randomTree(i32 n, std::mt19937& random)
-{
-    std::vector<i32> label(static_cast<std::size_t>(n));
-    std::iota(label.begin(), label.end(), 1);
-    std::shuffle(label.begin(), label.end(), random);
-    Adjacency adjacency(static_cast<std::size_t>(n));
-    for (i32 k = 1; k < n; ++k) {
-        const i32 parent = std::uniform_int_distribution<i32>(0, k - 1)(random);
-        const i32 a = label[static_cast<std::size_t>(k)], b = label[static_cast<std::size_t>(parent)];
-        adjacency[static_cast<std::size_t>(a - 1)].push_back(b);
-        adjacency[static_cast<std::size_t>(b - 1)].push_back(a);
-    }
-    for (auto& run : adjacency)
-        std::shuffle(run.begin(), run.end(), random);
-    return adjacency;
-}
 
 // Distances from r over the neighbour lists, found without the record.
 inline std::vector<i32> distancesFrom(const Adjacency& adjacency, i32 r)

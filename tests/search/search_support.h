@@ -5,6 +5,7 @@
 #include "analysis/shape.h"
 #include "core/library.h"
 #include "core/workspace.h"
+#include "adjacency.h"
 #include "recording_interface.h"
 #include "search/run_state.h"
 
@@ -23,20 +24,10 @@
 namespace search_test {
 
 using qm::i32;
-// Neighbour lists, vertex k at index k - 1.
-using Adjacency = std::vector<std::vector<i32>>;
+using test_trees::Adjacency;
+using test_trees::foText;
+using test_trees::randomTree;
 
-inline std::string foText(const Adjacency& adjacency)
-{
-    std::ostringstream out;
-    out << adjacency.size() << '\n';
-    for (const auto& run : adjacency) {
-        for (i32 v : run)
-            out << v << ' ';
-        out << "0\n";
-    }
-    return out.str();
-}
 
 // Loads, checks, roots at vertex 1 and classifies, as choosing a graph does.
 inline qm::Graph treeFrom(const Adjacency& adjacency)
@@ -59,23 +50,6 @@ inline qm::Graph rootedAt(const Adjacency& adjacency, i32 root)
     return graph;
 }
 
-// A random tree on n vertices with shuffled labels and neighbour orders.
-inline Adjacency randomTree(i32 n, std::mt19937& random)
-{
-    std::vector<i32> label(static_cast<std::size_t>(n));
-    std::iota(label.begin(), label.end(), 1);
-    std::shuffle(label.begin(), label.end(), random);
-    Adjacency adjacency(static_cast<std::size_t>(n));
-    for (i32 k = 1; k < n; ++k) {
-        const i32 parent = std::uniform_int_distribution<i32>(0, k - 1)(random);
-        const i32 a = label[static_cast<std::size_t>(k)], b = label[static_cast<std::size_t>(parent)];
-        adjacency[static_cast<std::size_t>(a - 1)].push_back(b);
-        adjacency[static_cast<std::size_t>(b - 1)].push_back(a);
-    }
-    for (auto& run : adjacency)
-        std::shuffle(run.begin(), run.end(), random);
-    return adjacency;
-}
 
 // `base` with `extra` vertices hung below random vertices, labels reshuffled.
 inline Adjacency grownTree(const Adjacency& base, i32 extra, std::mt19937& random)
