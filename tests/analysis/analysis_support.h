@@ -25,7 +25,6 @@ using test_trees::Adjacency;
 using test_trees::foText;
 using test_trees::randomTree;
 
-
 inline qm::Graph loadedFrom(const std::string& text)
 {
     qm::SilentInterface ui;

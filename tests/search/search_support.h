@@ -28,7 +28,6 @@ using test_trees::Adjacency;
 using test_trees::foText;
 using test_trees::randomTree;
 
-
 // Loads, checks, roots at vertex 1 and classifies, as choosing a graph does.
 inline qm::Graph treeFrom(const Adjacency& adjacency)
 {
