@@ -15,13 +15,6 @@ using namespace robust_test;
 
 namespace {
 
-// Ends the test program if a case hangs, instead of waiting for the test
-// driver's timeout.
-struct Watchdog {
-    explicit Watchdog(unsigned seconds) { alarm(seconds); }
-    ~Watchdog() { alarm(0); }
-};
-
 struct PathCase {
     std::string name;
     // Makes the path inside the test's folder; empty when the case cannot be

@@ -16,11 +16,6 @@ using namespace robust_test;
 
 namespace {
 
-struct Watchdog {
-    explicit Watchdog(unsigned seconds) { alarm(seconds); }
-    ~Watchdog() { alarm(0); }
-};
-
 // Entry 1 embeds into entry 2 by the general method.
 const std::string twoSpiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
 
@@ -54,11 +49,9 @@ protected:
         outcome.substitutions = run.substitutionCount;
         return outcome;
     }
-    BatchResult compareInto(const std::string& path, std::vector<std::string> extra = {})
+    BatchResult compareInto(const std::string& path)
     {
-        std::vector<std::string> args{"compare", library, "1", library, "2", "--report", path};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return runBatch(args, folder);
+        return runBatch({"compare", library, "1", library, "2", "--report", path}, folder);
     }
     // The section a run writes into a fresh file.
     std::string wholeSection()

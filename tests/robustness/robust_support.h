@@ -56,6 +56,13 @@ inline std::string readFile(const fs::path& path)
 
 inline bool runningAsRoot() { return geteuid() == 0; }
 
+// Ends the test program if a case hangs, instead of waiting for the test
+// driver's timeout.
+struct Watchdog {
+    explicit Watchdog(unsigned seconds) { alarm(seconds); }
+    ~Watchdog() { alarm(0); }
+};
+
 // Permissions do not bind root. Run as root, this hands `folder` (and all in
 // it) to an unprivileged user and takes that user's identity for file access
 // while it lives; otherwise it does nothing.
