@@ -5,6 +5,7 @@
 #include "analysis/rooting.h"
 #include "analysis/shape.h"
 #include "core/library.h"
+#include "adjacency.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,35 +21,12 @@
 namespace {
 
 using qm::i32;
-using Adjacency = std::vector<std::vector<i32>>;
+using test_trees::Adjacency;
+using test_trees::chain;
+using test_trees::randomTree;
 
 constexpr i32 vertexCount = 1'000'000;
 const char* const graphNames[] = {"random tree", "chain"};
-
-Adjacency randomTree(i32 n, std::mt19937& random)
-{
-    std::vector<i32> label(static_cast<std::size_t>(n));
-    std::iota(label.begin(), label.end(), 1);
-    std::shuffle(label.begin(), label.end(), random);
-    Adjacency adjacency(static_cast<std::size_t>(n));
-    for (i32 k = 1; k < n; ++k) {
-        const i32 parent = std::uniform_int_distribution<i32>(0, k - 1)(random);
-        const i32 a = label[static_cast<std::size_t>(k)], b = label[static_cast<std::size_t>(parent)];
-        adjacency[static_cast<std::size_t>(a - 1)].push_back(b);
-        adjacency[static_cast<std::size_t>(b - 1)].push_back(a);
-    }
-    return adjacency;
-}
-
-Adjacency chain(i32 n)
-{
-    Adjacency adjacency(static_cast<std::size_t>(n));
-    for (i32 v = 1; v < n; ++v) {
-        adjacency[static_cast<std::size_t>(v - 1)].push_back(v + 1);
-        adjacency[static_cast<std::size_t>(v)].push_back(v);
-    }
-    return adjacency;
-}
 
 void writeGraph(std::string& text, const std::string& name, const Adjacency& adjacency)
 {

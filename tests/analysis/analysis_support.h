@@ -22,6 +22,7 @@ namespace analysis_test {
 
 using qm::i32;
 using test_trees::Adjacency;
+using test_trees::chain;
 using test_trees::foText;
 using test_trees::randomTree;
 
@@ -76,16 +77,6 @@ inline std::vector<i32> degreesOf(const qm::Graph& graph)
     for (const auto& v : graph.vertices)
         degrees.push_back(v.degree);
     return degrees;
-}
-
-inline Adjacency chain(i32 n)
-{
-    Adjacency adjacency(static_cast<std::size_t>(n));
-    for (i32 v = 1; v < n; ++v) {
-        adjacency[static_cast<std::size_t>(v - 1)].push_back(v + 1);
-        adjacency[static_cast<std::size_t>(v)].push_back(v);
-    }
-    return adjacency;
 }
 
 // The data of the chain 1 - 2 - ... - n, written without building its lists.

@@ -7,6 +7,7 @@
 #include "core/library.h"
 #include "core/slots.h"
 #include "core/workspace.h"
+#include "adjacency.h"
 #include "recording_interface.h"
 #include "search/comparison.h"
 
@@ -77,18 +78,8 @@ private:
     bool dropped_ = false;
 };
 
-// Neighbour lists of a tree, vertex k at index k - 1.
-using Adjacency = std::vector<std::vector<i32>>;
-
-inline Adjacency chain(i32 n)
-{
-    Adjacency tree(static_cast<std::size_t>(n));
-    for (i32 v = 1; v < n; ++v) {
-        tree[static_cast<std::size_t>(v - 1)].push_back(v + 1);
-        tree[static_cast<std::size_t>(v)].push_back(v);
-    }
-    return tree;
-}
+using test_trees::Adjacency;
+using test_trees::chain;
 
 inline Adjacency star(i32 n)
 {

@@ -49,4 +49,15 @@ inline Adjacency randomTree(i32 n, std::mt19937& random)
     return adjacency;
 }
 
+// The chain 1 - 2 - ... - n.
+inline Adjacency chain(i32 n)
+{
+    Adjacency adjacency(static_cast<std::size_t>(n));
+    for (i32 v = 1; v < n; ++v) {
+        adjacency[static_cast<std::size_t>(v - 1)].push_back(v + 1);
+        adjacency[static_cast<std::size_t>(v)].push_back(v);
+    }
+    return adjacency;
+}
+
 } // namespace test_trees
