@@ -29,11 +29,15 @@ inline constexpr std::string_view errorCaption = "Error";
 inline constexpr std::string_view reportExists = "Report already exists. Overwrite it?";
 inline constexpr std::string_view attentionCaption = "Attention";
 
-// Lines of the special-shape blocks of a report section.
+// Lines of the solution body of a report section.
 inline constexpr std::string_view countRule = "_____________________________________";
 inline constexpr std::string_view substitutionsFoundSuffix = " Substitutions found.";
 inline constexpr std::string_view substitutionsHeading = "   Substitutions:";
 inline constexpr std::string_view starSubstitutionsHeading = "  Substitutions: ";
+inline constexpr std::string_view noAnalyticalDecision = "No analytical Decision for known Types of Trees.";
+inline constexpr std::string_view rootOfGraph1 = " Root of Graph 1: ";
+inline constexpr std::string_view rootOfGraph2 = " Root of Graph 2: ";
+inline constexpr std::string_view generalSubstitutionsHeading = " Substitutions:";
 inline constexpr std::string_view pointToTree = " Searching analytical Decision for Point-to-Tree Embedding...";
 inline constexpr std::string_view chainToChain = " Searching analytical Decision for Chain-to-Chain Embedding...";
 inline constexpr std::string_view chainToStar = " Searching analytical Decision for Chain-to-Star Embedding...";

@@ -34,7 +34,7 @@ void tryTargetRoot(ComparisonRun& run, i32 targetRoot)
     buildLevels(target);
     if (!levelWidthsFit(run.pattern, target, run.patternHeight))
         return;
-    run.report.line(" Root of Graph 2: " + std::to_string(targetRoot));
+    run.report.line(std::string(text::rootOfGraph2) + std::to_string(targetRoot));
 
     prepareJars(run, text::preparingTree2, target, run.targetJars);
     run.ui.setStatus(text::preparingLists);
@@ -52,8 +52,8 @@ void tryTargetRoot(ComparisonRun& run, i32 targetRoot)
 
 void generalMethod(ComparisonRun& run)
 {
-    run.report.line("No analytical Decision for known Types of Trees.");
-    run.report.line(" Root of Graph 1: " + std::to_string(run.patternRoot));
+    run.report.line(text::noAnalyticalDecision);
+    run.report.line(std::string(text::rootOfGraph1) + std::to_string(run.patternRoot));
     prepareJars(run, text::preparingTree1, run.pattern, run.patternJars);
 
     const auto p = static_cast<std::size_t>(run.pattern.vertexCount);
@@ -62,7 +62,7 @@ void generalMethod(ComparisonRun& run)
     run.chosenIndex.assign(p, 0);
     run.targetUsed.assign(static_cast<std::size_t>(run.target.vertexCount), 0);
     run.substitutionCount = 0;
-    run.report.line(" Substitutions:");
+    run.report.line(text::generalSubstitutionsHeading);
 
     for (i32 targetRoot = 1; targetRoot <= run.target.vertexCount; ++targetRoot) {
         tryTargetRoot(run, targetRoot);
@@ -75,8 +75,8 @@ void generalMethod(ComparisonRun& run)
     run.targetUsed = {};
     run.mapping = {};
     run.chosenIndex = {};
-    run.report.line("_____________________________________");
-    run.report.line(" " + std::to_string(run.substitutionCount) + " Substitutions found.");
+    run.report.line(text::countRule);
+    run.report.line(" " + std::to_string(run.substitutionCount) + std::string(text::substitutionsFoundSuffix));
 }
 
 void comparison(ComparisonRun& run)
