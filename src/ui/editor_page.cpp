@@ -27,8 +27,10 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent)
     mmEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(mmEditor, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loading_)
-            emit changed();
+        if (loading_)
+            return;
+        modified_ = true;
+        emit changed();
     });
 }
 
@@ -45,8 +47,8 @@ QString EditorPage::load(const QString& path)
     if (read.text != mmEditor->toPlainText()) {
         loading_ = true;
         mmEditor->setPlainText(read.text);
-        mmEditor->document()->setModified(false);
         loading_ = false;
+        modified_ = false;
     }
     return {};
 }
@@ -56,7 +58,7 @@ QString EditorPage::save(const QString& path) const
     return writeTextLines(path, memoLines(mmEditor->toPlainText()));
 }
 
-bool EditorPage::isModified() const { return mmEditor->document()->isModified(); }
+bool EditorPage::isModified() const { return modified_; }
 
 void EditorPage::resizeEvent(QResizeEvent* event)
 {

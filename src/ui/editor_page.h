@@ -31,6 +31,9 @@ protected:
 
 private:
     bool loading_ = false;
+    // The memo's modified mark: set by every edit, undoing one included, and
+    // cleared only by loading a different text.
+    bool modified_ = false;
 };
 
 } // namespace qm::ui

@@ -7,6 +7,7 @@ class EditorTest : public QObject {
     Q_OBJECT
 private slots:
     void editSaveAndEditAgain();
+    void undoingAnEditAfterASaveEnablesSave();
     void openingWithoutEditingKeepsTheSaveState();
     void editsAreLostOnOpeningAnother();
     void saveWithoutAFileKeepsSaveEnabled();
@@ -63,6 +64,23 @@ void EditorTest::editSaveAndEditAgain()
     QCOMPARE(bytes(path), QByteArray("91\r\nPath3 3\r\n2 0 1 3 0 2 0\r\n"));
     edit(f);
     QVERIFY(f.enabled("miSave"));
+}
+
+// Undo is an edit too, even one back to the text that was loaded.
+void EditorTest::undoingAnEditAfterASaveEnablesSave()
+{
+    WindowFixture f;
+    QTemporaryDir folder;
+    const QString path = write(folder, "lib.drg", "0\r\n");
+    openInEditor(f, path);
+    edit(f);
+    f.trigger("miSave");
+    QVERIFY(!f.enabled("miSave"));
+    QTest::keyClick(editor(f), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor(f)->toPlainText(), QStringLiteral("0\n"));
+    QVERIFY(f.enabled("miSave"));
+    f.trigger("miSave");
+    QCOMPARE(bytes(path), QByteArray("0\r\n"));
 }
 
 void EditorTest::openingWithoutEditingKeepsTheSaveState()
