@@ -3,6 +3,7 @@
 
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -295,9 +296,18 @@ void LauncherTest::about()
     const QStringList memo = box->findChild<QPlainTextEdit*>("Memo1")->toPlainText().split(u'\n');
     QCOMPARE(memo.size(), 6);
     QVERIFY(memo[0].isEmpty());
+    QCOMPARE(box->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(box->font().pixelSize(), 11);
+    auto* panel = box->findChild<QFrame*>("Panel1");
+    QCOMPARE(panel->frameShape(), QFrame::Box); // lowered outside, raised inside
+    QCOMPARE(panel->frameShadow(), QFrame::Sunken);
     auto* ok = box->findChild<QPushButton*>("OKButton");
     QVERIFY(ok->isDefault());
     box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QCOMPARE(box->frameGeometry().center(), box->screen()->availableGeometry().center());
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(box->isVisible());
     ok->click();
     QCOMPARE(box->result(), int(QDialog::Accepted));
     QVERIFY(!box->isVisible());

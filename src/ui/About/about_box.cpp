@@ -3,9 +3,11 @@
 #include "program_icon.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace qm::ui {
 
@@ -15,13 +17,19 @@ AboutBox::AboutBox(QWidget* parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(298, 213);
+    // A window of its own: it does not take the main window's font.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(8, 8, 281, 161);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A lowered outer bevel around a raised inner one.
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     panel->setLineWidth(1);
-    panel->setMidLineWidth(1);
+    panel->setMidLineWidth(0);
 
     auto* icon = new QLabel(panel);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
@@ -60,6 +68,23 @@ AboutBox::AboutBox(QWidget* parent)
     okButton->setGeometry(111, 180, 75, 25);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void AboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (QScreen* display = screen())
+        move(pos() + display->availableGeometry().center() - frameGeometry().center());
+}
+
+// Only OK closes the box; Escape would reject it.
+void AboutBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace qm::ui

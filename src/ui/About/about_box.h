@@ -18,6 +18,10 @@ public:
     QLabel* version;
     QPlainTextEdit* memo;
     QPushButton* okButton;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace qm::ui
