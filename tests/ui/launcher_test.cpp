@@ -141,6 +141,7 @@ void LauncherTest::hints()
 }
 
 // Steps: "open FILE" (or "open cancel"), "select K NAME", "deselect K",
+// "click-empty K" (a click in the list below its rows),
 // "choose K", "pick K NAME" (select and choose), "root K R", "clear K".
 // Checks: "NAME on|off" (enabled), "NAME=TEXT" (label caption), "NAME#N"
 // (rows of a list or root list), "NAME@TEXT" (current root or page),
@@ -185,6 +186,9 @@ void LauncherTest::slotCommands_data()
         << QStringList{"graphState1=2", "cbRoot1 off", "cbRoot1#6", "lbSize1=Size of the graph: 0"};
     QTest::newRow("choosing again after deselecting keeps the tree")
         << QStringList{open, "pick 1 Star5", "deselect 1", "choose 1"}
+        << QStringList{"bChoose1 off", "graphState1=1", "lbChosen1=Chosen graph: Star5", "cbRoot1 on"};
+    QTest::newRow("a click below the rows deselects and enables Choose")
+        << QStringList{"open short.drg", "pick 1 Star5", "click-empty 1", "choose 1"}
         << QStringList{"bChoose1 off", "graphState1=1", "lbChosen1=Chosen graph: Star5", "cbRoot1 on"};
     QTest::newRow("re-rooting changes only the picture")
         << (both + QStringList{"pick 1 Star5", "pick 2 Chain7", "root 1 2"})
@@ -232,6 +236,10 @@ void LauncherTest::slotCommands()
             f.select(slot, word[2]);
         else if (word[0] == "deselect")
             f.deselect(slot);
+        else if (word[0] == "click-empty") {
+            auto* list = f.find<QTreeWidget>(QStringLiteral("lvContents%1").arg(slot));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(100, list->viewport()->height() - 5));
+        }
         else if (word[0] == "choose")
             f.choose(slot);
         else if (word[0] == "pick")
