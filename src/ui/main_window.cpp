@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QStatusTipEvent>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -42,6 +43,30 @@ const QString tabStyle = QStringLiteral(
     "QTabBar::tab { background: palette(button); border: 2px outset palette(button);"
     " padding: 3px 0px; margin: 1px 1px 2px 1px; }"
     "QTabBar::tab:selected { border-style: inset; background: palette(midlight); }");
+
+// The blanks around the captions widen the tabs; where the font makes the
+// four wider than the window, each gives up the same share so all fit.
+class PageTabs : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize hint = QTabBar::tabSizeHint(index);
+        qint64 total = 0;
+        for (int i = 0; i < count(); ++i)
+            total += QTabBar::tabSizeHint(i).width();
+        if (total > clientWidth)
+            hint.setWidth(static_cast<int>(qint64{hint.width()} * clientWidth / total));
+        return hint;
+    }
+};
+
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new PageTabs(this)); }
+};
 
 QAction* named(QAction* action, const QString& name, const QKeySequence& shortcut = {})
 {
@@ -89,7 +114,7 @@ MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::createPages()
 {
-    pcPages = new QTabWidget(this);
+    pcPages = new PageControl(this);
     pcPages->setObjectName(QStringLiteral("pcPages"));
     pcPages->setStyleSheet(tabStyle);
     pcPages->setUsesScrollButtons(false);

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 class LauncherTest : public QObject {
@@ -39,8 +40,10 @@ void LauncherTest::startUp()
                               QString(20, u' ') + "Report" + QString(19, u' '),
                               QString(18, u' ') + "Editor" + QString(18, u' '),
                               QString(18, u' ') + "Demo" + QString(24, u' ')};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         QCOMPARE(pages->tabText(i), tabs[i]);
+        QVERIFY2(pages->tabBar()->tabRect(i).right() < 649, qPrintable(QString::number(i)));
+    }
     QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("tsLaunch"));
     QCOMPARE(pages->widget(3)->objectName(), QStringLiteral("tsDemo"));
 
