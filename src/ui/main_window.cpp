@@ -38,11 +38,15 @@ constexpr int clientWidth = 649;
 constexpr int clientHeight = 453;
 constexpr int statusHeight = 20;
 
-const QString tabStyle = QStringLiteral(
+const QString pageStyle = QStringLiteral(
     "QTabWidget::pane { border: none; }"
     "QTabBar::tab { background: palette(button); border: 2px outset palette(button);"
     " padding: 3px 0px; margin: 1px 1px 2px 1px; }"
-    "QTabBar::tab:selected { border-style: inset; background: palette(midlight); }");
+    "QTabBar::tab:selected { border-style: inset; background: palette(midlight); }"
+    // The slots' frames run through the middle of their captions, clear of
+    // the labels placed just below them.
+    "QGroupBox { border: 2px groove palette(mid); margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0px 2px; }");
 
 // The blanks around the captions widen the tabs; where the font makes the
 // four wider than the window, each gives up the same share so all fit.
@@ -116,7 +120,7 @@ void MainWindow::createPages()
 {
     pcPages = new PageControl(this);
     pcPages->setObjectName(QStringLiteral("pcPages"));
-    pcPages->setStyleSheet(tabStyle);
+    pcPages->setStyleSheet(pageStyle);
     pcPages->setUsesScrollButtons(false);
     pcPages->setElideMode(Qt::ElideNone);
     pcPages->setFixedSize(clientWidth, clientHeight - statusHeight);

@@ -56,6 +56,14 @@ void LauncherTest::startUp()
     QCOMPARE(f.labelText("lbRepPath"), QStringLiteral("Report Path: "));
     QCOMPARE(f.labelText("lbEdLib"), QStringLiteral("Library Path: None..."));
     QCOMPARE(f.find<QGroupBox>(QStringLiteral("gbGroup2"))->geometry(), QRect(4, 202, 633, 195));
+    for (int slot : {1, 2}) { // the group's frame runs above the chosen label, not through it
+        auto* group = f.find<QGroupBox>(QStringLiteral("gbGroup%1").arg(slot));
+        const QRect label = f.find<QLabel>(QStringLiteral("lbChosen%1").arg(slot))->geometry();
+        const QImage picture = group->grab().toImage();
+        const int x = label.right() + 5;
+        for (int y = label.top(); y <= label.bottom(); ++y)
+            QVERIFY2(picture.pixel(x, y) == picture.pixel(x, label.top()), qPrintable(group->title()));
+    }
     QCOMPARE(f.find<QWidget>(QStringLiteral("sbTree1"))->geometry(), QRect(310, 45, 318, 140));
     QCOMPARE(f.find<QWidget>(QStringLiteral("imView2"))->size(), QSize(1000, 1000));
 
