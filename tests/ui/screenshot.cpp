@@ -1,9 +1,8 @@
 // Test-only tool: grabs the window with a library in both slots and a tree
-// chosen in each, for the documentation.
+// chosen in each, for the documentation. Run it in the project folder with a
+// relative library path, so the path labels read like data/examples.drg:
 //   quillmore_screenshot OUTPUT.png LIBRARY.drg GRAPH1 GRAPH2
 #include "window_fixture.h"
-
-#include <QTabWidget>
 
 int main(int argc, char* argv[])
 {
@@ -14,14 +13,28 @@ int main(int argc, char* argv[])
         qWarning("usage: quillmore_screenshot OUTPUT.png LIBRARY.drg GRAPH1 GRAPH2");
         return 2;
     }
-    WindowFixture f;
-    f.openLibrary(args[2]);
-    f.openLibrary(args[2]);
-    f.pick(1, args[3]);
-    f.pick(2, args[4]);
-    f.window->show();
-    if (!QTest::qWaitForWindowExposed(f.window.get()))
+    // In the folder it was started in: the library path is shown as given.
+    qm::Workspace workspace;
+    ScriptedDialogs dialogs;
+    qm::ui::MainWindow window(workspace, dialogs);
+    dialogs.files << args[2] << args[2];
+    window.findChild<QAction*>(QStringLiteral("miOpLib"))->trigger();
+    window.findChild<QAction*>(QStringLiteral("miOpLib"))->trigger();
+    for (int slot : {1, 2}) {
+        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvContents%1").arg(slot));
+        const auto rows = list->findItems(args[2 + slot], Qt::MatchExactly, 0);
+        if (rows.isEmpty()) {
+            qWarning("no graph named %s", qPrintable(args[2 + slot]));
+            return 1;
+        }
+        list->setCurrentItem(rows.constFirst());
+        window.findChild<QPushButton*>(QStringLiteral("bChoose%1").arg(slot))->click();
+    }
+    if (!dialogs.messages.isEmpty())
+        qWarning("%s", qPrintable(dialogs.messageTexts().join(u'\n')));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     QTest::qWait(200);
-    return f.window->grab().save(args[1]) ? 0 : 1;
+    return window.grab().save(args[1]) ? 0 : 1;
 }
