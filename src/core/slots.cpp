@@ -56,7 +56,7 @@ void showChooseWarning(ChooseOutcome outcome, UserInterface& ui)
     if (outcome == ChooseOutcome::Accepted)
         return;
     ui.showMessage(outcome == ChooseOutcome::Asymmetric ? text::asymmetric : text::notATree,
-                   text::warningCaption, MessageButtons::Ok, MessageIcon::Warning);
+                   text::warningCaption, MessageButtons::Ok, MessageIcon::None);
 }
 
 void rerootGraph(Workspace& workspace, int slot, i32 root, UserInterface&)

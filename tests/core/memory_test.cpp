@@ -54,6 +54,7 @@ TEST_P(GuardMemoryCases, ShowsItsWordsThenAsksToEnd)
     EXPECT_EQ(ui.messages[0].text, c.text);
     EXPECT_EQ(ui.messages[0].caption, c.caption);
     EXPECT_EQ(ui.messages[0].buttons, qm::MessageButtons::Ok);
+    EXPECT_EQ(ui.messages[0].icon, qm::MessageIcon::None);
     EXPECT_TRUE(ui.terminationRequested);
     EXPECT_EQ(ui.terminationBeforeMessage, std::vector<bool>{false}) << "the box comes first";
 }
@@ -91,6 +92,7 @@ TEST(ReportOutOfMemory, CommonConvention)
     EXPECT_EQ(ui.messages[0].text, "No Memory!!");
     EXPECT_EQ(ui.messages[0].caption, "Error!!");
     EXPECT_EQ(ui.messages[0].buttons, qm::MessageButtons::Ok);
+    EXPECT_EQ(ui.messages[0].icon, qm::MessageIcon::None);
     EXPECT_TRUE(ui.terminationRequested);
     EXPECT_EQ(ui.terminationBeforeMessage, std::vector<bool>{false});
 }

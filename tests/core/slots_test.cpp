@@ -137,8 +137,11 @@ TEST_P(ChooseCases, OutcomeStateAndMessages)
 
     qm::showChooseWarning(outcome, ui);
     EXPECT_EQ(shown(ui), c.messages);
-    for (const auto& m : ui.messages)
+    // Each box is its text, its caption and an OK button, without an icon.
+    for (const auto& m : ui.messages) {
         EXPECT_EQ(m.buttons, qm::MessageButtons::Ok);
+        EXPECT_EQ(m.icon, qm::MessageIcon::None) << m.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ChooseCases, ::testing::ValuesIn(chooseCases),
