@@ -84,8 +84,10 @@ std::string libraryOpenError(const std::string& path)
 
 Graph loadGraph(const GraphLibrary& library, i32 chosen, UserInterface& ui)
 {
-    if (chosen < 1 || chosen > static_cast<i32>(library.entries.size()))
+    if (chosen < 1 || chosen > static_cast<i32>(library.entries.size())) {
+        ui.setProgressMaximum(0);
         return Graph{};
+    }
     std::ifstream in = openRegularFile(library.path);
     return loadGraph(in, library.entries[static_cast<std::size_t>(chosen - 1)].position, ui);
 }
@@ -93,11 +95,13 @@ Graph loadGraph(const GraphLibrary& library, i32 chosen, UserInterface& ui)
 Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInterface& ui)
 {
     Graph graph;
-    if (!position || !in)
+    // Nothing to read is read as a size of 0.
+    if (position && in)
+        in.seekg(*position);
+    if (!position || !in) {
+        ui.setProgressMaximum(0);
         return graph;
-    in.seekg(*position);
-    if (!in)
-        return graph;
+    }
     TokenReader reader(in, *position);
 
     const i32 n = std::max<i32>(0, reader.readInt().value_or(0));

@@ -96,6 +96,48 @@ TEST(LoadGraph, PositionBeyondTheEndReadsNothing)
     EXPECT_EQ(graph.vertexCount, 0);
 }
 
+// A read that yields nothing still sets the progress maximum, to 0.
+TEST(LoadGraph, ReadingNothingGivesNoVerticesAndAMaximumOfZero)
+{
+    struct Case {
+        const char* label;
+        std::optional<std::int64_t> position;
+        bool streamFailed;
+    };
+    const Case cases[] = {
+        {"no position", std::nullopt, false},
+        {"position beyond the end", std::int64_t{10000}, false},
+        {"file that could not be opened", offsetAfter(twoGraphs, "Path3"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RecordingInterface ui;
+        ui.progressMaximum = 7;
+        std::istringstream in(twoGraphs);
+        if (c.streamFailed)
+            in.setstate(std::ios::failbit);
+        const qm::Graph graph = qm::loadGraph(in, c.position, ui);
+        EXPECT_EQ(graph.vertexCount, 0);
+        EXPECT_EQ(graph.listsRead(), 0);
+        EXPECT_EQ(ui.progressMaximum, 0);
+        EXPECT_EQ(ui.stepsTaken, 0);
+    }
+}
+
+TEST(LoadGraph, EntryOutOfRangeOrFileGoneReadsNothing)
+{
+    qm::GraphLibrary library = indexOf(twoGraphs);
+    library.path = "no such library.drg";
+    for (i32 chosen : {0, 1, 3}) {
+        SCOPED_TRACE(chosen);
+        RecordingInterface ui;
+        ui.progressMaximum = 7;
+        const qm::Graph graph = qm::loadGraph(library, chosen, ui);
+        EXPECT_EQ(graph.vertexCount, 0);
+        EXPECT_EQ(ui.progressMaximum, 0);
+    }
+}
+
 TEST(LoadGraph, EveryEntryOfTheIndexLoadsItsOwnGraph)
 {
     // The separator integers look like sizes: only the stored positions tell
