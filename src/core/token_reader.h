@@ -28,7 +28,6 @@ public:
     void skipByteOrderMark();
 
     std::int64_t offset() const { return offset_; }
-    bool failed() const { return failed_; }
 
 private:
     int peek();
