@@ -36,12 +36,13 @@ void appendRightAligned(std::string& out, i32 value, i32 width)
     out.append(buffer, end);
 }
 
-std::size_t indentWidth(i32 number)
+// The blanks that open the two header rows of the block starting at `number`.
+void writeIndent(std::string& out, i32 number)
 {
     std::size_t blanks = 4;
     for (i32 limit = 10; number >= limit && blanks < 9; limit *= 10)
         ++blanks;
-    return blanks;
+    out.append(blanks, ' ');
 }
 
 std::string chosenName(Workspace& workspace, int slot)
@@ -151,7 +152,7 @@ void ReportWriter::write(std::string_view text)
         fail(writeFailed_);
 }
 
-void ReportWriter::endLine()
+void ReportWriter::endReportLine()
 {
     if (file_ == nullptr)
         return;
@@ -162,7 +163,7 @@ void ReportWriter::endLine()
 void ReportWriter::line(std::string_view text)
 {
     write(text);
-    endLine();
+    endReportLine();
 }
 
 void ReportWriter::writeSubstitution(i32 number, std::span<const i32> mapping, i32 targetVertexCount)
@@ -175,14 +176,16 @@ void ReportWriter::writeSubstitution(i32 number, std::span<const i32> mapping, i
     text.reserve((columns + 1) * static_cast<std::size_t>(width + 1) + 16);
 
     if (number % 10 == 1) {
-        endLine();
-        text.assign(indentWidth(number), ' ');
+        endReportLine();
+        text.clear();
+        writeIndent(text, number);
         for (std::size_t k = 1; k <= columns; ++k) {
             text.push_back(' ');
             appendRightAligned(text, static_cast<i32>(k), width);
         }
         line(text);
-        text.assign(indentWidth(number), ' ');
+        text.clear();
+        writeIndent(text, number);
         text.append(columns * static_cast<std::size_t>(width + 1), '-');
         line(text);
     }

@@ -42,7 +42,7 @@ public:
     void line(std::string_view text);
     // Writes text without ending the line.
     void write(std::string_view text);
-    void endLine();
+    void endReportLine();
 
     // The block header before numbers 1, 11, 21, ..., then the numbered line
     // for `mapping`, columns as wide as the digits of targetVertexCount.

@@ -10,7 +10,7 @@ struct Search {
     ComparisonRun& run;
     const Graph& pattern = run.pattern;
     const Graph& target = run.target;
-    const i32 deepest = run.patternHeight - 1;
+    const i32 deepest;
 
     const std::vector<i32>& leaves(i32 level) const { return pattern.levelLeaves[static_cast<std::size_t>(level)]; }
     const std::vector<i32>& row(i32 level) const { return pattern.levels[static_cast<std::size_t>(level)]; }
@@ -24,7 +24,7 @@ struct Search {
     bool mapInternalVertices(i32 level);
     void unmapInternalVertices(i32 level);
     void unmapFirst(i32 level, std::size_t count);
-    void searchLevels();
+    void searchLevel();
 };
 
 i32 Search::nextCandidate(i32 level, std::size_t position)
@@ -102,7 +102,7 @@ void Search::unmapInternalVertices(i32 level) { unmapFirst(level, row(level - 1)
 // The nesting of the search (a level, then each leaf of it in turn, then the
 // level above) is fixed by the pattern, so the current level and leaf say
 // where every enclosing loop stands: no stack beyond the search arrays.
-void Search::searchLevels()
+void Search::searchLevel()
 {
     if (deepest < 0)
         return;
@@ -175,6 +175,6 @@ void Search::searchLevels()
 
 } // namespace
 
-void searchLevels(ComparisonRun& run) { Search{run}.searchLevels(); }
+void searchLevel(ComparisonRun& run, i32 level) { Search{run, run.pattern, run.target, level}.searchLevel(); }
 
 } // namespace qm

@@ -4,14 +4,14 @@
 namespace qm {
 
 // Enumerates, for the target's current root, every substitution of the
-// pattern sending patternRoot there, from the deepest pattern level up to the
-// root, and records each (recordSubstitution). Leaves are chosen from their
+// pattern sending patternRoot there, from `level` (the deepest pattern level,
+// patternHeight - 1) up to the root, and records each (recordSubstitution). Leaves are chosen from their
 // candidate lists; internal vertices take the target parent of their first
 // child's image. A combination is written only when it is an embedding:
 // images distinct, every child's image a child of its parent's image.
 // Needs the pattern's levels, levelLeaves and lists, both tables, and
 // mapping/targetUsed/chosenIndex/linkCursor sized and cleared by the run.
 // Iterative, and allocates nothing.
-void searchLevels(ComparisonRun& run);
+void searchLevel(ComparisonRun& run, i32 level);
 
 } // namespace qm

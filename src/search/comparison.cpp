@@ -45,7 +45,7 @@ void tryTargetRoot(ComparisonRun& run, i32 targetRoot)
     std::fill(run.linkCursor.begin(), run.linkCursor.end(), 0);
     std::fill(run.targetUsed.begin(), run.targetUsed.end(), std::uint8_t{0});
     run.ui.setStatus(text::comparing);
-    searchLevels(run);
+    searchLevel(run, run.patternHeight - 1);
     run.ui.setStatus(text::ready);
     run.targetJars = {};
 }

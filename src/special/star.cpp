@@ -17,7 +17,7 @@ std::size_t at(i32 index) { return static_cast<std::size_t>(index); }
 
 struct LeafSearch {
     std::vector<i32> leaves; // the pattern's leaves, in increasing order
-    std::vector<i32> cursor; // leafCursor, by position in `leaves`
+    std::vector<i32> leafCursor; // by position in `leaves`
 };
 
 LeafSearch leafSearch(i32 patternVertexCount, i32 patternCentre)
@@ -27,18 +27,18 @@ LeafSearch leafSearch(i32 patternVertexCount, i32 patternCentre)
     for (i32 k = 1; k <= patternVertexCount; ++k)
         if (k != patternCentre)
             search.leaves.push_back(k);
-    search.cursor.assign(search.leaves.size(), 0);
+    search.leafCursor.assign(search.leaves.size(), 0);
     return search;
 }
 
 // Places the leaves one after the other on unflagged candidates, writing a
-// substitution whenever the last leaf is placed. `next(cursor)` finds the
-// first candidate after the cursor, moves the cursor onto it and returns the
-// vertex, or returns 0 and leaves the cursor alone. The nesting of the
+// substitution whenever the last leaf is placed. `nextLeafCandidate(cursor)`
+// finds the first unflagged candidate after the cursor, moves the cursor onto
+// it and returns the vertex, or returns 0 and leaves the cursor alone. The nesting of the
 // placements is the depth into `leaves`; a leaf that runs out of candidates
 // gets its cursor back to 0 before the previous leaf moves on.
 template <class NextCandidate>
-void placeLeaves(ComparisonRun& run, LeafSearch& search, NextCandidate next)
+void placeLeaves(ComparisonRun& run, LeafSearch& search, NextCandidate nextLeafCandidate)
 {
     if (search.leaves.empty())
         return;
@@ -51,9 +51,9 @@ void placeLeaves(ComparisonRun& run, LeafSearch& search, NextCandidate next)
             run.targetUsed[at(mapped - 1)] = 0;
             mapped = 0;
         }
-        const i32 c = next(search.cursor[depth]);
+        const i32 c = nextLeafCandidate(search.leafCursor[depth]);
         if (c == 0) {
-            search.cursor[depth] = 0;
+            search.leafCursor[depth] = 0;
             if (depth == 0)
                 return;
             --depth;
@@ -101,12 +101,14 @@ void solveStarIntoStar(ComparisonRun& run)
         search = leafSearch(p, patternCentre);
     });
     placeCentre(run, patternCentre, targetCentre);
-    placeLeaves(run, search, [&](i32& cursor) {
+    // Candidates: every unflagged target vertex, by number.
+    const auto nextLeafCandidate = [&](i32& cursor) {
         for (i32 v = cursor + 1; v <= t; ++v)
             if (run.targetUsed[at(v - 1)] == 0)
                 return cursor = v;
         return 0;
-    });
+    };
+    placeLeaves(run, search, nextLeafCandidate);
 
     writeCountBlock(run);
     release(run.mapping);
@@ -141,7 +143,8 @@ void solveStarIntoTree(ComparisonRun& run)
             for (i32 node = runs->firstChildNode(r); node != MovableRuns::none; node = runs->nextNode(node))
                 children.push_back(runs->vertexAt(node));
             placeCentre(run, patternCentre, r);
-            placeLeaves(run, search, [&](i32& cursor) {
+            // Candidates: the unflagged children of r, by position in its run.
+            const auto nextLeafCandidate = [&](i32& cursor) {
                 for (auto position = at(cursor) + 1; position <= children.size(); ++position) {
                     const i32 v = children[position - 1];
                     if (run.targetUsed[at(v - 1)] == 0) {
@@ -150,7 +153,8 @@ void solveStarIntoTree(ComparisonRun& run)
                     }
                 }
                 return 0;
-            });
+            };
+            placeLeaves(run, search, nextLeafCandidate);
             run.targetUsed[at(r - 1)] = 0;
         }
         if (run.onTargetRoot)
