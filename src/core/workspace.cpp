@@ -21,12 +21,12 @@ void initialiseWorkFolder(Workspace& workspace) { workspace.workFolder = current
 
 void releaseWorkspace(Workspace& workspace)
 {
-    for (int slot = 1; slot <= 2; ++slot) {
+    for (int slot = 1; slot <= 2; ++slot)
         if (workspace.loaded(slot))
             releaseLibrary(workspace.library(slot));
+    for (int slot = 1; slot <= 2; ++slot)
         if (workspace.state(slot) != GraphState::None)
             releaseGraph(workspace.graph(slot));
-    }
 }
 
 } // namespace qm
