@@ -55,29 +55,18 @@ inline Adjacency runsOf(const qm::Graph& graph)
     return runs;
 }
 
-inline std::vector<i32> heightsOf(const qm::Graph& graph)
+// One field of every vertex record, in vertex order.
+inline std::vector<i32> fieldOf(const qm::Graph& graph, i32 qm::Vertex::*field)
 {
-    std::vector<i32> heights;
+    std::vector<i32> values;
     for (const auto& v : graph.vertices)
-        heights.push_back(v.height);
-    return heights;
+        values.push_back(v.*field);
+    return values;
 }
 
-inline std::vector<i32> levelsOf(const qm::Graph& graph)
-{
-    std::vector<i32> levels;
-    for (const auto& v : graph.vertices)
-        levels.push_back(v.level);
-    return levels;
-}
-
-inline std::vector<i32> degreesOf(const qm::Graph& graph)
-{
-    std::vector<i32> degrees;
-    for (const auto& v : graph.vertices)
-        degrees.push_back(v.degree);
-    return degrees;
-}
+inline std::vector<i32> heightsOf(const qm::Graph& graph) { return fieldOf(graph, &qm::Vertex::height); }
+inline std::vector<i32> levelsOf(const qm::Graph& graph) { return fieldOf(graph, &qm::Vertex::level); }
+inline std::vector<i32> degreesOf(const qm::Graph& graph) { return fieldOf(graph, &qm::Vertex::degree); }
 
 // The data of the chain 1 - 2 - ... - n, written without building its lists.
 inline std::string chainText(i32 n)
