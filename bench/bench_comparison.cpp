@@ -4,7 +4,7 @@
 #include "analysis/shape.h"
 #include "core/library.h"
 #include "core/workspace.h"
-#include "search/comparison.h"
+#include "commands/comparison.h"
 
 #include <benchmark/benchmark.h>
 

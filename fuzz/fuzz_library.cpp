@@ -11,7 +11,7 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/workspace.h"
-#include "search/comparison.h"
+#include "commands/comparison.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -166,7 +166,7 @@ void compareOnce(qm::Workspace& workspace, FuzzInterface& ui, qm::Graph& pattern
     std::set<std::vector<i32>> written;
     std::size_t count = 0;
     run.onSubstitution = [&](const qm::ComparisonRun& r) {
-        if (r.substitutionCount != static_cast<i32>(++count))
+        if (r.substitutionCount != static_cast<std::int64_t>(++count))
             wrong("substitutions not numbered 1, 2, 3, ...");
         if (!written.insert(r.mapping).second)
             wrong("a substitution written twice");

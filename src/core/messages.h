@@ -31,6 +31,7 @@ inline constexpr std::string_view attentionCaption = "Attention";
 
 // Lines of the solution body of a report section.
 inline constexpr std::string_view countRule = "_____________________________________";
+inline constexpr std::string_view stoppedByUser = " Comparing stopped by the user.";
 inline constexpr std::string_view substitutionsFoundSuffix = " Substitutions found.";
 inline constexpr std::string_view substitutionsHeading = "   Substitutions:";
 inline constexpr std::string_view starSubstitutionsHeading = "  Substitutions: ";

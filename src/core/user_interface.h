@@ -24,6 +24,9 @@ public:
     virtual void stepProgress(int steps = 1) = 0;
     // Asks the application to end once the current command has finished.
     virtual void requestTermination() = 0;
+    // True once the user has asked the running comparison to stop. Asked
+    // after every substitution, so it must be cheap.
+    virtual bool stopRequested() { return false; }
 };
 
 // Does nothing and answers Ok/No; for callers that have nobody to ask.

@@ -1,7 +1,6 @@
 #include "report.h"
 
 #include "core/messages.h"
-#include "search/run_state.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +17,7 @@ namespace {
 
 std::string decimal(long long value) { return std::to_string(value); }
 
-i32 digitCount(i32 value)
+i32 digitCount(std::int64_t value)
 {
     i32 digits = 1;
     for (; value >= 10; value /= 10)
@@ -26,9 +25,9 @@ i32 digitCount(i32 value)
     return digits;
 }
 
-void appendRightAligned(std::string& out, i32 value, i32 width)
+void appendRightAligned(std::string& out, std::int64_t value, i32 width)
 {
-    char buffer[16];
+    char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     const auto length = static_cast<i32>(end - buffer);
     if (length < width)
@@ -36,14 +35,7 @@ void appendRightAligned(std::string& out, i32 value, i32 width)
     out.append(buffer, end);
 }
 
-// The blanks that open the two header rows of the block starting at `number`.
-void writeIndent(std::string& out, i32 number)
-{
-    std::size_t blanks = 4;
-    for (i32 limit = 10; number >= limit && blanks < 9; limit *= 10)
-        ++blanks;
-    out.append(blanks, ' ');
-}
+void writeIndent(std::string& out, std::int64_t number) { out.append(indentWidth(number), ' '); }
 
 std::string chosenName(Workspace& workspace, int slot)
 {
@@ -166,7 +158,7 @@ void ReportWriter::line(std::string_view text)
     endReportLine();
 }
 
-void ReportWriter::writeSubstitution(i32 number, std::span<const i32> mapping, i32 targetVertexCount)
+void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount)
 {
     if (file_ == nullptr)
         return;
@@ -191,7 +183,7 @@ void ReportWriter::writeSubstitution(i32 number, std::span<const i32> mapping, i
     }
 
     text.assign(1, ' ');
-    text += decimal(number);
+    appendRightAligned(text, number, 0);
     text += ")  ";
     for (i32 vertex : mapping) {
         appendRightAligned(text, vertex, width);
@@ -209,17 +201,23 @@ void ReportWriter::close()
     file_ = nullptr;
 }
 
-bool openReportSection(ComparisonRun& run)
+std::size_t indentWidth(std::int64_t number)
 {
-    Workspace& ws = run.workspace;
-    ReportWriter& report = run.report;
-    const bool opened = report.open(ws.reportPath, run.ui);
+    std::size_t blanks = 4;
+    for (std::int64_t limit = 10; number >= limit && blanks < 9; limit *= 10)
+        ++blanks;
+    return blanks;
+}
+
+bool openReportSection(ReportWriter& report, Workspace& ws, const Graph& pattern, UserInterface& ui)
+{
+    const bool opened = report.open(ws.reportPath, ui);
 
     const std::string name1 = chosenName(ws, 1);
     const std::string name2 = chosenName(ws, 2);
     const Graph& graph1 = ws.graph(1);
     const Graph& graph2 = ws.graph(2);
-    const bool patternIsGraph1 = &run.pattern == &ws.graph(1);
+    const bool patternIsGraph1 = &pattern == &ws.graph(1);
 
     const auto labelled = [](std::string_view label, std::string_view value) {
         return std::string(label).append(value);
@@ -245,14 +243,13 @@ bool openReportSection(ComparisonRun& run)
     return opened;
 }
 
-void closeReportSection(ComparisonRun& run, std::chrono::system_clock::time_point start,
-                        std::chrono::system_clock::time_point finish)
+void closeReportSection(ReportWriter& report, std::chrono::system_clock::time_point start,
+                        std::chrono::system_clock::time_point finish, const std::locale& locale)
 {
-    ReportWriter& report = run.report;
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(finish - start);
-    report.line(std::string(text::startedAt) + formatDateTime(start, run.locale));
-    report.line(std::string(text::finishedAt) + formatDateTime(finish, run.locale));
-    report.line(std::string(text::timeElapsed) + formatElapsed(elapsed, run.locale));
+    report.line(std::string(text::startedAt) + formatDateTime(start, locale));
+    report.line(std::string(text::finishedAt) + formatDateTime(finish, locale));
+    report.line(std::string(text::timeElapsed) + formatElapsed(elapsed, locale));
     report.line(text::endOfSection);
     report.close();
 }

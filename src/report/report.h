@@ -1,8 +1,10 @@
 #pragma once
 #include "core/graph.h"
 #include "core/user_interface.h"
+#include "core/workspace.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <locale>
 #include <span>
@@ -10,8 +12,6 @@
 #include <string_view>
 
 namespace qm {
-
-struct ComparisonRun;
 
 // The report file of one run. Every line ends with CR LF and is flushed at
 // once, so the file on disk holds every line written so far.
@@ -46,7 +46,8 @@ public:
 
     // The block header before numbers 1, 11, 21, ..., then the numbered line
     // for `mapping`, columns as wide as the digits of targetVertexCount.
-    void writeSubstitution(i32 number, std::span<const i32> mapping, i32 targetVertexCount);
+    // Numbers run past 2^31: a run may write billions of lines.
+    void writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount);
 
     void close();
 
@@ -59,15 +60,20 @@ private:
     int errorNumber_ = 0;
 };
 
-// Opens the run's report (with the overwrite question) and writes the head of
-// the section: the graph data block and the "Looking for Embeddings" line.
-// Returns whether the file could be opened.
-bool openReportSection(ComparisonRun& run);
+// Opens the report at workspace.reportPath (with the overwrite question) and
+// writes the head of the section: the graph data block of both slots and the
+// "Looking for Embeddings" line, which names `pattern`'s slot first. Returns
+// whether the file could be opened.
+bool openReportSection(ReportWriter& report, Workspace& workspace, const Graph& pattern, UserInterface& ui);
 
 // Writes the start, finish and elapsed lines and "[End of Section]", then
 // closes the report.
-void closeReportSection(ComparisonRun& run, std::chrono::system_clock::time_point start,
-                        std::chrono::system_clock::time_point finish);
+void closeReportSection(ReportWriter& report, std::chrono::system_clock::time_point start,
+                        std::chrono::system_clock::time_point finish, const std::locale& locale);
+
+// The blanks that open the two header rows of the block starting at
+// `number`: 4 below 10, one more per digit, 9 from 100000 on.
+std::size_t indentWidth(std::int64_t number);
 
 // The user's locale from the environment, or the classic one when the
 // environment names none that exists.

@@ -114,7 +114,8 @@ void Search::searchLevel()
         switch (step) {
         case Step::EnterLevel:
             if (level == 0) {
-                run.recordSubstitution();
+                if (!run.recordSubstitution())
+                    return;
                 step = Step::LevelDone;
             } else if (!leaves(level).empty()) {
                 position = 0;

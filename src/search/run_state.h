@@ -34,7 +34,11 @@ struct ComparisonRun {
     i32 maxPatternDegree = 0;
     i32 patternHeight = 0;
     i32 targetRoot = 0;
-    i32 substitutionCount = 0;
+    // 64-bit: a small pattern in a big tree can have billions of substitutions.
+    std::int64_t substitutionCount = 0;
+    // Set once the user asked the run to stop; every enumeration then ends
+    // at the substitution it has just written.
+    bool stopped = false;
 
     // Pattern vertex k is mapped to target vertex mapping[k-1]; 0 = none.
     std::vector<i32> mapping;
@@ -58,7 +62,11 @@ struct ComparisonRun {
     std::function<void(i32 targetRoot, i32 targetVertexCount)> onTargetRoot;
 
     // Increments substitutionCount and writes the substitution for `mapping`.
-    void recordSubstitution();
+    // Returns false once the user has asked the run to stop.
+    bool recordSubstitution();
+    // True when the run is to end now (the user asked it to stop); checked
+    // between substitutions and between target roots.
+    bool stopRequested();
 };
 
 } // namespace qm

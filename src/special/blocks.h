@@ -7,7 +7,8 @@
 
 namespace qm {
 
-// The line of underscores and the count line that close most blocks.
+// The line of underscores and the count line that close most blocks; a run
+// the user stopped says so just before them.
 void writeCountBlock(ComparisonRun& run);
 
 // Runs the allocations of a solution that has its own out-of-memory words,

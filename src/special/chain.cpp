@@ -58,7 +58,8 @@ void extendChainDown(ComparisonRun& run, const MovableRuns& runs, const std::vec
         const i32 v = chain[depth + 1];
         run.mapping[at(v - 1)] = c;
         if (run.pattern.vertex(v).degree != 2) {
-            run.recordSubstitution();
+            if (!run.recordSubstitution())
+                return;
         } else if (run.pattern.vertex(v).height <= runs.sideHeight(node)) {
             ++depth;
             cursor[depth] = runs.firstChildNode(c);
@@ -93,14 +94,15 @@ void solveChainIntoChain(ComparisonRun& run)
     firstEndVertex(run.pattern);
     std::vector<i32> patternChain, targetChain;
     allocateOrSay(ownWords, [&] { patternChain = chainOrder(run.pattern); });
-    for (int pass = 1; pass <= 2; ++pass) {
+    for (int pass = 1; pass <= 2 && !run.stopped; ++pass) {
         endVertex(run.target, pass);
         allocateOrSay(ownWords, [&] { targetChain = chainOrder(run.target); });
         const auto length = static_cast<i32>(targetChain.size());
         for (i32 i = 0; i + p <= length && i <= t - p; ++i) {
             for (i32 j = 0; j < p && j < static_cast<i32>(patternChain.size()); ++j)
                 run.mapping[at(patternChain[at(j)] - 1)] = targetChain[at(i + j)];
-            run.recordSubstitution();
+            if (!run.recordSubstitution())
+                break;
         }
     }
     writeCountBlock(run);
@@ -124,7 +126,7 @@ void solveChainIntoStar(ComparisonRun& run)
     if (p == 2) {
         for (std::size_t onCentre : {0u, 1u}) {
             mapping[onCentre] = c;
-            for (i32 j = 1; j <= t; ++j) {
+            for (i32 j = 1; j <= t && !run.stopped; ++j) {
                 if (j == c)
                     continue;
                 mapping[1 - onCentre] = j;
@@ -136,11 +138,11 @@ void solveChainIntoStar(ComparisonRun& run)
         const i32 e1 = firstEndVertex(run.pattern);
         const i32 middle = run.pattern.run(e1).front();
         mapping[at(middle - 1)] = c;
-        for (i32 i = 1; i <= t; ++i) {
+        for (i32 i = 1; i <= t && !run.stopped; ++i) {
             if (i == c)
                 continue;
             mapping[at(e1 - 1)] = i;
-            for (i32 j = 1; j <= t; ++j) {
+            for (i32 j = 1; j <= t && !run.stopped; ++j) {
                 if (j == c || j == i)
                     continue;
                 mapping[at(e2 - 1)] = j;
@@ -179,7 +181,7 @@ void solveChainIntoTree(ComparisonRun& run)
     runs.writeBack(target);
     rootTree(target, t);
 
-    if (run.substitutionCount != 0)
+    if (run.substitutionCount != 0 || run.stopped)
         writeCountBlock(run);
     else
         run.report.line(text::chainIntoTreeNone);

@@ -61,9 +61,18 @@ void placeLeaves(ComparisonRun& run, LeafSearch& search, NextCandidate nextLeafC
         }
         run.targetUsed[at(c - 1)] = 1;
         mapped = c;
-        if (depth == last)
-            run.recordSubstitution();
-        else
+        if (depth == last) {
+            if (!run.recordSubstitution()) {
+                // Stopped: give back what the placement holds.
+                for (std::size_t k = 0; k <= depth; ++k) {
+                    auto& image = run.mapping[at(search.leaves[k] - 1)];
+                    run.targetUsed[at(image - 1)] = 0;
+                    image = 0;
+                    search.leafCursor[k] = 0;
+                }
+                return;
+            }
+        } else
             ++depth;
     }
 }

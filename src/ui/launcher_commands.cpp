@@ -1,6 +1,6 @@
 // The Tree Launcher's commands: open a library into a slot, select, choose,
 // re-root and clear.
-#include "core/slots.h"
+#include "commands/slots.h"
 #include "main_window.h"
 #include "slot_panel.h"
 #include "tree_picture.h"

@@ -3,7 +3,7 @@
 #include "About/about_box.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "core/slots.h"
+#include "commands/slots.h"
 #include "editor_page.h"
 #include "program_icon.h"
 #include "report_page.h"

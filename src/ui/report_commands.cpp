@@ -1,7 +1,7 @@
 // The compare commands and "&Report...".
 #include "main_window.h"
 #include "report_page.h"
-#include "search/comparison.h"
+#include "commands/comparison.h"
 #include "window_texts.h"
 
 #include <QFile>

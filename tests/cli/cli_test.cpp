@@ -1,7 +1,7 @@
 #include "analysis/rooting.h"
 #include "cli/batch_command.h"
-#include "core/slots.h"
-#include "search/comparison.h"
+#include "commands/slots.h"
+#include "commands/comparison.h"
 
 #include <gtest/gtest.h>
 

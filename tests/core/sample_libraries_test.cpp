@@ -2,7 +2,7 @@
 // accepted or rejected as its name says: an accepted graph's name begins
 // with its shape ("Path" counts as a chain); in a rejected*.drg library every
 // graph is rejected, as asymmetric when its name begins with "Asymmetric".
-#include "core/slots.h"
+#include "commands/slots.h"
 #include "recording_interface.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/memory.h"
 #include "core/messages.h"
-#include "core/slots.h"
+#include "commands/slots.h"
 #include "recording_interface.h"
 
 #include <gtest/gtest.h>

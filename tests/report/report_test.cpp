@@ -1,7 +1,7 @@
 #include "core/messages.h"
 #include "recording_interface.h"
 #include "report/report.h"
-#include "search/comparison.h"
+#include "commands/comparison.h"
 #include "search/run_state.h"
 #include "test_trees.h"
 
@@ -84,10 +84,10 @@ protected:
         Graph& p = pattern ? *pattern : ws.graph(1);
         ComparisonRun run(ws, ui, p, &p == &ws.graph(1) ? ws.graph(2) : ws.graph(1));
         run.locale = std::locale::classic();
-        openReportSection(run);
+        openReportSection(run.report, ws, p, ui);
         for (const auto& line : body)
             run.report.line(line);
-        closeReportSection(run, start, finish);
+        closeReportSection(run.report, start, finish, run.locale);
     }
 
     std::vector<std::string> head(const std::string& lookingFor) const

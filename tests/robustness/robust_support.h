@@ -5,11 +5,11 @@
 #include "analysis/rooting.h"
 #include "cli/batch_command.h"
 #include "core/library.h"
-#include "core/slots.h"
+#include "commands/slots.h"
 #include "core/workspace.h"
 #include "adjacency.h"
 #include "recording_interface.h"
-#include "search/comparison.h"
+#include "commands/comparison.h"
 
 #include <gtest/gtest.h>
 

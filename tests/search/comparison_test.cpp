@@ -1,4 +1,4 @@
-#include "search/comparison.h"
+#include "commands/comparison.h"
 #include "search_support.h"
 
 #include "core/messages.h"

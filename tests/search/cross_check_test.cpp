@@ -1,6 +1,6 @@
 // The general method against an enumerator written from the definition of an
 // embedding, on seeded random pairs of Tree-shaped trees.
-#include "search/comparison.h"
+#include "commands/comparison.h"
 #include "search_support.h"
 
 using namespace search_test;

@@ -6,7 +6,7 @@
 #include "analysis/rooting.h"
 #include "analysis/shape.h"
 #include "recording_interface.h"
-#include "search/comparison.h"
+#include "commands/comparison.h"
 #include "special/chain.h"
 #include "special/movable_runs.h"
 #include "special/star.h"
@@ -169,7 +169,7 @@ Outcome solve(Graph pattern, Graph target, void (*solution)(ComparisonRun&))
     std::vector<Mapping> found;
     run.onSubstitution = [&](const ComparisonRun& r) { found.push_back(r.mapping); };
     solution(run);
-    EXPECT_EQ(run.substitutionCount, static_cast<i32>(found.size()));
+    EXPECT_EQ(run.substitutionCount, static_cast<std::int64_t>(found.size()));
     return {std::move(found), std::move(pattern), std::move(target)};
 }
 

@@ -1,8 +1,8 @@
 #include "core/messages.h"
 #include "recording_interface.h"
-#include "search/comparison.h"
+#include "commands/comparison.h"
 #include "special/chain.h"
-#include "special/dispatch.h"
+#include "commands/dispatch.h"
 #include "special/star.h"
 #include "test_trees.h"
 

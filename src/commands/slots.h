@@ -1,6 +1,6 @@
 #pragma once
-#include "user_interface.h"
-#include "workspace.h"
+#include "core/user_interface.h"
+#include "core/workspace.h"
 
 #include <string>
 

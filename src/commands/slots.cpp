@@ -1,9 +1,9 @@
-#include "slots.h"
+#include "commands/slots.h"
 
 #include "analysis/checks.h"
 #include "analysis/rooting.h"
 #include "analysis/shape.h"
-#include "messages.h"
+#include "core/messages.h"
 
 namespace qm {
 

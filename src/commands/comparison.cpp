@@ -1,11 +1,11 @@
-#include "comparison.h"
+#include "commands/comparison.h"
 
 #include "analysis/rooting.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "search/backtracking.h"
 #include "search/substitution_lists.h"
-#include "special/dispatch.h"
+#include "commands/dispatch.h"
 
 #include <algorithm>
 #include <string>
@@ -64,7 +64,7 @@ void generalMethod(ComparisonRun& run)
     run.substitutionCount = 0;
     run.report.line(text::generalSubstitutionsHeading);
 
-    for (i32 targetRoot = 1; targetRoot <= run.target.vertexCount; ++targetRoot) {
+    for (i32 targetRoot = 1; targetRoot <= run.target.vertexCount && !run.stopRequested(); ++targetRoot) {
         tryTargetRoot(run, targetRoot);
         if (run.onTargetRoot)
             run.onTargetRoot(targetRoot, run.target.vertexCount);
@@ -75,13 +75,15 @@ void generalMethod(ComparisonRun& run)
     run.targetUsed = {};
     run.mapping = {};
     run.chosenIndex = {};
+    if (run.stopped)
+        run.report.line(text::stoppedByUser);
     run.report.line(text::countRule);
     run.report.line(" " + std::to_string(run.substitutionCount) + std::string(text::substitutionsFoundSuffix));
 }
 
 void comparison(ComparisonRun& run)
 {
-    openReportSection(run);
+    openReportSection(run.report, run.workspace, run.pattern, run.ui);
     const PatternRoot root = choosePatternRoot(run.pattern);
     run.patternRoot = root.vertex;
     run.maxPatternDegree = root.degree;
@@ -92,7 +94,7 @@ void comparison(ComparisonRun& run)
     const Clock::time_point start = run.now();
     if (!solveSpecialShape(run))
         generalMethod(run);
-    closeReportSection(run, start, run.now());
+    closeReportSection(run.report, start, run.now(), run.locale);
 }
 
 } // namespace

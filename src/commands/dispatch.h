@@ -8,8 +8,4 @@ namespace qm {
 // nothing) for a Tree pattern into a Tree target.
 bool solveSpecialShape(ComparisonRun& run);
 
-void solvePointPattern(ComparisonRun& run);
-void solveTreeIntoChain(ComparisonRun& run);
-void solveTreeIntoStar(ComparisonRun& run);
-
 } // namespace qm

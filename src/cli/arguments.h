@@ -1,0 +1,38 @@
+#pragma once
+#include "core/graph.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qm::cli {
+
+struct UsageError {
+    std::string problem;
+};
+
+struct ListCommand {
+    std::string library;
+};
+
+struct CompareCommand {
+    std::string library[2];
+    i32 entry[2] = {0, 0};
+    std::vector<i32> roots[2];
+    bool reverse = false;
+    std::optional<std::string> report;
+    bool overwrite = false;
+};
+
+struct HelpCommand {};
+
+using Command = std::variant<UsageError, HelpCommand, ListCommand, CompareCommand>;
+
+// The command a batch invocation asks for, or what is wrong with it.
+Command parseArguments(const std::vector<std::string>& args);
+
+// A whole decimal number, nothing before or after it.
+std::optional<i32> parseNumber(std::string_view text);
+
+} // namespace qm::cli

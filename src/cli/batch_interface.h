@@ -1,0 +1,115 @@
+#pragma once
+#include "batch_command.h"
+#include "core/user_interface.h"
+#include "search/run_state.h"
+
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace qm::cli {
+
+inline constexpr std::string_view program = "quillmore-cli";
+
+// Messages to stderr, the overwrite question answered by --overwrite.
+class BatchInterface : public UserInterface {
+public:
+    BatchInterface(std::ostream& err, bool overwrite) : err_(err), overwrite_(overwrite) {}
+
+    MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+                              MessageIcon) override
+    {
+        if (buttons == MessageButtons::YesNo)
+            return overwrite_ ? MessageAnswer::Yes : MessageAnswer::No;
+        err_ << program << ": " << text << " (" << caption << ")\n";
+        return MessageAnswer::Ok;
+    }
+    void setStatus(std::string_view) override {}
+    void setProgressMaximum(int) override {}
+    void setProgressPosition(int) override {}
+    void stepProgress(int) override {}
+    void requestTermination() override { terminated_ = true; }
+
+    bool terminated() const { return terminated_; }
+
+private:
+    std::ostream& err_;
+    bool overwrite_;
+    bool terminated_ = false;
+};
+
+// One line on the terminal, redrawn at most a few times a second and only
+// once the run has gone on for a while.
+class ProgressLine {
+public:
+    ProgressLine(std::ostream& err, std::chrono::milliseconds delay)
+        : err_(err), nextDraw_(std::chrono::steady_clock::now() + delay)
+    {
+    }
+
+    void attach(ComparisonRun& run)
+    {
+        run.onSubstitution = [this](const ComparisonRun& r) {
+            substitutions_ = r.substitutionCount;
+            draw();
+        };
+        run.onTargetRoot = [this](i32 root, i32 total) {
+            rootsDone_ = root;
+            rootsTotal_ = total;
+            draw();
+        };
+    }
+
+    void erase()
+    {
+        if (drawnWidth_ > 0)
+            err_ << '\r' << std::string(drawnWidth_, ' ') << '\r' << std::flush;
+        drawnWidth_ = 0;
+    }
+
+private:
+    void draw()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextDraw_)
+            return;
+        nextDraw_ = now + std::chrono::milliseconds(200);
+        std::string text = std::to_string(substitutions_) + " substitutions so far";
+        if (rootsTotal_ > 0)
+            text += ", target roots " + std::to_string(rootsDone_) + " of " + std::to_string(rootsTotal_) + " done";
+        const std::size_t width = text.size();
+        if (width < drawnWidth_)
+            text.append(drawnWidth_ - width, ' ');
+        err_ << '\r' << text << std::flush;
+        drawnWidth_ = std::max(drawnWidth_, width);
+    }
+
+    std::ostream& err_;
+    std::chrono::steady_clock::time_point nextDraw_;
+    std::int64_t substitutions_ = 0;
+    i32 rootsDone_ = 0;
+    i32 rootsTotal_ = 0;
+    std::size_t drawnWidth_ = 0;
+};
+
+// Says "quillmore-cli: <problem>" on stderr and gives the failure exit code.
+class Failure {
+public:
+    explicit Failure(std::ostream& err) : err_(err) {}
+    int operator()(const std::string& problem) const
+    {
+        err_ << program << ": " << problem << '\n';
+        return exitFailure;
+    }
+
+private:
+    std::ostream& err_;
+};
+
+// Empty when the report can be written without touching what it holds now;
+// otherwise the system's reason.
+std::string reportOpenError(const std::string& path);
+
+} // namespace qm::cli
