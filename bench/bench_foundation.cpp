@@ -165,7 +165,7 @@ void BM_BuildLevels(benchmark::State& state)
     qm::rootTree(graph, 1);
     for (auto _ : state) {
         qm::buildLevels(graph);
-        benchmark::DoNotOptimize(graph.levels.data());
+        benchmark::DoNotOptimize(graph.levels.vertices().data());
     }
     state.counters["rows"] = static_cast<double>(graph.levels.size());
     label(state);

@@ -87,7 +87,7 @@ void checkRooting(const qm::Graph& graph)
             if (graph.vertex(v).height < 1 || graph.vertex(v).height > below)
                 wrong("a height outside the tree");
         }
-    const bool rootOnTop = !graph.levels.empty() && graph.levels[0] == std::vector<i32>{graph.root};
+    const bool rootOnTop = !graph.levels.empty() && graph.levels[0].size() == 1 && graph.levels[0][0] == graph.root;
     if (listed != static_cast<std::size_t>(n) || !rootOnTop)
         wrong("levels that do not hold every vertex once under the root");
 }

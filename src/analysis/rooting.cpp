@@ -57,16 +57,22 @@ void buildLevels(Graph& graph)
     if (graph.root < 1 || graph.root > graph.listsRead())
         return;
     const auto height = static_cast<std::size_t>(graph.vertex(graph.root).height);
-    std::vector<std::vector<i32>> levels(height);
-    levels[0].push_back(graph.root);
-    for (std::size_t level = 0; level + 1 < height; ++level)
-        for (i32 v : levels[level]) {
-            auto children = graph.children(v);
-            levels[level + 1].insert(levels[level + 1].end(), children.begin(), children.end());
-        }
-    graph.maxLevelWidth = 0;
-    for (const auto& row : levels)
-        graph.maxLevelWidth = std::max(graph.maxLevelWidth, static_cast<i32>(row.size()));
+    Levels levels;
+    levels.reserve(static_cast<std::size_t>(graph.listsRead()), height);
+    levels.startRow();
+    levels.append(graph.root);
+    graph.maxLevelWidth = 1;
+    // Row L+1 is read off row L while it is appended: rows are stored end to
+    // end, so the row being read ends where the new one starts.
+    for (std::size_t level = 0; level + 1 < height; ++level) {
+        levels.startRow();
+        const std::size_t begin = levels.rowStart(level);
+        const std::size_t end = levels.rowStart(level + 1);
+        for (std::size_t k = begin; k < end; ++k)
+            for (i32 child : graph.children(levels.vertices()[k]))
+                levels.append(child);
+        graph.maxLevelWidth = std::max(graph.maxLevelWidth, static_cast<i32>(levels[level + 1].size()));
+    }
     graph.levels = std::move(levels);
 }
 

@@ -14,12 +14,71 @@ std::string_view shapeName(TreeShape shape)
     return {};
 }
 
+Levels::Levels(std::initializer_list<std::vector<i32>> rows) : Levels(std::vector<std::vector<i32>>(rows)) {}
+
+Levels::Levels(const std::vector<std::vector<i32>>& rows)
+{
+    for (const auto& row : rows) {
+        startRow();
+        for (i32 v : row)
+            append(v);
+    }
+}
+
+std::vector<std::vector<i32>> Levels::rows() const
+{
+    std::vector<std::vector<i32>> out;
+    out.reserve(size());
+    for (std::size_t row = 0; row < size(); ++row)
+        out.emplace_back((*this)[row].begin(), (*this)[row].end());
+    return out;
+}
+
+void Levels::reserve(std::size_t vertexCount, std::size_t rowCount)
+{
+    vertices_.reserve(vertexCount);
+    rowStart_.reserve(rowCount + 1);
+}
+
+void Levels::startRow()
+{
+    if (rowStart_.empty())
+        rowStart_.push_back(0);
+    rowStart_.push_back(rowStart_.back());
+}
+
+void Levels::clear()
+{
+    std::vector<i32>().swap(vertices_);
+    std::vector<i32>().swap(rowStart_);
+}
+
+std::vector<std::vector<i32>> CandidateLists::linkLists() const
+{
+    std::vector<std::vector<i32>> out;
+    for (std::size_t x = 0; x < linkListCount(); ++x)
+        out.emplace_back(linkList(x).begin(), linkList(x).end());
+    return out;
+}
+
+void CandidateLists::clear()
+{
+    candidates.clear();
+    linkStart.assign(1, 0);
+    links.clear();
+}
+
+const CandidateLists* Graph::listsOf(i32 v) const
+{
+    const auto leaves = levelLeaves.vertices();
+    for (std::size_t k = 0; k < leaves.size() && k < leafLists.size(); ++k)
+        if (leaves[k] == v)
+            return &leafLists[k];
+    return nullptr;
+}
+
 void releaseGraph(Graph& graph) { graph = Graph{}; }
 
-void releaseLevels(Graph& graph)
-{
-    graph.levels.clear();
-    graph.levels.shrink_to_fit();
-}
+void releaseLevels(Graph& graph) { graph.levels.clear(); }
 
 } // namespace qm

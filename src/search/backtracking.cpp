@@ -12,8 +12,12 @@ struct Search {
     const Graph& target = run.target;
     const i32 deepest;
 
-    const std::vector<i32>& leaves(i32 level) const { return pattern.levelLeaves[static_cast<std::size_t>(level)]; }
-    const std::vector<i32>& row(i32 level) const { return pattern.levels[static_cast<std::size_t>(level)]; }
+    std::span<const i32> leaves(i32 level) const { return pattern.levelLeaves[static_cast<std::size_t>(level)]; }
+    std::span<const i32> row(i32 level) const { return pattern.levels[static_cast<std::size_t>(level)]; }
+    const CandidateLists& lists(i32 level, std::size_t position) const
+    {
+        return pattern.leafLists[pattern.levelLeaves.rowStart(static_cast<std::size_t>(level)) + position];
+    }
     i32& mapping(i32 v) { return run.mapping[at(v)]; }
     std::uint8_t& used(i32 t) { return run.targetUsed[at(t)]; }
     bool isInternal(i32 u) const { return u == pattern.root || pattern.vertex(u).degree != 1; }
@@ -29,12 +33,12 @@ struct Search {
 
 i32 Search::nextCandidate(i32 level, std::size_t position)
 {
-    const auto& levelLeaves = leaves(level);
+    const auto levelLeaves = leaves(level);
     const i32 v = levelLeaves[position];
-    const Vertex& leaf = pattern.vertex(v);
+    const CandidateLists& leaf = lists(level, position);
     const std::size_t list =
         position == 0 ? 0 : static_cast<std::size_t>(run.chosenIndex[at(levelLeaves[position - 1])] - 1);
-    const auto& links = leaf.candidateLinks[list];
+    const auto links = leaf.linkList(list);
     i32& cursor = run.linkCursor[at(v)];
     for (auto k = static_cast<std::size_t>(cursor); k < links.size(); ++k) {
         const i32 entry = links[k];
@@ -64,7 +68,7 @@ i32 Search::nextCandidate(i32 level, std::size_t position)
 // refused and nothing stays mapped.
 bool Search::mapInternalVertices(i32 level)
 {
-    const auto& above = row(level - 1);
+    const auto above = row(level - 1);
     for (std::size_t k = 0; k < above.size(); ++k) {
         const i32 u = above[k];
         if (!isInternal(u))
@@ -87,7 +91,7 @@ bool Search::mapInternalVertices(i32 level)
 
 void Search::unmapFirst(i32 level, std::size_t count)
 {
-    const auto& above = row(level - 1);
+    const auto above = row(level - 1);
     for (std::size_t k = 0; k < count; ++k) {
         const i32 u = above[k];
         if (!isInternal(u))

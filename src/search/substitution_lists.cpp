@@ -14,7 +14,7 @@ struct Block {
     std::size_t begin = 0, end = 0;
 };
 
-Block descendantsIn(const std::vector<i32>& row, const ParentJars& jars, i32 ancestor)
+Block descendantsIn(std::span<const i32> row, const ParentJars& jars, i32 ancestor)
 {
     const i32 first = jars.preorder[at(ancestor)];
     const i32 last = jars.subtreeEnd[at(ancestor)];
@@ -35,7 +35,7 @@ i32 ancestorOn(const Graph& target, const ParentJars& jars, i32 v, i32 level)
         return v;
     }
     // The last vertex of the row that does not come after v in preorder.
-    const auto& row = target.levels[static_cast<std::size_t>(level)];
+    const auto row = target.levels[static_cast<std::size_t>(level)];
     const i32 position = jars.preorder[at(v)];
     auto it = std::upper_bound(row.begin(), row.end(), position,
                                [&](i32 p, i32 u) { return p < jars.preorder[at(u)]; });
@@ -51,25 +51,23 @@ struct ListBuilder {
 
 void ListBuilder::buildCandidates(i32 level, std::size_t position)
 {
-    const auto& leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
-    const auto& row = run.target.levels[static_cast<std::size_t>(level)];
-    Vertex& leaf = run.pattern.vertex(leaves[position]);
-    leaf.candidates.clear();
-    leaf.candidateLinks.clear();
+    const auto leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
+    const auto row = run.target.levels[static_cast<std::size_t>(level)];
+    const std::size_t first = run.pattern.levelLeaves.rowStart(static_cast<std::size_t>(level));
+    CandidateLists& leaf = run.pattern.leafLists[first + position];
+    leaf.clear();
 
     if (position == 0) {
-        leaf.candidates = row;
-        std::vector<i32> links(row.size());
-        for (std::size_t k = 0; k < links.size(); ++k)
-            links[k] = static_cast<i32>(k + 1);
-        leaf.candidateLinks.push_back(std::move(links));
+        leaf.candidates.assign(row.begin(), row.end());
+        for (std::size_t k = 0; k < row.size(); ++k)
+            leaf.links.push_back(static_cast<i32>(k + 1));
+        leaf.linkStart.push_back(static_cast<i32>(leaf.links.size()));
         return;
     }
 
     const i32 previous = leaves[position - 1];
-    const auto& previousCandidates = run.pattern.vertex(previous).candidates;
+    const auto& previousCandidates = run.pattern.leafLists[first + position - 1].candidates;
     const i32 d = run.patternJars.at(leaves[position], previous);
-    leaf.candidateLinks.resize(previousCandidates.size());
     // The vertices of the row whose common ancestor with c is on level d are
     // those below c's ancestor on level d but not below its ancestor on d + 1.
     for (std::size_t x = 0; x < previousCandidates.size(); ++x) {
@@ -78,8 +76,7 @@ void ListBuilder::buildCandidates(i32 level, std::size_t position)
         const i32 above = run.targetJars.parent[at(below)];
         const Block outer = descendantsIn(row, run.targetJars, above);
         const Block inner = descendantsIn(row, run.targetJars, below);
-        auto& links = leaf.candidateLinks[x];
-        links.reserve((outer.end - outer.begin) - (inner.end - inner.begin));
+        auto& links = leaf.links;
         auto take = [&](std::size_t from, std::size_t to) {
             for (std::size_t k = from; k < to; ++k) {
                 const i32 t = row[k];
@@ -93,6 +90,7 @@ void ListBuilder::buildCandidates(i32 level, std::size_t position)
         };
         take(outer.begin, inner.begin);
         take(inner.end, outer.end);
+        leaf.linkStart.push_back(static_cast<i32>(links.size()));
     }
     for (i32 t : leaf.candidates)
         listedAt[at(t)] = 0;
@@ -102,16 +100,15 @@ void ListBuilder::buildCandidates(i32 level, std::size_t position)
 
 void buildLevelLeaves(Graph& graph)
 {
-    graph.levelLeaves.assign(graph.levels.size(), {});
+    Levels leaves;
     for (std::size_t level = 0; level < graph.levels.size(); ++level) {
-        auto& leaves = graph.levelLeaves[level];
-        const auto& row = graph.levels[level];
-        leaves.reserve(static_cast<std::size_t>(
-            std::count_if(row.begin(), row.end(), [&](i32 v) { return graph.vertex(v).degree == 1; })));
-        for (i32 v : row)
+        leaves.startRow();
+        for (i32 v : graph.levels[level])
             if (graph.vertex(v).degree == 1)
-                leaves.push_back(v);
+                leaves.append(v);
     }
+    graph.levelLeaves = std::move(leaves);
+    graph.leafLists.assign(graph.levelLeaves.vertices().size(), {});
 }
 
 void buildSubstitutionLists(ComparisonRun& run)
@@ -120,9 +117,10 @@ void buildSubstitutionLists(ComparisonRun& run)
     // that no longer matches the levels (never in a run) is built again.
     if (run.pattern.levelLeaves.size() != run.pattern.levels.size())
         buildLevelLeaves(run.pattern);
+    run.pattern.leafLists.resize(run.pattern.levelLeaves.vertices().size());
     ListBuilder builder{run, std::vector<i32>(static_cast<std::size_t>(run.target.vertexCount), 0)};
     for (i32 level = run.patternHeight - 1; level >= 1; --level) {
-        const auto& leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
+        const auto leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
         for (std::size_t position = 0; position < leaves.size(); ++position)
             builder.buildCandidates(level, position);
         run.ui.stepProgress(static_cast<int>(run.pattern.levels[static_cast<std::size_t>(level)].size()));

@@ -154,11 +154,11 @@ inline void expectRooted(const qm::Graph& graph, const Adjacency& before, i32 r)
 inline void expectLevels(const qm::Graph& graph)
 {
     ASSERT_EQ(static_cast<i32>(graph.levels.size()), graph.vertex(graph.root).height);
-    EXPECT_EQ(graph.levels[0], std::vector<i32>{graph.root});
+    EXPECT_EQ(graph.levels.rows()[0], std::vector<i32>{graph.root});
     i32 widest = 0;
     std::size_t listed = 0;
     for (std::size_t level = 0; level < graph.levels.size(); ++level) {
-        const auto& row = graph.levels[level];
+        const auto row = graph.levels.rows()[level];
         widest = std::max(widest, static_cast<i32>(row.size()));
         listed += row.size();
         for (i32 v : row)
@@ -169,7 +169,7 @@ inline void expectLevels(const qm::Graph& graph)
                 auto children = graph.children(v);
                 next.insert(next.end(), children.begin(), children.end());
             }
-            EXPECT_EQ(graph.levels[level + 1], next) << "row " << level + 1;
+            EXPECT_EQ(graph.levels.rows()[level + 1], next) << "row " << level + 1;
         }
     }
     EXPECT_EQ(listed, static_cast<std::size_t>(graph.listsRead()));

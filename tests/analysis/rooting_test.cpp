@@ -16,7 +16,7 @@ TEST(Rooting, SixVertexTreeAtVertex1)
     EXPECT_EQ(levelsOf(graph), (std::vector<i32>{0, 1, 1, 2, 2, 2}));
     EXPECT_EQ(degreesOf(graph), (std::vector<i32>{2, 3, 2, 1, 1, 1}));
     qm::buildLevels(graph);
-    EXPECT_EQ(graph.levels, (std::vector<std::vector<i32>>{{1}, {2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(graph.levels.rows(), (std::vector<std::vector<i32>>{{1}, {2, 3}, {4, 5, 6}}));
     EXPECT_EQ(graph.maxLevelWidth, 3);
 }
 
@@ -29,7 +29,7 @@ TEST(Rooting, SixVertexTreeAtVertex4)
     EXPECT_EQ(heightsOf(graph), (std::vector<i32>{3, 4, 2, 5, 1, 1}));
     EXPECT_EQ(levelsOf(graph), (std::vector<i32>{2, 1, 3, 0, 2, 4}));
     qm::buildLevels(graph);
-    EXPECT_EQ(graph.levels, (std::vector<std::vector<i32>>{{4}, {2}, {1, 5}, {3}, {6}}));
+    EXPECT_EQ(graph.levels.rows(), (std::vector<std::vector<i32>>{{4}, {2}, {1, 5}, {3}, {6}}));
     EXPECT_EQ(graph.maxLevelWidth, 2);
 }
 
@@ -50,8 +50,8 @@ TEST(Rooting, ChildOrderAccumulatesOverRootings)
     auto children = graph.children(5);
     EXPECT_EQ(std::vector<i32>(children.begin(), children.end()), (std::vector<i32>{9, 2}));
     qm::buildLevels(graph);
-    EXPECT_EQ(graph.levels[2], (std::vector<i32>{5}));
-    EXPECT_EQ(graph.levels[3], (std::vector<i32>{9, 2})) << "the picture and the searches read 9 before 2";
+    EXPECT_EQ(graph.levels.rows()[2], (std::vector<i32>{5}));
+    EXPECT_EQ(graph.levels.rows()[3], (std::vector<i32>{9, 2})) << "the picture and the searches read 9 before 2";
 }
 
 struct RootCase {
@@ -86,7 +86,7 @@ TEST_P(RootCases, RunsLevelsHeightsDegrees)
     EXPECT_EQ(degreesOf(graph), c.degrees);
     EXPECT_TRUE(graph.levels.empty());
     qm::buildLevels(graph);
-    EXPECT_EQ(graph.levels, c.levels);
+    EXPECT_EQ(graph.levels.rows(), c.levels);
     EXPECT_EQ(graph.maxLevelWidth, c.maxLevelWidth);
 }
 
@@ -125,7 +125,7 @@ TEST(Rooting, RerootingDropsTheLevelsAndKeepsTheRest)
     EXPECT_EQ(graph.componentCount, 1);
     EXPECT_EQ(degreesOf(graph), degrees);
     qm::buildLevels(graph);
-    EXPECT_EQ(graph.levels, (std::vector<std::vector<i32>>{{6}, {3}, {1}, {2}, {4, 5}}));
+    EXPECT_EQ(graph.levels.rows(), (std::vector<std::vector<i32>>{{6}, {3}, {1}, {2}, {4, 5}}));
     EXPECT_EQ(graph.maxLevelWidth, 2);
 }
 
@@ -143,7 +143,7 @@ TEST(Rooting, MillionVertexChainFromEitherEnd)
     EXPECT_EQ(graph.vertex(n).height, 1);
     qm::buildLevels(graph);
     ASSERT_EQ(graph.levels.size(), static_cast<std::size_t>(n));
-    EXPECT_EQ(graph.levels.back(), std::vector<i32>{n});
+    EXPECT_EQ(graph.levels.rows().back(), std::vector<i32>{n});
     EXPECT_EQ(graph.maxLevelWidth, 1);
 
     qm::rootTree(graph, n);

@@ -56,7 +56,6 @@ TEST_P(LoadGraphCases, RecordAsRead)
         EXPECT_EQ(v.level, 0);
         EXPECT_EQ(v.height, 0);
         EXPECT_EQ(v.degree, 0);
-        EXPECT_TRUE(v.candidates.empty());
     }
     EXPECT_EQ(graph.edgeCount, 0);
     EXPECT_EQ(graph.componentCount, 0);
@@ -159,7 +158,8 @@ TEST(GraphRecord, ReleaseEmptiesTheRecordAndIsHarmlessTwice)
     graph.levels = {{1}, {2, 3, 4}};
     graph.levelLeaves = {{}, {2, 3, 4}};
     graph.maxLevelWidth = 3;
-    graph.vertex(2).candidates = {1, 2};
+    graph.leafLists.resize(3);
+    graph.leafLists[0].candidates = {1, 2};
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
         qm::releaseGraph(graph);
@@ -171,6 +171,7 @@ TEST(GraphRecord, ReleaseEmptiesTheRecordAndIsHarmlessTwice)
         EXPECT_EQ(graph.shape, qm::TreeShape::None);
         EXPECT_TRUE(graph.levels.empty());
         EXPECT_TRUE(graph.levelLeaves.empty());
+        EXPECT_TRUE(graph.leafLists.empty());
         EXPECT_EQ(graph.maxLevelWidth, 0);
     }
 }

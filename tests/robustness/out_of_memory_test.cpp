@@ -54,12 +54,13 @@ std::string messagesOf(const RecordingInterface& ui)
     return text;
 }
 
-// The run's tables for the big target do not fit: the run stops, says so and
-// asks to end; the section written so far stays in the report.
+// The run's tables for a big pattern in a big target do not fit: the run
+// stops, says so and asks to end; the section written so far stays in the
+// report.
 TEST_F(OutOfMemory, AComparisonRunSaysNoMemoryAndEnds)
 {
     Scene scene;
-    scene.choose(library, 1, 2);
+    scene.choose(library, 2, 2);
     const std::string report = at("report.rep");
     scene.workspace.reportPath = report;
     const auto limitedRun = [&] {

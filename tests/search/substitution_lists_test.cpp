@@ -7,6 +7,18 @@ namespace {
 
 using Lists = std::vector<std::vector<i32>>;
 
+std::vector<i32> candidatesOf(const qm::Graph& pattern, i32 leaf)
+{
+    const qm::CandidateLists* lists = pattern.listsOf(leaf);
+    return lists ? lists->candidates : std::vector<i32>{};
+}
+
+Lists linksOf(const qm::Graph& pattern, i32 leaf)
+{
+    const qm::CandidateLists* lists = pattern.listsOf(leaf);
+    return lists ? lists->linkLists() : Lists{};
+}
+
 // The pattern rooted at patternRoot and the target at targetRoot, with both
 // tables built, as the run has them before it builds the lists.
 struct Prepared {
@@ -31,12 +43,12 @@ struct Prepared {
 void referenceLists(const qm::ComparisonRun& run, std::vector<i32>& candidatesOut, Lists& linksOut, i32 level,
                     std::size_t position)
 {
-    const auto& leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
-    const auto& row = run.target.levels[static_cast<std::size_t>(level)];
+    const auto leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
+    const auto row = run.target.levels[static_cast<std::size_t>(level)];
     candidatesOut.clear();
     linksOut.clear();
     if (position == 0) {
-        candidatesOut = row;
+        candidatesOut.assign(row.begin(), row.end());
         linksOut.emplace_back();
         for (std::size_t k = 1; k <= row.size(); ++k)
             linksOut.back().push_back(static_cast<i32>(k));
@@ -45,7 +57,7 @@ void referenceLists(const qm::ComparisonRun& run, std::vector<i32>& candidatesOu
     const i32 v = leaves[position], p = leaves[position - 1];
     const i32 d = run.patternJars.at(v, p);
     std::vector<i32> listedAt(static_cast<std::size_t>(run.target.vertexCount) + 1, 0);
-    for (i32 c : run.pattern.vertex(p).candidates) {
+    for (i32 c : candidatesOf(run.pattern, p)) {
         linksOut.emplace_back();
         for (i32 t : row) {
             if (run.targetJars.at(c, t) != d)
@@ -64,14 +76,14 @@ void expectReferenceLists(const qm::ComparisonRun& run)
     std::vector<i32> candidates;
     Lists links;
     for (i32 level = 1; level < run.patternHeight; ++level) {
-        const auto& leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
+        const auto leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
         for (std::size_t position = 0; position < leaves.size(); ++position) {
             SCOPED_TRACE("level " + std::to_string(level) + ", leaf " + std::to_string(leaves[position]));
             // The reference reads the previous leaf's lists, which the
             // build under test made: compare leaf by leaf.
             referenceLists(run, candidates, links, level, position);
-            EXPECT_EQ(run.pattern.vertex(leaves[position]).candidates, candidates);
-            EXPECT_EQ(run.pattern.vertex(leaves[position]).candidateLinks, links);
+            EXPECT_EQ(candidatesOf(run.pattern, leaves[position]), candidates);
+            EXPECT_EQ(linksOf(run.pattern, leaves[position]), links);
         }
     }
 }
@@ -88,17 +100,17 @@ TEST(SubstitutionLists, SiblingLeaves)
     Prepared prepared(siblings, 1, wideTarget, 1);
     qm::buildSubstitutionLists(prepared.run);
     const qm::Graph& pattern = prepared.pattern;
-    EXPECT_EQ(pattern.levelLeaves, Lists({{}, {3}, {4, 5}}));
+    EXPECT_EQ(pattern.levelLeaves.rows(), Lists({{}, {3}, {4, 5}}));
 
     // First leaf of a level: the whole target level, linked 1..m.
-    EXPECT_EQ(pattern.vertex(4).candidates, std::vector<i32>({5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(pattern.vertex(4).candidateLinks, Lists({{1, 2, 3, 4, 5, 6}}));
-    EXPECT_EQ(pattern.vertex(3).candidates, std::vector<i32>({2, 3, 4}));
-    EXPECT_EQ(pattern.vertex(3).candidateLinks, Lists({{1, 2, 3}}));
+    EXPECT_EQ(candidatesOf(pattern, 4), std::vector<i32>({5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(linksOf(pattern, 4), Lists({{1, 2, 3, 4, 5, 6}}));
+    EXPECT_EQ(candidatesOf(pattern, 3), std::vector<i32>({2, 3, 4}));
+    EXPECT_EQ(linksOf(pattern, 3), Lists({{1, 2, 3}}));
     // Link list x: the siblings of candidate x of leaf 4, in level order;
     // 8 has none, so its list is empty.
-    EXPECT_EQ(pattern.vertex(5).candidates, std::vector<i32>({6, 7, 5, 10, 9}));
-    EXPECT_EQ(pattern.vertex(5).candidateLinks, Lists({{1, 2}, {3, 2}, {3, 1}, {}, {4}, {5}}));
+    EXPECT_EQ(candidatesOf(pattern, 5), std::vector<i32>({6, 7, 5, 10, 9}));
+    EXPECT_EQ(linksOf(pattern, 5), Lists({{1, 2}, {3, 2}, {3, 1}, {}, {4}, {5}}));
     EXPECT_EQ(prepared.ui.stepsTaken, 4); // both levels' vertex counts
 }
 
@@ -108,12 +120,12 @@ TEST(SubstitutionLists, LeavesMeetingAtTheRoot)
     qm::buildSubstitutionLists(prepared.run);
     const qm::Graph& pattern = prepared.pattern;
     // Each link list names the level's vertices under another child of the root.
-    EXPECT_EQ(pattern.vertex(5).candidates, std::vector<i32>({8, 9, 10, 5, 6, 7}));
-    EXPECT_EQ(pattern.vertex(5).candidateLinks,
+    EXPECT_EQ(candidatesOf(pattern, 5), std::vector<i32>({8, 9, 10, 5, 6, 7}));
+    EXPECT_EQ(linksOf(pattern, 5),
               Lists({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {4, 5, 6, 2, 3}, {4, 5, 6, 1}, {4, 5, 6, 1}}));
     // A level without leaves gets no lists but still moves the progress bar.
-    EXPECT_TRUE(pattern.vertex(2).candidates.empty());
-    EXPECT_TRUE(pattern.vertex(2).candidateLinks.empty());
+    EXPECT_TRUE(candidatesOf(pattern, 2).empty());
+    EXPECT_TRUE(linksOf(pattern, 2).empty());
     EXPECT_EQ(prepared.ui.stepsTaken, 4);
 }
 
@@ -122,16 +134,16 @@ TEST(SubstitutionLists, LaterRunsReuseTheLeafOrderButRebuildTheLists)
     Prepared prepared(siblings, 1, wideTarget, 1);
     qm::buildSubstitutionLists(prepared.run);
     // A stored order is kept, even one the levels would not give now.
-    prepared.pattern.levelLeaves[2] = {5, 4};
+    prepared.pattern.levelLeaves = qm::Levels{{}, {3}, {5, 4}};
     prepared.target = rootedAt(wideTarget, 2);
     prepared.run.targetJars = qm::buildParentJars(prepared.target, prepared.run.patternHeight, prepared.ui);
     qm::buildSubstitutionLists(prepared.run);
-    EXPECT_EQ(prepared.pattern.levelLeaves, Lists({{}, {3}, {5, 4}}));
+    EXPECT_EQ(prepared.pattern.levelLeaves.rows(), Lists({{}, {3}, {5, 4}}));
     // Rooted at 2, level 2 holds 3 and 4, the children of 1.
-    EXPECT_EQ(prepared.pattern.vertex(5).candidates, std::vector<i32>({3, 4}));
-    EXPECT_EQ(prepared.pattern.vertex(4).candidates, std::vector<i32>({4, 3}));
-    EXPECT_EQ(prepared.pattern.vertex(4).candidateLinks, Lists({{1}, {2}}));
-    EXPECT_EQ(prepared.pattern.vertex(3).candidates, std::vector<i32>({1, 5, 6, 7}));
+    EXPECT_EQ(candidatesOf(prepared.pattern, 5), std::vector<i32>({3, 4}));
+    EXPECT_EQ(candidatesOf(prepared.pattern, 4), std::vector<i32>({4, 3}));
+    EXPECT_EQ(linksOf(prepared.pattern, 4), Lists({{1}, {2}}));
+    EXPECT_EQ(candidatesOf(prepared.pattern, 3), std::vector<i32>({1, 5, 6, 7}));
 }
 
 TEST(SubstitutionLists, WideLevelsAreStoredInFull)
@@ -155,12 +167,12 @@ TEST(SubstitutionLists, WideLevelsAreStoredInFull)
     qm::buildSubstitutionLists(prepared.run);
     const qm::Graph& built = prepared.pattern;
     ASSERT_EQ(built.levelLeaves[2].size(), 200u);
-    EXPECT_EQ(built.vertex(4).candidates.size(), 300u);
-    EXPECT_EQ(built.vertex(4).candidateLinks[0].back(), 300);
+    EXPECT_EQ(candidatesOf(built, 4).size(), 300u);
+    EXPECT_EQ(linksOf(built, 4)[0].back(), 300);
     // Every candidate has exactly one sibling.
-    EXPECT_EQ(built.vertex(5).candidates.size(), 300u);
-    ASSERT_EQ(built.vertex(5).candidateLinks.size(), 300u);
-    EXPECT_EQ(built.vertex(5).candidateLinks[299], std::vector<i32>({300}));
+    EXPECT_EQ(candidatesOf(built, 5).size(), 300u);
+    ASSERT_EQ(linksOf(built, 5).size(), 300u);
+    EXPECT_EQ(linksOf(built, 5)[299], std::vector<i32>({300}));
     expectReferenceLists(prepared.run);
 }
 
