@@ -76,4 +76,22 @@ void buildLevels(Graph& graph)
     graph.levels = std::move(levels);
 }
 
+i32 widestLevelFrom(const Graph& graph, i32 r)
+{
+    // Breadth-first, one level at a time; each vertex is stored with the
+    // neighbour it was reached from.
+    std::vector<std::pair<i32, i32>> level{{r, 0}}, next;
+    i32 widest = 0;
+    while (!level.empty()) {
+        widest = std::max(widest, static_cast<i32>(level.size()));
+        next.clear();
+        for (const auto& [v, from] : level)
+            for (i32 u : graph.run(v))
+                if (u != from)
+                    next.emplace_back(u, v);
+        level.swap(next);
+    }
+    return widest;
+}
+
 } // namespace qm

@@ -14,4 +14,8 @@ void rootTree(Graph& graph, i32 r);
 // run order.
 void buildLevels(Graph& graph);
 
+// The number of vertices on the widest level of the tree rooted at r: the
+// maxLevelWidth buildLevels would set there. Linear; changes nothing.
+i32 widestLevelFrom(const Graph& graph, i32 r);
+
 } // namespace qm

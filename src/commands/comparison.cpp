@@ -1,80 +1,104 @@
 #include "commands/comparison.h"
 
 #include "analysis/rooting.h"
+#include "analysis/rooting_history.h"
+#include "commands/dispatch.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "search/backtracking.h"
-#include "search/substitution_lists.h"
-#include "commands/dispatch.h"
+#include "search/general_method.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace qm {
 
 namespace {
 
-void prepareJars(ComparisonRun& run, std::string_view status, const Graph& graph, ParentJars& jars)
+// The target roots of the general method: every vertex whose degree is at
+// least the pattern root's, in increasing number. Each of them is rooted in
+// turn (the literal method roots the whole target there); the history says
+// what the runs look like at each without rooting, so a root costs what the
+// pattern can reach from it, not the whole target.
+std::vector<i32> rootedVertices(const Graph& target, i32 minimumDegree)
 {
-    run.ui.setStatus(status);
-    jars = buildParentJars(graph, run.patternHeight, run.ui, run.jarsLookup);
-    run.ui.setProgressPosition(0);
-    run.ui.setStatus(text::ready);
+    std::vector<i32> roots;
+    for (i32 r = 1; r <= target.vertexCount; ++r)
+        if (target.vertex(r).degree >= minimumDegree)
+            roots.push_back(r);
+    return roots;
 }
 
-void tryTargetRoot(ComparisonRun& run, i32 targetRoot)
+// The pattern's row widths, the least each target row must hold.
+std::vector<i32> patternRowSizes(const ComparisonRun& run)
+{
+    std::vector<i32> sizes;
+    for (i32 level = 0; level < run.patternHeight; ++level)
+        sizes.push_back(static_cast<i32>(run.pattern.levels[static_cast<std::size_t>(level)].size()));
+    return sizes;
+}
+
+// Leaves the target as rooting it at every vertex of the history in turn
+// would: runs, the last root, its levels and heights, and `levels` when the
+// last root passed the height test. maxLevelWidth outlives the levels: it is
+// the width of the last root that passed the height test.
+void settleTarget(Graph& target, const RootingHistory& history, i32 lastRoot, i32 lastLevelledRoot)
+{
+    history.writeRuns(target);
+    rootTree(target, lastRoot);
+    if (lastLevelledRoot == lastRoot)
+        buildLevels(target);
+    else if (lastLevelledRoot != 0)
+        target.maxLevelWidth = widestLevelFrom(target, lastLevelledRoot);
+}
+
+void tryTargetRoots(ComparisonRun& run)
 {
     Graph& target = run.target;
-    run.targetRoot = targetRoot;
-    if (target.vertex(targetRoot).degree < run.maxPatternDegree)
-        return;
-    rootTree(target, targetRoot);
-    if (target.vertex(targetRoot).height < run.patternHeight)
-        return;
-    buildLevels(target);
-    if (!levelWidthsFit(run.pattern, target, run.patternHeight))
-        return;
-    run.report.line(std::string(text::rootOfGraph2) + std::to_string(targetRoot));
-
-    prepareJars(run, text::preparingTree2, target, run.targetJars);
-    run.ui.setStatus(text::preparingLists);
-    buildSubstitutionLists(run);
-    run.ui.setProgressPosition(0);
-    run.ui.setStatus(text::ready);
-
-    std::fill(run.linkCursor.begin(), run.linkCursor.end(), 0);
-    std::fill(run.targetUsed.begin(), run.targetUsed.end(), std::uint8_t{0});
-    run.ui.setStatus(text::comparing);
-    searchLevel(run, run.patternHeight - 1);
-    run.ui.setStatus(text::ready);
+    const std::vector<i32> roots = rootedVertices(target, run.maxPatternDegree);
+    const std::vector<i32> rowSizes = patternRowSizes(run);
+    std::vector<i32> scratch;
+    std::optional<RootingHistory> history;
+    if (!roots.empty())
+        history.emplace(target, roots);
+    const auto children = [&](i32 v, i32 parent, std::vector<i32>& out) { history->children(v, parent, out); };
+    i32 lastRoot = 0, lastLevelledRoot = 0;
+    for (i32 r = 1; r <= target.vertexCount && !run.stopRequested(); ++r) {
+        run.targetRoot = r;
+        if (target.vertex(r).degree >= run.maxPatternDegree) {
+            if (history->heightAsRoot(r) >= run.patternHeight) {
+                lastLevelledRoot = r;
+                if (rowsAtLeast(target, r, rowSizes, scratch))
+                    searchTargetRoot(run, [&](RootedBall& ball) { buildBall(ball, r, run.patternHeight, children); });
+            }
+            history->recordRooting(r);
+            lastRoot = r;
+        }
+        if (run.onTargetRoot)
+            run.onTargetRoot(r, target.vertexCount);
+    }
+    run.targetBall = {};
     run.targetJars = {};
+    // A target none of whose vertices was rooted is not touched.
+    if (lastRoot != 0)
+        settleTarget(target, *history, lastRoot, lastLevelledRoot);
 }
 
 void generalMethod(ComparisonRun& run)
 {
     run.report.line(text::noAnalyticalDecision);
-    run.report.line(std::string(text::rootOfGraph1) + std::to_string(run.patternRoot));
-    prepareJars(run, text::preparingTree1, run.pattern, run.patternJars);
-
-    const auto p = static_cast<std::size_t>(run.pattern.vertexCount);
-    run.linkCursor.assign(p, 0);
-    run.mapping.assign(p, 0);
-    run.chosenIndex.assign(p, 0);
-    run.targetUsed.assign(static_cast<std::size_t>(run.target.vertexCount), 0);
+    preparePattern(run);
     run.substitutionCount = 0;
     run.report.line(text::generalSubstitutionsHeading);
 
-    for (i32 targetRoot = 1; targetRoot <= run.target.vertexCount && !run.stopRequested(); ++targetRoot) {
-        tryTargetRoot(run, targetRoot);
-        if (run.onTargetRoot)
-            run.onTargetRoot(targetRoot, run.target.vertexCount);
-    }
+    tryTargetRoots(run);
 
     run.patternJars = {};
+    run.patternBall = {};
     run.linkCursor = {};
     run.targetUsed = {};
     run.mapping = {};
     run.chosenIndex = {};
+    run.listedAt = {};
     if (run.stopped)
         run.report.line(text::stoppedByUser);
     run.report.line(text::countRule);
@@ -125,6 +149,8 @@ bool runComparison(ComparisonRun& run)
     if (!enough) {
         run.patternJars = {};
         run.targetJars = {};
+        run.patternBall = {};
+        run.targetBall = {};
         run.report.close();
     }
     return enough;

@@ -8,6 +8,7 @@
 namespace qm {
 
 using i32 = std::int32_t;
+using i64 = std::int64_t;
 
 enum class TreeShape : std::uint8_t { None = 0, Point = 1, Chain = 2, Star = 3, Tree = 4 };
 

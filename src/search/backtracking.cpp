@@ -22,7 +22,7 @@ struct Search {
     std::uint8_t& used(i32 t) { return run.targetUsed[at(t)]; }
     bool isInternal(i32 u) const { return u == pattern.root || pattern.vertex(u).degree != 1; }
     // The target parent of t under the current root (t is never the root here).
-    i32 targetParent(i32 t) const { return target.run(t).front(); }
+    i32 targetParent(i32 t) const { return run.targetBall.parentOf(t); }
 
     i32 nextCandidate(i32 level, std::size_t position);
     bool mapInternalVertices(i32 level);

@@ -4,6 +4,7 @@
 #include "core/workspace.h"
 #include "report/report.h"
 #include "search/parent_jars.h"
+#include "search/rooted_ball.h"
 
 #include <chrono>
 #include <cstdint>
@@ -45,7 +46,12 @@ struct ComparisonRun {
     std::vector<std::uint8_t> targetUsed; // by target vertex, index v-1
     std::vector<i32> chosenIndex;          // by pattern vertex
     std::vector<i32> linkCursor;           // by pattern vertex
+    std::vector<i32> listedAt;             // scratch of the list build, by target local number
 
+    // Both trees as the search sees them: the pattern whole under
+    // patternRoot, the target under targetRoot down to the pattern's depth.
+    RootedBall patternBall;
+    RootedBall targetBall;
     ParentJars patternJars;
     ParentJars targetJars;
     // How both tables answer; benchmarks compare the choices.

@@ -3,7 +3,9 @@
 #include "analysis/rooting.h"
 #include "blocks.h"
 #include "core/messages.h"
-#include "movable_runs.h"
+#include "analysis/rooting_history.h"
+
+#include <numeric>
 
 namespace qm {
 
@@ -34,35 +36,49 @@ std::vector<i32> chainOrder(const Graph& chain)
     return order;
 }
 
-// Every downward path of the target from the vertex chainStart is mapped
-// onto, in depth-first order over the runs; the nesting is kept in `cursor`,
-// one entry per pattern vertex that has a successor.
-void extendChainDown(ComparisonRun& run, const MovableRuns& runs, const std::vector<i32>& chain)
+// Every downward path of the target from root r that chainStart is mapped
+// onto, in depth-first order over the runs as they stand at r; the nesting
+// is kept per pattern vertex that has a successor: the image's children in
+// order and how many have been tried. Returns false once the run is stopped.
+bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const std::vector<i32>& chain, i32 r,
+                     std::vector<std::vector<i32>>& children)
 {
     const std::size_t p = chain.size();
     if (p < 2)
-        return;
-    std::vector<i32> cursor(p - 1, MovableRuns::none);
+        return true;
+    std::vector<std::size_t> tried(p - 1, 0);
+    // The children of `image` (reached from `parent`) that can carry the
+    // rest of the chain after pattern vertex chain[depth + 1].
+    const auto listChildren = [&](std::size_t depth, i32 image, i32 parent) {
+        const i32 next = chain[depth + 1];
+        if (run.pattern.vertex(next).degree != 2)
+            history.children(image, parent, children[depth]);
+        else
+            history.childrenWhere(image, parent, children[depth], [&](i32 c) {
+                return run.pattern.vertex(next).height <= history.sideHeight(image, c);
+            });
+        tried[depth] = 0;
+    };
+    const auto imageOf = [&](std::size_t depth) { return run.mapping[at(chain[depth] - 1)]; };
+
     std::size_t depth = 0;
-    cursor[0] = runs.firstChildNode(runs.root());
+    listChildren(0, r, 0);
     for (;;) {
-        const i32 node = cursor[depth];
-        if (node == MovableRuns::none) {
+        if (tried[depth] == children[depth].size()) {
             if (depth == 0)
-                return;
+                return true;
             --depth;
             continue;
         }
-        cursor[depth] = runs.nextNode(node);
-        const i32 c = runs.vertexAt(node);
+        const i32 c = children[depth][tried[depth]++];
         const i32 v = chain[depth + 1];
         run.mapping[at(v - 1)] = c;
         if (run.pattern.vertex(v).degree != 2) {
             if (!run.recordSubstitution())
-                return;
-        } else if (run.pattern.vertex(v).height <= runs.sideHeight(node)) {
+                return false;
+        } else {
             ++depth;
-            cursor[depth] = runs.firstChildNode(c);
+            listChildren(depth, c, imageOf(depth - 1));
         }
     }
 }
@@ -166,20 +182,29 @@ void solveChainIntoTree(ComparisonRun& run)
 
     if (target.root < 1 || target.root > target.listsRead())
         rootTree(target, 1);
-    releaseLevels(target);
-    const std::vector<i32> chain = chainOrder(run.pattern);
-    MovableRuns runs(target);
-    for (i32 r = 1; r <= t; ++r) {
-        runs.reroot(r);
-        if (runs.heightAsRoot(r) >= p) {
-            run.mapping[at(chainStart - 1)] = r;
-            extendChainDown(run, runs, chain);
+    // Every vertex is rooted in turn; the history tells the runs at each.
+    std::vector<i32> roots(at(t));
+    std::iota(roots.begin(), roots.end(), 1);
+    i32 lastRoot = 0;
+    {
+        RootingHistory history(target, roots);
+        release(roots);
+        const std::vector<i32> chain = chainOrder(run.pattern);
+        std::vector<std::vector<i32>> children(chain.size());
+        for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
+            if (history.heightAsRoot(r) >= p) {
+                run.mapping[at(chainStart - 1)] = r;
+                extendChainDown(run, history, chain, r, children);
+            }
+            history.recordRooting(r);
+            lastRoot = r;
+            if (run.onTargetRoot)
+                run.onTargetRoot(r, t);
         }
-        if (run.onTargetRoot)
-            run.onTargetRoot(r, t);
+        history.writeRuns(target);
     }
-    runs.writeBack(target);
-    rootTree(target, t);
+    if (lastRoot != 0)
+        rootTree(target, lastRoot);
 
     if (run.substitutionCount != 0 || run.stopped)
         writeCountBlock(run);

@@ -4,10 +4,9 @@
 #include "blocks.h"
 #include "chain.h"
 #include "core/messages.h"
-#include "movable_runs.h"
+#include "analysis/rooting_history.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace qm {
 
@@ -139,39 +138,40 @@ void solveStarIntoTree(ComparisonRun& run)
 
     if (target.root < 1 || target.root > target.listsRead())
         rootTree(target, 1);
-    std::optional<MovableRuns> runs;
-    std::vector<i32> children; // of the centre candidate, in run order
-    for (i32 r = 1; r <= t; ++r) {
-        if (target.vertex(r).degree >= p - 1) {
-            if (!runs) {
-                releaseLevels(target);
-                runs.emplace(target);
-            }
-            runs->reroot(r);
-            children.clear();
-            for (i32 node = runs->firstChildNode(r); node != MovableRuns::none; node = runs->nextNode(node))
-                children.push_back(runs->vertexAt(node));
-            placeCentre(run, patternCentre, r);
-            // Candidates: the unflagged children of r, by position in its run.
-            const auto nextLeafCandidate = [&](i32& cursor) {
-                for (auto position = at(cursor) + 1; position <= children.size(); ++position) {
-                    const i32 v = children[position - 1];
-                    if (run.targetUsed[at(v - 1)] == 0) {
-                        cursor = static_cast<i32>(position);
-                        return v;
+    // The centre candidates are rooted in turn; the history tells the runs.
+    std::vector<i32> roots;
+    for (i32 r = 1; r <= t; ++r)
+        if (target.vertex(r).degree >= p - 1)
+            roots.push_back(r);
+    if (!roots.empty()) {
+        RootingHistory history(target, roots);
+        std::vector<i32> children; // of the centre candidate, in run order
+        i32 lastRoot = 0;
+        for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
+            if (target.vertex(r).degree >= p - 1) {
+                history.children(r, 0, children);
+                placeCentre(run, patternCentre, r);
+                // Candidates: the unflagged children of r, by position in its run.
+                const auto nextLeafCandidate = [&](i32& cursor) {
+                    for (auto position = at(cursor) + 1; position <= children.size(); ++position) {
+                        const i32 v = children[position - 1];
+                        if (run.targetUsed[at(v - 1)] == 0) {
+                            cursor = static_cast<i32>(position);
+                            return v;
+                        }
                     }
-                }
-                return 0;
-            };
-            placeLeaves(run, search, nextLeafCandidate);
-            run.targetUsed[at(r - 1)] = 0;
+                    return 0;
+                };
+                placeLeaves(run, search, nextLeafCandidate);
+                run.targetUsed[at(r - 1)] = 0;
+                history.recordRooting(r);
+                lastRoot = r;
+            }
+            if (run.onTargetRoot)
+                run.onTargetRoot(r, t);
         }
-        if (run.onTargetRoot)
-            run.onTargetRoot(r, t);
-    }
-    if (runs) {
-        runs->writeBack(target);
-        rootTree(target, runs->root());
+        history.writeRuns(target);
+        rootTree(target, lastRoot);
         buildLevels(target);
     }
 

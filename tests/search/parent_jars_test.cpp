@@ -25,13 +25,24 @@ const Adjacency forked = {{2, 3}, {1, 4, 5}, {1}, {2}, {2}};
 // 1 with children 2, 3; 2 - 4 - 5 and 3 - 6 - 7 hang below, 5 and 7 on level 3.
 const Adjacency deep = {{2, 3}, {1, 4}, {1, 6}, {2, 5}, {4}, {3, 7}, {6}};
 
-class ParentJarsTest : public ::testing::TestWithParam<JarsLookup> {};
+class ParentJarsTest : public ::testing::TestWithParam<JarsLookup> {
+protected:
+    // The table over rows 0 .. depth-1 of the rooted graph.
+    const qm::ParentJars& jarsOf(const qm::Graph& graph, i32 depth)
+    {
+        fillBall(ball, graph, depth);
+        qm::buildParentJars(jars, ball, GetParam());
+        return jars;
+    }
+
+    qm::RootedBall ball;
+    qm::ParentJars jars;
+};
 
 TEST_P(ParentJarsTest, PatternValues)
 {
     const qm::Graph graph = rootedAt(forked, 1);
-    RecordingInterface ui;
-    const qm::ParentJars jars = qm::buildParentJars(graph, 3, ui, GetParam());
+    const qm::ParentJars& jars = jarsOf(graph, 3);
     EXPECT_EQ(jars.at(4, 5), 1);
     EXPECT_EQ(jars.at(5, 4), 1);
     EXPECT_EQ(jars.at(4, 3), 0);
@@ -43,15 +54,12 @@ TEST_P(ParentJarsTest, PatternValues)
         EXPECT_EQ(jars.at(1, v), 0);
         EXPECT_EQ(jars.at(v, 1), 0);
     }
-    EXPECT_EQ(ui.progressMaximum, 5);
-    EXPECT_EQ(ui.stepsTaken, 4);
 }
 
 TEST_P(ParentJarsTest, TargetTruncatedBelowPatternHeight)
 {
     const qm::Graph graph = rootedAt(deep, 1);
-    RecordingInterface ui;
-    const qm::ParentJars jars = qm::buildParentJars(graph, 2, ui, GetParam());
+    const qm::ParentJars& jars = jarsOf(graph, 3);
     // Levels 0 to 2 are exact.
     EXPECT_EQ(jars.at(4, 6), 0);
     EXPECT_EQ(jars.at(4, 2), 1);
@@ -64,18 +72,12 @@ TEST_P(ParentJarsTest, TargetTruncatedBelowPatternHeight)
         EXPECT_EQ(jars.at(v, 4), 0);
         EXPECT_EQ(jars.at(2, v), 0);
     }
-    EXPECT_EQ(ui.progressMaximum, 7);
-    EXPECT_EQ(ui.stepsTaken, 4); // the vertices on levels 1 and 2
 }
 
 TEST_P(ParentJarsTest, SingleVertex)
 {
     const qm::Graph graph = rootedAt({{}}, 1);
-    RecordingInterface ui;
-    const qm::ParentJars jars = qm::buildParentJars(graph, 1, ui, GetParam());
-    EXPECT_EQ(jars.at(1, 1), 0);
-    EXPECT_EQ(ui.progressMaximum, 1);
-    EXPECT_EQ(ui.stepsTaken, 0);
+    EXPECT_EQ(jarsOf(graph, 1).at(1, 1), 0);
 }
 
 TEST_P(ParentJarsTest, MatchesAncestorWalkOnRandomTrees)
@@ -87,20 +89,16 @@ TEST_P(ParentJarsTest, MatchesAncestorWalkOnRandomTrees)
         const i32 root = std::uniform_int_distribution<i32>(1, n)(random);
         const qm::Graph graph = rootedAt(adjacency, root);
         const i32 height = graph.vertex(root).height;
-        const i32 limit = std::uniform_int_distribution<i32>(1, height + 1)(random);
-        SCOPED_TRACE("round " + std::to_string(round) + ", limit " + std::to_string(limit));
-        RecordingInterface ui;
-        const qm::ParentJars jars = qm::buildParentJars(graph, limit, ui, GetParam());
-        i32 within = 0;
+        const i32 depth = std::uniform_int_distribution<i32>(1, height + 1)(random);
+        SCOPED_TRACE("round " + std::to_string(round) + ", depth " + std::to_string(depth));
+        const qm::ParentJars& jars = jarsOf(graph, depth);
         for (i32 u = 1; u <= n; ++u) {
-            const bool uIn = graph.vertex(u).level <= limit;
-            within += uIn && u != root;
+            const bool uIn = graph.vertex(u).level < depth;
             for (i32 w = 1; w <= n; ++w) {
-                const bool wIn = graph.vertex(w).level <= limit;
+                const bool wIn = graph.vertex(w).level < depth;
                 ASSERT_EQ(jars.at(u, w), uIn && wIn ? commonAncestorLevel(graph, u, w) : 0) << u << ", " << w;
             }
         }
-        EXPECT_EQ(ui.stepsTaken, within);
     }
 }
 
@@ -124,8 +122,10 @@ TEST(ParentJarsDepth, DeepChainBuildsWithoutRecursion)
         adjacency[static_cast<std::size_t>(v)].push_back(v);
     }
     const qm::Graph graph = rootedAt(adjacency, 1);
-    qm::SilentInterface ui;
-    const qm::ParentJars jars = qm::buildParentJars(graph, n, ui);
+    qm::RootedBall ball;
+    fillBall(ball, graph, n);
+    qm::ParentJars jars;
+    qm::buildParentJars(jars, ball);
     EXPECT_EQ(jars.lookup, JarsLookup::SparseTable);
     EXPECT_EQ(jars.at(n, n - 1), n - 2);
     EXPECT_EQ(jars.at(n, n), n - 1);

@@ -7,6 +7,7 @@
 #include "core/workspace.h"
 #include "adjacency.h"
 #include "recording_interface.h"
+#include "search/rooted_ball.h"
 #include "search/run_state.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,17 @@ inline qm::Graph rootedAt(const Adjacency& adjacency, i32 root)
     qm::rootTree(graph, root);
     qm::buildLevels(graph);
     return graph;
+}
+
+// The rows 0 .. depth-1 of a rooted graph as the search sees them, read off
+// the graph's own runs.
+inline void fillBall(qm::RootedBall& ball, const qm::Graph& graph, i32 depth)
+{
+    ball.reset(graph.vertexCount);
+    qm::buildBall(ball, graph.root, depth, [&](i32 v, i32, std::vector<i32>& out) {
+        const auto children = graph.children(v);
+        out.assign(children.begin(), children.end());
+    });
 }
 
 
@@ -178,6 +190,14 @@ struct Scene {
         workspace.loaded(slot) = true;
         workspace.graph(slot) = std::move(graph);
         workspace.state(slot) = qm::GraphState::Accepted;
+    }
+
+    std::string reportText() const
+    {
+        std::ifstream in(reportFile, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // The report's lines without their line ends.

@@ -32,9 +32,17 @@ struct Prepared {
     {
         run.patternRoot = patternRoot;
         run.patternHeight = pattern.vertex(patternRoot).height;
-        run.patternJars = qm::buildParentJars(pattern, run.patternHeight, ui);
-        run.targetJars = qm::buildParentJars(target, run.patternHeight, ui);
-        ui.stepsTaken = 0;
+        fillBall(run.patternBall, pattern, run.patternHeight);
+        qm::buildParentJars(run.patternJars, run.patternBall);
+        rerootTarget(targetRoot);
+    }
+
+    void rerootTarget(i32 targetRoot)
+    {
+        qm::rootTree(target, targetRoot);
+        qm::buildLevels(target);
+        fillBall(run.targetBall, target, run.patternHeight);
+        qm::buildParentJars(run.targetJars, run.targetBall);
     }
 };
 
@@ -135,8 +143,8 @@ TEST(SubstitutionLists, LaterRunsReuseTheLeafOrderButRebuildTheLists)
     qm::buildSubstitutionLists(prepared.run);
     // A stored order is kept, even one the levels would not give now.
     prepared.pattern.levelLeaves = qm::Levels{{}, {3}, {5, 4}};
-    prepared.target = rootedAt(wideTarget, 2);
-    prepared.run.targetJars = qm::buildParentJars(prepared.target, prepared.run.patternHeight, prepared.ui);
+    prepared.target = treeFrom(wideTarget);
+    prepared.rerootTarget(2);
     qm::buildSubstitutionLists(prepared.run);
     EXPECT_EQ(prepared.pattern.levelLeaves.rows(), Lists({{}, {3}, {5, 4}}));
     // Rooted at 2, level 2 holds 3 and 4, the children of 1.

@@ -8,7 +8,6 @@
 #include "recording_interface.h"
 #include "commands/comparison.h"
 #include "special/chain.h"
-#include "special/movable_runs.h"
 #include "special/star.h"
 #include "test_trees.h"
 
@@ -217,33 +216,6 @@ TEST(SpecialReference, StarIntoTreeMatchesRootingAtEveryCentre)
         const Outcome outcome = solve(pattern, target, solveStarIntoTree);
         EXPECT_EQ(outcome.found, reference.found);
         expectSameState(outcome.target, refTarget);
-        if (HasFailure())
-            return;
-    }
-}
-
-TEST(MovableRuns, ReRootingChangesTheRunsAsRootTreeDoes)
-{
-    std::mt19937 random(99);
-    for (int trial = 0; trial < 200; ++trial) {
-        const int n = std::uniform_int_distribution<int>(1, 20)(random);
-        SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << n << " vertices");
-        Graph graph = qmtest::loadTree(randomTree(n, random)).graph;
-        stir(graph, random);
-        Graph expected = graph;
-        MovableRuns runs(graph);
-        std::uniform_int_distribution<int> vertex(1, n);
-        for (int step = 0; step < 6; ++step) {
-            const i32 r = vertex(random);
-            runs.reroot(r);
-            rootTree(expected, r);
-            EXPECT_EQ(runs.heightAsRoot(r), expected.vertex(r).height);
-            for (i32 v = 1; v <= n; ++v)
-                for (i32 node = runs.firstChildNode(v); node != MovableRuns::none; node = runs.nextNode(node))
-                    EXPECT_EQ(runs.sideHeight(node), expected.vertex(runs.vertexAt(node)).height);
-        }
-        runs.writeBack(graph);
-        EXPECT_EQ(graph.foEntries, expected.foEntries);
         if (HasFailure())
             return;
     }

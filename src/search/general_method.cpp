@@ -1,0 +1,74 @@
+#include "general_method.h"
+
+#include "core/messages.h"
+#include "search/backtracking.h"
+#include "search/substitution_lists.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qm {
+
+namespace {
+
+// Progress moves by whole steps of a build, not once per vertex: a million
+// roots must not cost a million repaints per root.
+void step(UserInterface& ui, i64 steps) { ui.stepProgress(static_cast<int>(std::min<i64>(steps, 1 << 30))); }
+
+} // namespace
+
+void preparePattern(ComparisonRun& run)
+{
+    run.report.line(std::string(text::rootOfGraph1) + std::to_string(run.patternRoot));
+    run.ui.setStatus(text::preparingTree1);
+    run.ui.setProgressMaximum(run.pattern.vertexCount);
+    run.patternBall.reset(run.pattern.vertexCount);
+    const Graph& pattern = run.pattern;
+    buildBall(run.patternBall, run.patternRoot, run.patternHeight, [&](i32 v, i32, std::vector<i32>& out) {
+        const auto children = pattern.children(v);
+        out.assign(children.begin(), children.end());
+    });
+    buildParentJars(run.patternJars, run.patternBall, run.jarsLookup);
+    step(run.ui, static_cast<i64>(run.patternBall.size()) - 1);
+    run.ui.setProgressPosition(0);
+    run.ui.setStatus(text::ready);
+
+    const auto p = static_cast<std::size_t>(run.pattern.vertexCount);
+    run.linkCursor.assign(p, 0);
+    run.mapping.assign(p, 0);
+    run.chosenIndex.assign(p, 0);
+    run.targetUsed.assign(static_cast<std::size_t>(run.target.vertexCount), 0);
+    run.targetBall.reset(run.target.vertexCount);
+}
+
+void announceTargetRoot(ComparisonRun& run)
+{
+    run.report.line(std::string(text::rootOfGraph2) + std::to_string(run.targetRoot));
+    run.ui.setStatus(text::preparingTree2);
+    run.ui.setProgressMaximum(run.target.vertexCount);
+}
+
+void searchBuiltBall(ComparisonRun& run)
+{
+    const RootedBall& ball = run.targetBall;
+    buildParentJars(run.targetJars, ball, run.jarsLookup);
+    // The table reaches one level below the ball's rows.
+    step(run.ui, static_cast<i64>(ball.size()) - 1 + rowBelowCount(ball, run.target));
+    run.ui.setProgressPosition(0);
+    run.ui.setStatus(text::ready);
+
+    run.ui.setStatus(text::preparingLists);
+    buildSubstitutionLists(run);
+    run.ui.setProgressPosition(0);
+    run.ui.setStatus(text::ready);
+
+    std::fill(run.linkCursor.begin(), run.linkCursor.end(), 0);
+    run.ui.setStatus(text::comparing);
+    searchLevel(run, run.patternHeight - 1);
+    // A finished search leaves every flag clear; a stopped one may not.
+    for (i32 t : ball.vertices)
+        run.targetUsed[static_cast<std::size_t>(t - 1)] = 0;
+    run.ui.setStatus(text::ready);
+}
+
+} // namespace qm

@@ -1,0 +1,87 @@
+#include "rooted_ball.h"
+
+#include <algorithm>
+
+namespace qm {
+
+void RootedBall::reset(i32 vertexCount)
+{
+    clear();
+    localOf.assign(static_cast<std::size_t>(std::max(vertexCount, 0)), -1);
+}
+
+void RootedBall::clear()
+{
+    for (i32 v : vertices)
+        localOf[static_cast<std::size_t>(v - 1)] = -1;
+    root = 0;
+    vertices.clear();
+    rowStart.clear();
+    parent.clear();
+    firstChild.clear();
+    level.clear();
+    preorder.clear();
+    subtreeEnd.clear();
+}
+
+void finishBall(RootedBall& ball)
+{
+    const std::size_t n = ball.size();
+    ball.level.resize(n);
+    for (std::size_t row = 0; row < ball.rows(); ++row)
+        std::fill(ball.level.begin() + ball.rowStart[row], ball.level.begin() + ball.rowStart[row + 1],
+                  static_cast<i32>(row));
+    // Subtree sizes from the last row up, then preorder positions from the
+    // root down: a vertex's children follow it, each after the subtrees of
+    // the ones before it.
+    ball.subtreeEnd.assign(n, 1);
+    for (std::size_t u = n; u-- > 1;)
+        ball.subtreeEnd[static_cast<std::size_t>(ball.parent[u])] += ball.subtreeEnd[u];
+    ball.preorder.assign(n, 0);
+    for (std::size_t u = 0; u < n; ++u) {
+        i32 next = ball.preorder[u] + 1;
+        for (i32 c = ball.firstChild[u]; c < ball.firstChild[u + 1]; ++c) {
+            ball.preorder[static_cast<std::size_t>(c)] = next;
+            next += ball.subtreeEnd[static_cast<std::size_t>(c)];
+        }
+        ball.subtreeEnd[u] += ball.preorder[u];
+    }
+}
+
+bool rowsAtLeast(const Graph& tree, i32 root, std::span<const i32> rowSizes, std::vector<i32>& scratch)
+{
+    // scratch holds (vertex, parent) pairs of the row being read, then of
+    // the next one behind them.
+    scratch.assign({root, 0});
+    std::size_t begin = 0;
+    for (std::size_t row = 0; row < rowSizes.size(); ++row) {
+        const std::size_t end = scratch.size();
+        if (static_cast<i64>((end - begin) / 2) < rowSizes[row])
+            return false;
+        if (row + 1 == rowSizes.size())
+            break;
+        for (std::size_t k = begin; k < end; k += 2) {
+            const i32 v = scratch[k];
+            const i32 parent = scratch[k + 1];
+            for (i32 u : tree.run(v))
+                if (u != parent) {
+                    scratch.push_back(u);
+                    scratch.push_back(v);
+                }
+        }
+        begin = end;
+    }
+    return true;
+}
+
+i64 rowBelowCount(const RootedBall& ball, const Graph& tree)
+{
+    if (ball.rows() == 0)
+        return 0;
+    i64 count = 0;
+    for (i32 v : ball.row(ball.rows() - 1))
+        count += tree.vertex(v).degree - (v == ball.root ? 0 : 1);
+    return count;
+}
+
+} // namespace qm

@@ -1,0 +1,77 @@
+// The history of rootings against rooting for real: after any sequence of
+// roots, every vertex's children come in the order rootTree leaves them, and
+// the heights agree.
+#include "analysis/rooting_history.h"
+#include "analysis_support.h"
+
+using namespace analysis_test;
+
+namespace {
+
+// A tree with hubs, long paths and plain random parts, labels shuffled.
+Adjacency mixedTree(i32 n, std::mt19937& random)
+{
+    Adjacency tree = randomTree(n, random);
+    if (n < 6 || random() % 3 != 0)
+        return tree;
+    // Hang a broom: a path from a random vertex ending in many leaves.
+    const i32 from = std::uniform_int_distribution<i32>(1, n)(random);
+    i32 last = from;
+    const i32 path = std::uniform_int_distribution<i32>(1, 8)(random);
+    const i32 leaves = std::uniform_int_distribution<i32>(2, 12)(random);
+    for (i32 k = 0; k < path + leaves; ++k) {
+        const auto v = static_cast<i32>(tree.size()) + 1;
+        // The path first, then the leaves on its end.
+        tree.push_back({last});
+        tree[static_cast<std::size_t>(last - 1)].push_back(v);
+        if (k < path)
+            last = v;
+    }
+    return tree;
+}
+
+TEST(RootingHistory, ChildrenAndHeightsAsEveryRootingLeavesThem)
+{
+    std::mt19937 random(4711);
+    for (int trial = 0; trial < 300; ++trial) {
+        const i32 n = std::uniform_int_distribution<i32>(1, 40)(random);
+        qm::Graph literal = acceptedTree(mixedTree(n, random));
+        const i32 size = literal.vertexCount;
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << size << " vertices");
+        std::uniform_int_distribution<i32> vertex(1, size);
+        // Earlier rootings stir the runs before the history starts.
+        for (int k = 0; k < 3; ++k)
+            qm::rootTree(literal, vertex(random));
+        const qm::Graph start = literal;
+
+        std::vector<i32> roots(static_cast<std::size_t>(size));
+        std::iota(roots.begin(), roots.end(), 1);
+        std::shuffle(roots.begin(), roots.end(), random);
+        roots.resize(static_cast<std::size_t>(std::uniform_int_distribution<i32>(0, size)(random)));
+        qm::RootingHistory history(start, roots);
+        std::vector<i32> children;
+        for (i32 r : roots) {
+            // Before rooting at r: the children of every vertex as r's rooting
+            // will leave them, and r's height.
+            qm::rootTree(literal, r);
+            EXPECT_EQ(history.heightAsRoot(r), literal.vertex(r).height) << "root " << r;
+            for (i32 v = 1; v <= size; ++v) {
+                history.children(v, literal.parent(v), children);
+                const auto expected = literal.children(v);
+                EXPECT_EQ(children, std::vector<i32>(expected.begin(), expected.end())) << "root " << r << ", vertex " << v;
+                for (i32 c : expected)
+                    EXPECT_EQ(history.sideHeight(v, c), literal.vertex(c).height) << "edge " << v << "-" << c;
+            }
+            history.recordRooting(r);
+            if (HasFailure())
+                return;
+        }
+        qm::Graph written = start;
+        history.writeRuns(written);
+        EXPECT_EQ(written.foEntries, literal.foEntries);
+        if (HasFailure())
+            return;
+    }
+}
+
+} // namespace

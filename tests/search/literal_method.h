@@ -1,0 +1,63 @@
+#pragma once
+// The general method as the rules state it, for the tests: the target rooted
+// over the whole tree at every vertex of sufficient degree, its levels built
+// there, the width test on those levels, and the search over rows read off
+// the rooted graph itself. The engine's run must leave the same report and
+// the same graphs.
+#include "analysis/rooting.h"
+#include "commands/comparison.h"
+#include "commands/dispatch.h"
+#include "core/messages.h"
+#include "search/general_method.h"
+
+#include <string>
+
+namespace search_test {
+
+inline void literalTargetRoots(qm::ComparisonRun& run)
+{
+    qm::Graph& target = run.target;
+    for (qm::i32 r = 1; r <= target.vertexCount; ++r) {
+        run.targetRoot = r;
+        if (target.vertex(r).degree >= run.maxPatternDegree) {
+            qm::rootTree(target, r);
+            if (target.vertex(r).height >= run.patternHeight) {
+                qm::buildLevels(target);
+                if (qm::levelWidthsFit(run.pattern, target, run.patternHeight))
+                    qm::searchTargetRoot(run, [&](qm::RootedBall& ball) {
+                        qm::buildBall(ball, r, run.patternHeight, [&](qm::i32 v, qm::i32, std::vector<qm::i32>& out) {
+                            const auto children = target.children(v);
+                            out.assign(children.begin(), children.end());
+                        });
+                    });
+            }
+        }
+        if (run.onTargetRoot)
+            run.onTargetRoot(r, target.vertexCount);
+    }
+}
+
+// A whole run, head to tail, with the literal target roots.
+inline void literalComparison(qm::ComparisonRun& run)
+{
+    qm::openReportSection(run.report, run.workspace, run.pattern, run.ui);
+    const qm::PatternRoot root = qm::choosePatternRoot(run.pattern);
+    run.patternRoot = root.vertex;
+    run.maxPatternDegree = root.degree;
+    qm::rootTree(run.pattern, run.patternRoot);
+    qm::buildLevels(run.pattern);
+    run.patternHeight = run.pattern.vertex(run.patternRoot).height;
+    const auto start = run.now();
+    if (!qm::solveSpecialShape(run)) {
+        run.report.line(qm::text::noAnalyticalDecision);
+        qm::preparePattern(run);
+        run.substitutionCount = 0;
+        run.report.line(qm::text::generalSubstitutionsHeading);
+        literalTargetRoots(run);
+        run.report.line(qm::text::countRule);
+        run.report.line(" " + std::to_string(run.substitutionCount) + std::string(qm::text::substitutionsFoundSuffix));
+    }
+    qm::closeReportSection(run.report, start, run.now(), run.locale);
+}
+
+} // namespace search_test

@@ -1,0 +1,174 @@
+// The run against the literal method on seeded random pairs: the same report,
+// byte for byte, and the same graphs afterwards, after earlier root picks and
+// earlier runs in either direction.
+#include "literal_method.h"
+#include "search_support.h"
+
+using namespace search_test;
+
+namespace {
+
+const qm::Clock::time_point fixedTime = qm::Clock::from_time_t(1700000000);
+
+// One workspace per method, fed the same actions.
+struct Side {
+    explicit Side(const std::string& name) : scene(name) {}
+    Scene scene;
+    qm::Graph& graph(int slot) { return scene.workspace.graph(slot); }
+
+    void compare(int patternSlot, bool literal)
+    {
+        qm::ComparisonRun run(scene.workspace, scene.ui, graph(patternSlot), graph(3 - patternSlot));
+        run.now = [] { return fixedTime; };
+        run.locale = std::locale::classic();
+        scene.ui.answers = {qm::MessageAnswer::No};
+        if (literal)
+            literalComparison(run);
+        else
+            EXPECT_TRUE(qm::runComparison(run));
+    }
+    // A pick in the slot's root list: the window re-roots and draws.
+    void pick(int slot, i32 root)
+    {
+        qm::rootTree(graph(slot), root);
+        qm::buildLevels(graph(slot));
+    }
+};
+
+void expectSameGraph(const qm::Graph& actual, const qm::Graph& expected, const std::string& which)
+{
+    SCOPED_TRACE(which);
+    EXPECT_EQ(actual.root, expected.root);
+    EXPECT_EQ(actual.foEntries, expected.foEntries);
+    EXPECT_EQ(actual.levels, expected.levels);
+    EXPECT_EQ(actual.maxLevelWidth, expected.maxLevelWidth);
+    EXPECT_EQ(actual.levelLeaves, expected.levelLeaves);
+    ASSERT_EQ(actual.leafLists.size(), expected.leafLists.size());
+    for (std::size_t k = 0; k < actual.leafLists.size(); ++k) {
+        EXPECT_EQ(actual.leafLists[k].candidates, expected.leafLists[k].candidates) << "leaf " << k;
+        EXPECT_EQ(actual.leafLists[k].linkLists(), expected.leafLists[k].linkLists()) << "leaf " << k;
+    }
+    for (i32 v = 1; v <= expected.vertexCount; ++v) {
+        EXPECT_EQ(actual.vertex(v).level, expected.vertex(v).level) << "vertex " << v;
+        EXPECT_EQ(actual.vertex(v).height, expected.vertex(v).height) << "vertex " << v;
+        EXPECT_EQ(actual.vertex(v).degree, expected.vertex(v).degree) << "vertex " << v;
+    }
+}
+
+// Shapes that stress the child orders: a hub with many branches, a deep
+// chain, brooms (a path ending in many leaves), hung on a random tree.
+Adjacency stressTree(i32 n, std::mt19937& random)
+{
+    Adjacency tree = randomTree(std::max<i32>(2, n / 3), random);
+    const auto add = [&](i32 parent) {
+        tree.push_back({parent});
+        const auto v = static_cast<i32>(tree.size());
+        tree[static_cast<std::size_t>(parent - 1)].push_back(v);
+        return v;
+    };
+    const auto any = [&] { return std::uniform_int_distribution<i32>(1, static_cast<i32>(tree.size()))(random); };
+    while (static_cast<i32>(tree.size()) < n) {
+        switch (random() % 3) {
+        case 0: { // a hub: a vertex with many short branches
+            const i32 hub = any();
+            for (int k = 0; k < 12 && static_cast<i32>(tree.size()) < n; ++k) {
+                const i32 child = add(hub);
+                if (random() % 2)
+                    add(child);
+            }
+            break;
+        }
+        case 1: { // a deep chain
+            i32 last = any();
+            for (int k = 0; k < 200 && static_cast<i32>(tree.size()) < n; ++k)
+                last = add(last);
+            break;
+        }
+        default: { // a broom
+            i32 last = any();
+            for (int k = 0; k < 6; ++k)
+                last = add(last);
+            for (int k = 0; k < 12 && static_cast<i32>(tree.size()) < n; ++k)
+                add(last);
+        }
+        }
+    }
+    return grownTree(tree, 0, random); // shuffles labels and run orders
+}
+
+Adjacency treeShaped(i32 n, std::mt19937& random, bool stressed)
+{
+    for (;;) {
+        Adjacency tree = stressed ? stressTree(n, random) : randomTree(n, random);
+        if (isTreeShape(tree))
+            return tree;
+    }
+}
+
+void checkPair(const Adjacency& patternTree, const Adjacency& targetTree, std::mt19937& random)
+{
+    // Report names unique to the test, which ctest may run beside others.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    Side fast(name + "-fast"), literal(name + "-literal");
+    for (Side* side : {&fast, &literal}) {
+        side->scene.place(1, treeFrom(patternTree), "P");
+        side->scene.place(2, treeFrom(targetTree), "T");
+    }
+    // A few actions, the same on both sides: picks, runs in either direction.
+    const int actions = std::uniform_int_distribution<int>(1, 5)(random);
+    for (int k = 0; k < actions; ++k) {
+        const int choice = static_cast<int>(random() % 4);
+        if (choice < 2) {
+            const int slot = choice + 1;
+            const i32 root = std::uniform_int_distribution<i32>(1, fast.graph(slot).vertexCount)(random);
+            fast.pick(slot, root);
+            literal.pick(slot, root);
+        } else {
+            // The run itself compares no sizes: the other direction stirs
+            // the smaller tree's runs at many roots.
+            const int patternSlot = choice == 2 ? 1 : 2;
+            fast.compare(patternSlot, false);
+            literal.compare(patternSlot, true);
+        }
+    }
+    fast.compare(1, false);
+    literal.compare(1, true);
+    EXPECT_EQ(fast.scene.reportText(), literal.scene.reportText());
+    expectSameGraph(fast.graph(1), literal.graph(1), "graph 1");
+    expectSameGraph(fast.graph(2), literal.graph(2), "graph 2");
+}
+
+TEST(LiteralMethod, SmallRandomPairs)
+{
+    std::mt19937 random(8086);
+    for (int round = 0; round < 300; ++round) {
+        const i32 p = std::uniform_int_distribution<i32>(5, 9)(random);
+        const Adjacency pattern = treeShaped(p, random, false);
+        const i32 t = std::uniform_int_distribution<i32>(p, 40)(random);
+        Adjacency target;
+        do
+            target = round % 2 ? grownTree(pattern, t - p, random) : randomTree(t, random);
+        while (!isTreeShape(target));
+        SCOPED_TRACE("round " + std::to_string(round) + "\npattern:\n" + foText(pattern) + "target:\n" + foText(target));
+        checkPair(pattern, target, random);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(LiteralMethod, TargetsWithHubsChainsAndBrooms)
+{
+    std::mt19937 random(1979);
+    for (int round = 0; round < 4; ++round) {
+        // Small patterns: hubs multiply the substitutions of every leaf.
+        const i32 p = std::uniform_int_distribution<i32>(5, 7)(random);
+        const Adjacency pattern = treeShaped(p, random, false);
+        const Adjacency target = treeShaped(std::uniform_int_distribution<i32>(1500, 3000)(random), random, true);
+        SCOPED_TRACE("round " + std::to_string(round) + "\npattern:\n" + foText(pattern));
+        checkPair(pattern, target, random);
+        if (HasFailure())
+            return;
+    }
+}
+
+} // namespace
