@@ -75,7 +75,8 @@ ScriptLine parseWords(const Words& words)
     const auto usage = std::ranges::find(usages, action, &Usage::action);
     if (usage == std::end(usages))
         return UsageError{"unknown action " + action};
-    if (words.size() != usage->words || std::ranges::any_of(words, &std::string::empty))
+    const auto empty = [](const std::string& word) { return word.empty(); };
+    if (words.size() != usage->words || std::ranges::any_of(words, empty))
         return UsageError{action + " needs " + std::string(usage->arguments)};
     if (action == "report")
         return ReportAction{words[1]};
