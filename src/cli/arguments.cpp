@@ -108,6 +108,11 @@ Command parseArguments(const std::vector<std::string>& args)
     }
     if (args[0] == "compare")
         return parseCompare(args);
+    if (args[0] == "session") {
+        if (args.size() != 2)
+            return UsageError{"session needs exactly one SCRIPT"};
+        return SessionCommand{args[1]};
+    }
     return UsageError{"unknown command " + args[0]};
 }
 

@@ -25,9 +25,13 @@ struct CompareCommand {
     bool overwrite = false;
 };
 
+struct SessionCommand {
+    std::string script; // "-": standard input
+};
+
 struct HelpCommand {};
 
-using Command = std::variant<UsageError, HelpCommand, ListCommand, CompareCommand>;
+using Command = std::variant<UsageError, HelpCommand, ListCommand, CompareCommand, SessionCommand>;
 
 // The command a batch invocation asks for, or what is wrong with it.
 Command parseArguments(const std::vector<std::string>& args);

@@ -13,6 +13,7 @@ std::string usageText()
     return "Usage:\n"
            "  quillmore-cli list LIBRARY\n"
            "  quillmore-cli compare LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [options]\n"
+           "  quillmore-cli session SCRIPT\n"
            "  quillmore-cli --help\n"
            "\n"
            "list     prints one line per graph of the library: number, name and size,\n"
@@ -20,6 +21,19 @@ std::string usageText()
            "compare  chooses graph ENTRY1 of LIBRARY1 as Graph 1 and graph ENTRY2 of\n"
            "         LIBRARY2 as Graph 2 (entries count from 1), finds every embedding of\n"
            "         Graph 1 into Graph 2 and writes them as one section of the report.\n"
+           "session  carries out the window's actions in SCRIPT (- for standard input),\n"
+           "         one a line, in one workspace:\n"
+           "           open SLOT LIBRARY    open a library into slot 1 or 2 (it must be empty)\n"
+           "           choose SLOT ENTRY    choose entry ENTRY (from 1) of the slot's library\n"
+           "           root SLOT R          root the slot's tree at vertex R\n"
+           "           clear SLOT           empty the slot\n"
+           "           report FILE          where the following compares write\n"
+           "           compare [--reverse] [--overwrite]\n"
+           "                                G1<G2 (G1>G2 with --reverse), appending to an\n"
+           "                                existing report unless --overwrite is given\n"
+           "         Blank lines and lines starting with # are skipped; a path with blanks\n"
+           "         goes in double quotes. Each compare prints its count. The session\n"
+           "         stops at the first line it cannot carry out, naming SCRIPT:LINE.\n"
            "\n"
            "Options of compare:\n"
            "  --reverse          embed Graph 2 into Graph 1 instead (G1>G2)\n"
@@ -29,7 +43,8 @@ std::string usageText()
            "  --overwrite        start an existing report anew; without it the new section\n"
            "                     is appended\n"
            "\n"
-           "Exit status: 0 done, 1 the command could not be carried out, 2 bad arguments.\n";
+           "Exit status: 0 done, 1 the command could not be carried out, 2 bad arguments\n"
+           "(or a session line that does not parse).\n";
 }
 
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment)
@@ -45,6 +60,8 @@ int runBatchCommand(const std::vector<std::string>& args, Environment& environme
     }
     if (const auto* list = std::get_if<ListCommand>(&command))
         return listCommand(*list, environment);
+    if (const auto* session = std::get_if<SessionCommand>(&command))
+        return sessionCommand(*session, environment);
     return compareCommand(std::get<CompareCommand>(command), environment);
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <locale>
 #include <optional>
 #include <ostream>
@@ -18,6 +19,8 @@ struct Environment {
 
     std::ostream& out;
     std::ostream& err;
+    // Where a session script named "-" is read from.
+    std::istream* in = &std::cin;
     // The progress line is drawn only on a terminal.
     bool errIsTerminal = false;
     // How long a run goes before the progress line appears.
@@ -38,10 +41,12 @@ inline constexpr int exitUsage = 2;
 //   list LIBRARY
 //   compare LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [--reverse] [--root1 R[,R...]]
 //           [--root2 R[,R...]] [--report FILE] [--overwrite]
+//   session SCRIPT
 //   --help
 // It does what a user does in the window, over the same engine calls, and
 // returns the exit code: 0 done, 1 the command could not be carried out
-// (said on err, no report written), 2 bad arguments (usage on err).
+// (said on err; compare then writes no report), 2 bad arguments (usage on
+// err) or a session line that does not parse.
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment);
 
 std::string usageText();

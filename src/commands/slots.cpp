@@ -12,13 +12,21 @@ int openLibrary(Workspace& workspace, const std::string& path, UserInterface& ui
     const int slot = !workspace.loaded(1) ? 1 : !workspace.loaded(2) ? 2 : 0;
     if (slot == 0)
         return 0;
+    openLibraryInto(workspace, slot, path, ui);
+    return slot;
+}
+
+bool openLibraryInto(Workspace& workspace, int slot, const std::string& path, UserInterface& ui)
+{
+    if (workspace.loaded(slot))
+        return false;
     ui.setStatus(text::loadingLibrary);
     ui.setProgressPosition(0);
     workspace.library(slot) = readLibraryIndex(path, ui);
     ui.setStatus(text::ready);
     ui.setProgressPosition(0);
     workspace.loaded(slot) = true;
-    return slot;
+    return true;
 }
 
 ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui)

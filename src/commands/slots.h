@@ -14,6 +14,10 @@ namespace qm {
 // slots already hold a library.
 int openLibrary(Workspace& workspace, const std::string& path, UserInterface& ui);
 
+// The same into `slot` (1 or 2), which must hold no library: returns false,
+// changing nothing, when it holds one.
+bool openLibraryInto(Workspace& workspace, int slot, const std::string& path, UserInterface& ui);
+
 enum class ChooseOutcome { Accepted, Asymmetric, NotATree };
 
 // Releases the slot's graph, loads entry `entry` (1-based) of its library and

@@ -66,6 +66,8 @@ protected:
         environment.locale = std::locale::classic();
         environment.errIsTerminal = terminal;
         environment.progressDelay = std::chrono::milliseconds(0);
+        if (input)
+            environment.in = input;
         return cli::runBatchCommand(args, environment);
     }
 
@@ -105,6 +107,7 @@ protected:
     fs::path defaultReport;
     std::ostringstream out, err;
     bool terminal = false;
+    std::istream* input = nullptr;
     i32 count = -1;
 };
 
@@ -210,6 +213,8 @@ TEST_F(BatchCommand, FailuresSayWhyAndWriteNoReport)
          "cannot write the report " + noFolder},
         {"ReportIsAFolder", {"compare", a, "1", b, "1", "--report", folder.string()},
          "cannot write the report " + folder.string()},
+        {"MissingScript", {"session", missing}, "cannot open the script " + missing},
+        {"FolderAsScript", {"session", folderAsLibrary}, "cannot open the script " + folderAsLibrary},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +258,8 @@ TEST_F(BatchCommand, BadArgumentsShowTheUsage)
         {"compare", a, "1", b, "1", "--report"},
         {"compare", a, "1", b, "1", "--reverse=yes"},
         {"compare", a, "1", b, "1", "--frobnicate"},
+        {"session"},
+        {"session", a, b},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -261,6 +268,71 @@ TEST_F(BatchCommand, BadArgumentsShowTheUsage)
         EXPECT_EQ(out.str(), "");
         EXPECT_FALSE(fs::exists(defaultReport));
     }
+}
+
+struct SessionStop {
+    const char* name;
+    std::vector<std::string> lines; // after a first run of Path3 into Path9
+    int exitCode;
+    int line;
+    std::string message;
+};
+
+class SessionStopsAtTheLine : public BatchCommand, public ::testing::WithParamInterface<SessionStop> {};
+
+TEST_P(SessionStopsAtTheLine, AndKeepsWhatTheLinesBeforeDid)
+{
+    const SessionStop& c = GetParam();
+    const fs::path blankName = folder / "library b.drg";
+    fs::copy_file(b, blankName);
+    b = blankName.string();
+    const std::string expected = engineSection(1, 2, {}, {}, false);
+    std::string text = "# one run first\n"
+                       "open 1 " + a + "\n"
+                       "open 2 \"" + b + "\"\n"
+                       "\n"
+                       "choose 1 1\n"
+                       "choose 2 2\n"
+                       "compare\n";
+    for (const auto& line : c.lines)
+        text += line + "\n";
+    text += "compare\n"; // never reached
+    const std::string script = (folder / "session.txt").string();
+    std::ofstream(script, std::ios::binary) << text;
+
+    EXPECT_EQ(run({"session", script}), c.exitCode);
+    EXPECT_EQ(err.str(), script + ":" + std::to_string(c.line) + ": " + c.message + "\n");
+    EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
+    EXPECT_EQ(readFile(defaultReport), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SessionStopsAtTheLine,
+    ::testing::Values(
+        SessionStop{"OpenIntoAFullSlot", {"open 1 b.drg"}, 1, 8, "slot 1 already holds a library; clear it first"},
+        SessionStop{"ChooseInAnEmptySlot", {"clear 2", "choose 2 1"}, 1, 9, "slot 2 holds no library"},
+        SessionStop{"CompareWithoutTwoTrees", {"clear 1", "compare"}, 1, 9, "slot 1 holds no accepted tree"},
+        SessionStop{"PatternBiggerThanTarget", {"compare --reverse"}, 1, 8,
+                    "the pattern Graph 2 has more vertices (9) than its target Graph 1 (3)"},
+        SessionStop{"RootOutOfRange", {"root 1 4"}, 1, 8, "root 4 is out of range for Graph 1 (vertices 1 to 3)"},
+        SessionStop{"UnknownAction", {"# fine", "frobnicate 1"}, 2, 9, "unknown action frobnicate"},
+        SessionStop{"SlotThree", {"choose 3 1"}, 2, 8, "the slot must be 1 or 2, not 3"},
+        SessionStop{"UnclosedQuote", {"open 1 \"a b.drg"}, 2, 8, "a quoted word has no closing quote"},
+        SessionStop{"UnknownCompareOption", {"compare --root1 2"}, 2, 8,
+                    "compare takes only --reverse and --overwrite, not --root1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchCommand, SessionReadsStandardInputAndNamesTheRejectedGraph)
+{
+    std::istringstream script("open 1 " + a + "\r\nopen 2 " + b + "\r\nchoose 1 3\r\nchoose 2 1\r\ncompare\r\n"
+                              "choose 1 4\r\n");
+    input = &script;
+    const std::string expected = engineSection(3, 1, {}, {}, false);
+
+    EXPECT_EQ(run({"session", "-"}), 1);
+    EXPECT_EQ(err.str(), "-:6: " + a + " entry 4: Assymmetric data in the graph stream.\n");
+    EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
+    EXPECT_EQ(readFile(defaultReport), expected);
 }
 
 TEST_F(BatchCommand, ProgressIsDrawnOnlyOnATerminal)

@@ -1,0 +1,132 @@
+#include "batch_session.h"
+
+#include "analysis/rooting.h"
+#include "commands/comparison.h"
+#include "commands/slots.h"
+#include "core/library.h"
+#include "core/memory.h"
+#include "core/messages.h"
+
+#include <cstring>
+#include <optional>
+
+namespace qm::cli {
+
+namespace {
+
+std::string graphName(int slot) { return "Graph " + std::to_string(slot); }
+std::string slotName(int slot) { return "slot " + std::to_string(slot); }
+
+ActionFailure outOfMemory() { return {}; }
+
+} // namespace
+
+BatchSession::BatchSession(Environment& environment) : environment_(environment), ui_(environment.err, false)
+{
+    workspace_.workFolder = environment.workFolder.empty() ? currentWorkFolder() : environment.workFolder;
+    reportPath_ = workspace_.workFolder + workspace_.defaultReportName;
+}
+
+ActionResult BatchSession::open(int slot, const std::string& library)
+{
+    if (workspace_.loaded(slot))
+        return ActionFailure{slotName(slot) + " already holds a library; clear it first"};
+    if (const std::string why = libraryOpenError(library); !why.empty())
+        return ActionFailure{"cannot open the library " + library + ": " + why};
+    if (!guardMemory(ui_, [&] { openLibraryInto(workspace_, slot, library, ui_); }))
+        return outOfMemory();
+    return std::nullopt;
+}
+
+ActionResult BatchSession::choose(int slot, i32 entry)
+{
+    if (!workspace_.loaded(slot))
+        return ActionFailure{slotName(slot) + " holds no library"};
+    const GraphLibrary& library = workspace_.library(slot);
+    if (library.count == 0)
+        return ActionFailure{library.path + " holds no graphs"};
+    if (entry < 1 || entry > library.count)
+        return ActionFailure{library.path + " has no entry " + std::to_string(entry)
+                             + " (its entries are numbered 1 to " + std::to_string(library.count) + ")"};
+    ChooseOutcome outcome = ChooseOutcome::Accepted;
+    if (!guardMemory(ui_, [&] {
+            outcome = chooseGraph(workspace_, slot, entry, ui_);
+            if (outcome == ChooseOutcome::Accepted)
+                buildLevels(workspace_.graph(slot));
+        }))
+        return outOfMemory();
+    if (outcome != ChooseOutcome::Accepted)
+        return ActionFailure{library.path + " entry " + std::to_string(entry) + ": "
+                             + std::string(outcome == ChooseOutcome::Asymmetric ? text::asymmetric : text::notATree)};
+    return std::nullopt;
+}
+
+ActionResult BatchSession::root(int slot, i32 root)
+{
+    if (workspace_.state(slot) != GraphState::Accepted)
+        return ActionFailure{slotName(slot) + " holds no accepted tree"};
+    Graph& graph = workspace_.graph(slot);
+    if (root < 1 || root > graph.vertexCount)
+        return ActionFailure{"root " + std::to_string(root) + " is out of range for " + graphName(slot)
+                             + " (vertices 1 to " + std::to_string(graph.vertexCount) + ")"};
+    if (!guardMemory(ui_, [&] {
+            rerootGraph(workspace_, slot, root, ui_);
+            buildLevels(graph);
+        }))
+        return outOfMemory();
+    return std::nullopt;
+}
+
+ActionResult BatchSession::clear(int slot)
+{
+    if (!workspace_.loaded(slot))
+        return ActionFailure{slotName(slot) + " holds no library"};
+    clearSlot(workspace_, slot);
+    return std::nullopt;
+}
+
+ActionResult BatchSession::compare(bool reverse, bool overwrite)
+{
+    for (int slot = 1; slot <= 2; ++slot)
+        if (workspace_.state(slot) != GraphState::Accepted)
+            return ActionFailure{slotName(slot) + " holds no accepted tree"};
+    const int patternSlot = reverse ? 2 : 1;
+    const int targetSlot = 3 - patternSlot;
+    Graph& pattern = workspace_.graph(patternSlot);
+    Graph& target = workspace_.graph(targetSlot);
+    if (pattern.vertexCount > target.vertexCount)
+        return ActionFailure{"the pattern " + graphName(patternSlot) + " has more vertices ("
+                             + std::to_string(pattern.vertexCount) + ") than its target " + graphName(targetSlot)
+                             + " (" + std::to_string(target.vertexCount) + ")"};
+
+    workspace_.reportPath = reportPath_;
+    if (const std::string why = reportOpenError(workspace_.reportPath); !why.empty())
+        return ActionFailure{"cannot write the report " + workspace_.reportPath + ": " + why};
+
+    BatchInterface ui(environment_.err, overwrite);
+    ComparisonRun run(workspace_, ui, pattern, target);
+    if (environment_.now)
+        run.now = environment_.now;
+    if (environment_.locale)
+        run.locale = *environment_.locale;
+    std::optional<ProgressLine> progress;
+    if (environment_.errIsTerminal) {
+        progress.emplace(environment_.err, environment_.progressDelay);
+        progress->attach(run);
+    }
+    const bool completed = runComparison(run);
+    if (progress)
+        progress->erase();
+    if (!completed || ui.terminated())
+        return outOfMemory();
+    if (run.report.openFailed() || run.report.writeFailed())
+        return ActionFailure{(run.report.openFailed() ? "cannot write the report " : "writing the report ")
+                             + workspace_.reportPath + (run.report.openFailed() ? "" : " failed")
+                             + (run.report.errorNumber() != 0
+                                    ? std::string(": ") + std::strerror(run.report.errorNumber())
+                                    : "")};
+    environment_.out << run.substitutionCount << " substitutions" << std::endl;
+    return std::nullopt;
+}
+
+} // namespace qm::cli

@@ -1,0 +1,50 @@
+#pragma once
+#include "batch_command.h"
+#include "batch_interface.h"
+#include "core/workspace.h"
+
+#include <optional>
+#include <string>
+
+namespace qm::cli {
+
+// Why an action was not carried out. Empty when the user has been told
+// already (memory ran out: the interface has said so).
+struct ActionFailure {
+    std::string problem;
+};
+
+// Nothing when the action was carried out.
+using ActionResult = std::optional<ActionFailure>;
+
+// The window's slot and compare commands over one workspace, as the batch
+// commands carry them out. Each action leaves the engine as the window's
+// command does (a choice and a re-root also build the levels that the
+// picture builds; a compare refreshes nothing afterwards) and refuses what
+// the window would not offer at that point.
+class BatchSession {
+public:
+    explicit BatchSession(Environment& environment);
+
+    // "&Library..." into `slot`, which must hold no library.
+    ActionResult open(int slot, const std::string& library);
+    // "Choose" with entry `entry` (1-based) selected in the slot's list.
+    ActionResult choose(int slot, i32 entry);
+    // Picking `root` in the slot's root list.
+    ActionResult root(int slot, i32 root);
+    ActionResult clear(int slot);
+    // Where the following compares write; at first report.rep in the work
+    // folder.
+    void setReport(std::string path) { reportPath_ = std::move(path); }
+    // "G&1<G2", or "G1>G&2" when `reverse`, with the overwrite question
+    // answered Yes exactly when `overwrite`; prints "<N> substitutions".
+    ActionResult compare(bool reverse, bool overwrite);
+
+private:
+    Environment& environment_;
+    BatchInterface ui_;
+    Workspace workspace_;
+    std::string reportPath_;
+};
+
+} // namespace qm::cli

@@ -1,0 +1,46 @@
+#pragma once
+#include "arguments.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace qm::cli {
+
+// The actions of a session script, one per line.
+struct OpenAction {
+    int slot = 0;
+    std::string library;
+};
+struct ChooseAction {
+    int slot = 0;
+    i32 entry = 0;
+};
+struct RootAction {
+    int slot = 0;
+    i32 root = 0;
+};
+struct ClearAction {
+    int slot = 0;
+};
+struct ReportAction {
+    std::string file;
+};
+struct CompareAction {
+    bool reverse = false;
+    bool overwrite = false;
+};
+// A blank line or a comment.
+struct NoAction {};
+
+using ScriptLine = std::variant<UsageError, NoAction, OpenAction, ChooseAction, RootAction, ClearAction,
+                                ReportAction, CompareAction>;
+
+// One line of a script, without its line end (a CR left before it is
+// ignored), or what keeps it from parsing. Words are separated by blanks
+// and tabs; a word that starts with a double quote runs to the next double
+// quote, blanks included. A line whose first word starts with # is a
+// comment.
+ScriptLine parseScriptLine(std::string_view line);
+
+} // namespace qm::cli
