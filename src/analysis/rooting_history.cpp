@@ -1,57 +1,57 @@
 #include "rooting_history.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace qm {
 
 namespace {
 
-std::size_t at(i32 v) { return static_cast<std::size_t>(v - 1); }
+std::size_t at(i32 index) { return static_cast<std::size_t>(index); }
 
 } // namespace
 
-RootingHistory::RootingHistory(const Graph& graph, std::span<const i32> roots)
-    : graph_(graph), fixedRoot_(graph.root), size_(static_cast<i32>(roots.size()))
+RootingHistory::RootingHistory(const Graph& graph)
 {
     const i32 n = graph.listsRead();
-    rankBegin_.assign(static_cast<std::size_t>(n), 0);
-    rankEnd_.assign(static_cast<std::size_t>(n), 0);
-    upHeight_.assign(static_cast<std::size_t>(n), 0);
-    tree_.assign(2 * static_cast<std::size_t>(size_), 0);
-    if (fixedRoot_ < 1 || fixedRoot_ > n)
+    blocks_ = (n + blockSize - 1) / blockSize;
+    latest_.assign(at(n), 0);
+    blockTree_.assign(2 * at(blocks_), 0);
+    node_.assign(at(n), -1);
+    vertex_.reserve(at(n));
+    records_.reserve(at(n));
+    if (graph.root < 1 || graph.root > n)
         return;
 
-    // rankEnd_ first counts the roots of each subtree.
-    for (i32 r : roots)
-        rankEnd_[at(r)] = 1;
-    std::vector<i32> preorder;
-    preorder.reserve(static_cast<std::size_t>(n));
-    std::vector<i32> stack{fixedRoot_};
-    i32 rank = 0;
+    // Preorder of the fixed rooting with every vertex's children in run
+    // order: the stack holds them reversed.
+    std::vector<i32> stack{graph.root};
     while (!stack.empty()) {
         const i32 v = stack.back();
         stack.pop_back();
-        preorder.push_back(v);
-        rankBegin_[at(v)] = rank;
-        rank += rankEnd_[at(v)];
-        for (i32 c : graph.children(v))
-            stack.push_back(c);
+        node_[at(v - 1)] = static_cast<i32>(vertex_.size());
+        vertex_.push_back(v);
+        Record record;
+        record.parent = v == graph.root ? -1 : node_[at(graph.parent(v) - 1)];
+        record.end = 1; // the subtree's size, until the pass below
+        record.height = graph.vertex(v).height;
+        records_.push_back(record);
+        const auto children = graph.children(v);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
-    // Children follow their parent in preorder: backwards, every subtree is
-    // complete before its root is reached.
-    for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
-        if (*it != fixedRoot_)
-            rankEnd_[at(fixedParent(*it))] += rankEnd_[at(*it)];
-    for (i32 v = 1; v <= n; ++v)
-        rankEnd_[at(v)] += rankBegin_[at(v)];
+    std::vector<i32>().swap(stack);
 
-    // The part across a vertex's parent: the parent itself, above it the part
+    // Children come after their parent: sizes from the last node back.
+    for (i32 k = n - 1; k > 0; --k)
+        records_[at(records_[at(k)].parent)].end += records_[at(k)].end;
+    for (i32 k = 0; k < n; ++k)
+        records_[at(k)].end += k;
+
+    // The part across a node's parent: the parent itself, above it the part
     // across the grandparent, and beside it the parent's other children.
-    for (i32 p : preorder) {
+    for (i32 p = 0; p < n; ++p) {
         i32 best = 0, second = 0;
-        for (i32 c : graph.children(p)) {
-            const i32 h = graph.vertex(c).height;
+        for (i32 c = p + 1; c < record(p).end; c = record(c).end) {
+            const i32 h = record(c).height;
             if (h > best) {
                 second = best;
                 best = h;
@@ -59,75 +59,119 @@ RootingHistory::RootingHistory(const Graph& graph, std::span<const i32> roots)
                 second = h;
             }
         }
-        const i32 above = upHeight_[at(p)];
-        for (i32 c : graph.children(p)) {
-            const i32 beside = graph.vertex(c).height == best ? second : best;
-            upHeight_[at(c)] = 1 + std::max(above, beside);
-        }
+        const i32 above = record(p).upHeight;
+        for (i32 c = p + 1; c < record(p).end; c = record(c).end)
+            records_[at(c)].upHeight = 1 + std::max(above, record(c).height == best ? second : best);
     }
 }
 
-i32 RootingHistory::fixedParent(i32 v) const { return v == fixedRoot_ ? 0 : graph_.run(v).front(); }
+void RootingHistory::prefetch(i32 v) const
+{
+#if defined(__GNUC__)
+    const i32 k = nodeOf(v);
+    __builtin_prefetch(&records_[at(k)]);
+    __builtin_prefetch(&latest_[at(k)]);
+#else
+    (void)v;
+#endif
+}
 
 void RootingHistory::recordRooting(i32 r)
 {
     ++rootings_;
-    std::size_t node = static_cast<std::size_t>(size_ + rankBegin_[at(r)]);
-    tree_[node] = rootings_;
-    for (node /= 2; node >= 1; node /= 2)
-        tree_[node] = std::max(tree_[2 * node], tree_[2 * node + 1]);
+    const i32 k = nodeOf(r);
+    latest_[at(k)] = rootings_;
+    recent_[rootings_ % recentCount] = k;
+    // Rooting numbers only grow: the new one is the largest on its path.
+    for (auto node = at(blocks_ + k / blockSize); node >= 1; node /= 2)
+        blockTree_[node] = rootings_;
 }
 
 i32 RootingHistory::latestIn(i32 first, i32 last) const
 {
-    i32 latest = 0;
-    for (auto l = static_cast<std::size_t>(first + size_), r = static_cast<std::size_t>(last + size_); l < r;
-         l /= 2, r /= 2) {
+    if (first >= last)
+        return 0;
+    const auto scan = [&](i32 from, i32 to) {
+        i32 latest = 0;
+        for (i32 k = from; k < to; ++k)
+            latest = std::max(latest, latest_[at(k)]);
+        return latest;
+    };
+    const i32 firstBlock = first / blockSize;
+    const i32 lastBlock = (last - 1) / blockSize;
+    if (firstBlock == lastBlock)
+        return scan(first, last);
+    // Whole blocks between the two ends, from the tree over blocks.
+    i32 latest = std::max(scan(first, (firstBlock + 1) * blockSize), scan(lastBlock * blockSize, last));
+    for (auto l = at(blocks_ + firstBlock + 1), r = at(blocks_ + lastBlock); l < r; l /= 2, r /= 2) {
         if (l & 1)
-            latest = std::max(latest, tree_[l++]);
+            latest = std::max(latest, blockTree_[l++]);
         if (r & 1)
-            latest = std::max(latest, tree_[--r]);
+            latest = std::max(latest, blockTree_[--r]);
     }
     return latest;
 }
 
-i32 RootingHistory::latestBehind(i32 v, i32 u) const
+i32 RootingHistory::latestBehind(i32 k, i32 u) const
 {
-    if (u == fixedParent(v))
-        return std::max(latestIn(0, rankBegin_[at(v)]), latestIn(rankEnd_[at(v)], size_));
-    return latestIn(rankBegin_[at(u)], rankEnd_[at(u)]);
+    // Behind the fixed parent lies all but k's subtree; behind a child, the
+    // child's subtree.
+    const bool up = u == record(k).parent;
+    const i32 first = up ? k : u;
+    const i32 last = record(first).end;
+    if (!up && last - first <= 2 * blockSize)
+        return latestIn(first, last);
+    for (i32 back = 0; back < recentCount && back < rootings_; ++back) {
+        const i32 node = recent_[(rootings_ - back) % recentCount];
+        if ((node >= first && node < last) != up)
+            return rootings_ - back;
+    }
+    if (up)
+        return std::max(latestIn(0, first), latestIn(last, static_cast<i32>(latest_.size())));
+    return latestIn(first, last);
 }
 
-void RootingHistory::orderStamped(bool moved, std::vector<i32>& out) const
+void RootingHistory::orderByLatest(i32 k, std::vector<i32>& out) const
 {
+    stamped_.clear();
+    bool moved = false;
+    for (i32 u : out) {
+        const i32 latest = latestBehind(k, u);
+        moved = moved || latest != 0;
+        stamped_.emplace_back(latest, u);
+    }
+    if (!moved)
+        return;
     // The latest rootings first; neighbours never towards a root keep their
     // order from the start behind them.
-    if (moved)
-        std::stable_sort(stamped_.begin(), stamped_.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(stamped_.begin(), stamped_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     out.clear();
     for (const auto& [latest, u] : stamped_)
         out.push_back(u);
 }
 
-i32 RootingHistory::sideHeight(i32 v, i32 u) const
+void RootingHistory::children(i32 v, i32 parent, std::vector<i32>& out) const
 {
-    return u == fixedParent(v) ? upHeight_[at(v)] : graph_.vertex(u).height;
+    childNodes(nodeOf(v), parent == 0 ? -1 : nodeOf(parent), nodes_, [](i32) { return true; });
+    out.clear();
+    for (i32 u : nodes_)
+        out.push_back(vertexOf(u));
 }
 
 i32 RootingHistory::heightAsRoot(i32 v) const
 {
-    return std::max(graph_.vertex(v).height, 1 + upHeight_[at(v)]);
+    const Record& own = record(nodeOf(v));
+    return std::max(own.height, 1 + own.upHeight);
 }
 
 void RootingHistory::writeRuns(Graph& graph) const
 {
-    // A vertex's new run depends on its own old run only (its fixed parent
-    // is the old run's first entry), so each run can be replaced in place.
     std::vector<i32> order;
-    for (i32 v = 1; v <= graph.listsRead(); ++v) {
-        children(v, 0, order);
-        std::copy(order.begin(), order.end(), graph.run(v).begin());
+    for (i32 k = 0; k < static_cast<i32>(vertex_.size()); ++k) {
+        childNodes(k, -1, order, [](i32) { return true; });
+        auto run = graph.run(vertexOf(k));
+        for (std::size_t e = 0; e < order.size(); ++e)
+            run[e] = vertexOf(order[e]);
     }
 }
 

@@ -14,32 +14,44 @@ namespace qm {
 // that were towards a root, the most recent first, then the others in the
 // order they had at the start. Which part of the tree lies behind each
 // neighbour is read off one fixed rooting (the graph's own, at the start),
-// and the latest root behind it from a maximum tree over the roots to come.
+// and the latest root behind it from a table of rootings by place in that
+// rooting's preorder.
 //
-// The graph must be a rooted tree whose runs, root and heights stay as they
-// are while this is in use (writeRuns is the one exception, at the end).
+// The tree is copied in that preorder ("nodes" 0 .. n-1, children in run
+// order, so each subtree is one stretch of nodes): users' trees are
+// numbered at random, and a search around one root then touches a few
+// neighbouring records instead of a cache line per vertex. Callers that
+// walk many vertices use nodes; vertex numbers are translated at the edges.
+//
+// The graph must be a rooted tree whose runs and heights stay as they are
+// from construction until writeRuns.
 class RootingHistory {
 public:
-    // `roots`: the vertices that will be rooted, in the order they will be;
-    // no vertex twice.
-    RootingHistory(const Graph& graph, std::span<const i32> roots);
+    explicit RootingHistory(const Graph& graph);
 
-    // Records that the tree has been rooted at the next vertex of `roots`.
+    // Records that the tree has been rooted at vertex r (rootings are
+    // numbered in the order they are recorded; no vertex twice).
     void recordRooting(i32 r);
     i32 rootings() const { return rootings_; }
 
-    // The children of v under a root that lies behind `parent` (0: v is the
-    // root itself), in the order its run gives them now, into `out`.
-    void children(i32 v, i32 parent, std::vector<i32>& out) const
-    {
-        childrenWhere(v, parent, out, [](i32) { return true; });
-    }
-    // The same, keeping only the children for which keep(child) holds (the
-    // others cost no look-up of their order).
+    i32 nodeOf(i32 v) const { return node_[static_cast<std::size_t>(v - 1)]; }
+    i32 vertexOf(i32 node) const { return vertex_[static_cast<std::size_t>(node)]; }
+
+    // The children of node k under a root that lies behind its neighbour
+    // `parent` (-1: k is the root), in the order its run gives them now,
+    // into `out`; only those for which keep(child) holds (the others cost no
+    // look-up of their order).
     template <class Keep>
-    void childrenWhere(i32 v, i32 parent, std::vector<i32>& out, Keep&& keep) const;
-    // Height of the subtree hanging at neighbour u of v when v is its parent.
-    i32 sideHeight(i32 v, i32 u) const;
+    void childNodes(i32 k, i32 parent, std::vector<i32>& out, Keep&& keep) const;
+    // Height of the part hanging at neighbour u of node k when k is its
+    // parent.
+    i32 sideHeightOf(i32 k, i32 u) const { return u == record(k).parent ? record(k).upHeight : record(u).height; }
+    // Asks the processor to fetch what rooting at v will read first.
+    void prefetch(i32 v) const;
+
+    // The same in vertex numbers.
+    void children(i32 v, i32 parent, std::vector<i32>& out) const;
+    i32 sideHeight(i32 v, i32 u) const { return sideHeightOf(nodeOf(v), nodeOf(u)); }
     // The height v would have as the root: its eccentricity plus one.
     i32 heightAsRoot(i32 v) const;
 
@@ -48,43 +60,66 @@ public:
     void writeRuns(Graph& graph) const;
 
 private:
-    // The most recent rooting among roots ranked first .. last-1 (0: none).
+    // Node k's neighbours in their order at the start: its fixed parent,
+    // then its fixed children.
+    template <class Visit>
+    void forEachNeighbour(i32 k, Visit&& visit) const;
+    // The most recent rooting among nodes first .. last-1 (0: none).
     i32 latestIn(i32 first, i32 last) const;
-    // The most recent rooting behind neighbour u of v.
-    i32 latestBehind(i32 v, i32 u) const;
-    i32 fixedParent(i32 v) const;
-    // Orders stamped_ by latest rooting, then writes the vertices to `out`.
-    void orderStamped(bool moved, std::vector<i32>& out) const;
+    // The most recent rooting behind neighbour u of node k.
+    i32 latestBehind(i32 k, i32 u) const;
+    // Orders `out` (at least two nodes) by their latest rooting behind them.
+    void orderByLatest(i32 k, std::vector<i32>& out) const;
 
-    const Graph& graph_;
-    i32 fixedRoot_ = 0;
-    // By vertex (index v - 1): the roots of its fixed subtree are ranked
-    // rankBegin .. rankEnd-1, ranks counting the roots in fixed preorder.
-    std::vector<i32> rankBegin_, rankEnd_;
-    // By vertex: height of the part across its fixed parent, 0 for the root.
-    std::vector<i32> upHeight_;
-    // Rooting number (1, 2, ...) of each root by rank, as a maximum tree:
-    // leaves at tree_[size_ + rank].
-    std::vector<i32> tree_;
-    i32 size_ = 0;
+    // What a walk reads of one node, kept together.
+    struct Record {
+        i32 parent = -1;  // fixed parent's node, -1 for the root
+        i32 end = 0;      // one past the last node of the fixed subtree
+        i32 height = 0;   // height of the fixed subtree
+        i32 upHeight = 0; // height of the part across the fixed parent, 0 for the root
+    };
+    const Record& record(i32 k) const { return records_[static_cast<std::size_t>(k)]; }
+
+    std::vector<i32> node_;   // by vertex (index v - 1)
+    std::vector<i32> vertex_; // by node
+    std::vector<Record> records_;
+    // Rooting number (1, 2, ...) by node, in blocks: a query scans the nodes
+    // at its two ends and takes the blocks between from a maximum tree over
+    // the blocks (small enough to stay in cache).
+    static constexpr i32 blockSize = 32;
+    std::vector<i32> latest_;
+    std::vector<i32> blockTree_; // leaves at blockTree_[blocks_ + block]
+    i32 blocks_ = 0;
     i32 rootings_ = 0;
-    // Scratch for children(): the neighbours with their latest rooting.
+    // The nodes of the latest rootings, the latest at recent_[rootings_ %
+    // recentCount]: a big part of the tree almost always holds one of them,
+    // which then answers without a look-up in the table.
+    static constexpr i32 recentCount = 16;
+    i32 recent_[recentCount] = {};
+    // Scratch for ordering: the children with their latest rooting.
     mutable std::vector<std::pair<i32, i32>> stamped_;
+    mutable std::vector<i32> nodes_;
 };
 
-template <class Keep>
-void RootingHistory::childrenWhere(i32 v, i32 parent, std::vector<i32>& out, Keep&& keep) const
+template <class Visit>
+void RootingHistory::forEachNeighbour(i32 k, Visit&& visit) const
 {
-    stamped_.clear();
-    bool moved = false;
-    for (i32 u : graph_.run(v)) {
-        if (u == parent || !keep(u))
-            continue;
-        const i32 latest = latestBehind(v, u);
-        moved = moved || latest != 0;
-        stamped_.emplace_back(latest, u);
-    }
-    orderStamped(moved, out);
+    if (record(k).parent >= 0)
+        visit(record(k).parent);
+    for (i32 c = k + 1; c < record(k).end; c = record(c).end)
+        visit(c);
+}
+
+template <class Keep>
+void RootingHistory::childNodes(i32 k, i32 parent, std::vector<i32>& out, Keep&& keep) const
+{
+    out.clear();
+    forEachNeighbour(k, [&](i32 u) {
+        if (u != parent && keep(u))
+            out.push_back(u);
+    });
+    if (out.size() >= 2)
+        orderByLatest(k, out);
 }
 
 } // namespace qm

@@ -14,18 +14,14 @@ namespace qm {
 
 namespace {
 
-// The target roots of the general method: every vertex whose degree is at
-// least the pattern root's, in increasing number. Each of them is rooted in
-// turn (the literal method roots the whole target there); the history says
-// what the runs look like at each without rooting, so a root costs what the
-// pattern can reach from it, not the whole target.
-std::vector<i32> rootedVertices(const Graph& target, i32 minimumDegree)
+// Whether any target vertex will be rooted: one whose degree is at least
+// the pattern root's.
+bool anyRooted(const Graph& target, i32 minimumDegree)
 {
-    std::vector<i32> roots;
     for (i32 r = 1; r <= target.vertexCount; ++r)
         if (target.vertex(r).degree >= minimumDegree)
-            roots.push_back(r);
-    return roots;
+            return true;
+    return false;
 }
 
 // The pattern's row widths, the least each target row must hold.
@@ -53,13 +49,18 @@ void settleTarget(Graph& target, const RootingHistory& history, i32 lastRoot, i3
 
 void tryTargetRoots(ComparisonRun& run)
 {
+    // Each target vertex of sufficient degree is rooted in turn (the whole
+    // target, in the literal method); the history says what the runs look
+    // like at each without rooting, so a root costs what the pattern can
+    // reach from it.
     Graph& target = run.target;
-    const std::vector<i32> roots = rootedVertices(target, run.maxPatternDegree);
     const std::vector<i32> rowSizes = patternRowSizes(run);
     std::vector<i32> scratch;
     std::optional<RootingHistory> history;
-    if (!roots.empty())
-        history.emplace(target, roots);
+    if (anyRooted(target, run.maxPatternDegree)) {
+        releaseLevels(target); // the first rooting drops them
+        history.emplace(target);
+    }
     const auto children = [&](i32 v, i32 parent, std::vector<i32>& out) { history->children(v, parent, out); };
     i32 lastRoot = 0, lastLevelledRoot = 0;
     for (i32 r = 1; r <= target.vertexCount && !run.stopRequested(); ++r) {

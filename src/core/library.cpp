@@ -24,6 +24,20 @@ std::ifstream openRegularFile(const std::string& path)
     return none;
 }
 
+// How many tokens the stream can still yield: each takes a character and a
+// separator (the last may lack its separator).
+std::size_t tokensLeft(std::istream& in)
+{
+    const auto here = in.tellg();
+    in.seekg(0, std::ios::end);
+    const auto end = in.tellg();
+    in.clear();
+    in.seekg(here);
+    if (here < 0 || end < here)
+        return 0;
+    return static_cast<std::size_t>(end - here) / 2 + 1;
+}
+
 } // namespace
 
 GraphLibrary readLibraryIndex(const std::string& path, UserInterface& ui)
@@ -102,6 +116,7 @@ Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInte
         ui.setProgressMaximum(0);
         return graph;
     }
+    const std::size_t tokenBound = tokensLeft(in);
     TokenReader reader(in, *position);
 
     const i32 n = std::max<i32>(0, reader.readInt().value_or(0));
@@ -110,12 +125,15 @@ Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInte
     if (n == 0)
         return graph;
 
-    // Nothing is sized by n: the lists grow as the file yields them, so a
-    // size far beyond the file costs no memory.
+    // Nothing is sized by n alone: a size far beyond the file costs no
+    // memory. Room for what the rest of the file could hold is reserved up
+    // front, so a big graph is not copied while it grows; pages never
+    // written are never given memory.
+    graph.foStart.reserve(std::min(static_cast<std::size_t>(n), tokenBound) + 1);
+    graph.foEntries.reserve(tokenBound);
     i32 v = 1;
     for (auto a = reader.readInt(); a && v <= n; a = reader.readInt()) {
         if (*a == 0) {
-            graph.vertices.emplace_back();
             graph.foStart.push_back(static_cast<i32>(graph.foEntries.size()));
             ++v;
             ui.stepProgress();
@@ -125,6 +143,7 @@ Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInte
     }
     // Entries after the last closed list belong to no vertex.
     graph.foEntries.resize(static_cast<std::size_t>(graph.foStart.back()));
+    graph.vertices.resize(graph.foStart.size() - 1);
     return graph;
 }
 

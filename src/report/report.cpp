@@ -154,8 +154,18 @@ void ReportWriter::endReportLine()
 
 void ReportWriter::line(std::string_view text)
 {
-    write(text);
-    endReportLine();
+    if (file_ == nullptr)
+        return;
+    line_.assign(text);
+    writeLine();
+}
+
+void ReportWriter::writeLine()
+{
+    // One write and one flush per line: the line end goes with its text.
+    line_.append("\r\n");
+    if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size() || std::fflush(file_) != 0)
+        fail(writeFailed_);
 }
 
 void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount)
@@ -164,8 +174,7 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
         return;
     const i32 width = digitCount(targetVertexCount);
     const auto columns = mapping.size();
-    std::string text;
-    text.reserve((columns + 1) * static_cast<std::size_t>(width + 1) + 16);
+    std::string& text = line_;
 
     if (number % 10 == 1) {
         endReportLine();
@@ -175,11 +184,11 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
             text.push_back(' ');
             appendRightAligned(text, static_cast<i32>(k), width);
         }
-        line(text);
+        writeLine();
         text.clear();
         writeIndent(text, number);
         text.append(columns * static_cast<std::size_t>(width + 1), '-');
-        line(text);
+        writeLine();
     }
 
     text.assign(1, ' ');
@@ -189,7 +198,7 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
         appendRightAligned(text, vertex, width);
         text.push_back(' ');
     }
-    line(text);
+    writeLine();
 }
 
 void ReportWriter::close()

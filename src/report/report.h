@@ -53,8 +53,11 @@ public:
 
 private:
     void fail(bool& flag);
+    // Ends line_ and writes it.
+    void writeLine();
 
     std::FILE* file_ = nullptr;
+    std::string line_; // the line being written, kept to spare an allocation per line
     bool writeFailed_ = false;
     bool openFailed_ = false;
     int errorNumber_ = 0;

@@ -5,7 +5,6 @@
 #include "core/messages.h"
 #include "analysis/rooting_history.h"
 
-#include <numeric>
 
 namespace qm {
 
@@ -37,32 +36,36 @@ std::vector<i32> chainOrder(const Graph& chain)
 }
 
 // Every downward path of the target from root r that chainStart is mapped
-// onto, in depth-first order over the runs as they stand at r; the nesting
-// is kept per pattern vertex that has a successor: the image's children in
-// order and how many have been tried. Returns false once the run is stopped.
+// onto, in depth-first order over the runs as they stand at r. The walk is
+// over the history's nodes; the nesting is kept per pattern vertex that has
+// a successor: its image's children in order and how many have been tried.
+// Returns false once the run is stopped.
 bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const std::vector<i32>& chain, i32 r,
                      std::vector<std::vector<i32>>& children)
 {
     const std::size_t p = chain.size();
     if (p < 2)
         return true;
+    std::vector<i32>& image = run.mapping;
+    std::vector<i32> path(p, -1); // the node each chain vertex is on
     std::vector<std::size_t> tried(p - 1, 0);
-    // The children of `image` (reached from `parent`) that can carry the
-    // rest of the chain after pattern vertex chain[depth + 1].
-    const auto listChildren = [&](std::size_t depth, i32 image, i32 parent) {
-        const i32 next = chain[depth + 1];
-        if (run.pattern.vertex(next).degree != 2)
-            history.children(image, parent, children[depth]);
+    // The children of the node under chain vertex `depth` that can carry the
+    // rest of the chain from chain[depth + 1] on.
+    const auto listChildren = [&](std::size_t depth) {
+        const i32 k = path[depth];
+        const i32 parent = depth == 0 ? -1 : path[depth - 1];
+        const Vertex& next = run.pattern.vertex(chain[depth + 1]);
+        if (next.degree != 2)
+            history.childNodes(k, parent, children[depth], [](i32) { return true; });
         else
-            history.childrenWhere(image, parent, children[depth], [&](i32 c) {
-                return run.pattern.vertex(next).height <= history.sideHeight(image, c);
-            });
+            history.childNodes(k, parent, children[depth],
+                               [&](i32 c) { return next.height <= history.sideHeightOf(k, c); });
         tried[depth] = 0;
     };
-    const auto imageOf = [&](std::size_t depth) { return run.mapping[at(chain[depth] - 1)]; };
 
     std::size_t depth = 0;
-    listChildren(0, r, 0);
+    path[0] = history.nodeOf(r);
+    listChildren(0);
     for (;;) {
         if (tried[depth] == children[depth].size()) {
             if (depth == 0)
@@ -72,13 +75,14 @@ bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const st
         }
         const i32 c = children[depth][tried[depth]++];
         const i32 v = chain[depth + 1];
-        run.mapping[at(v - 1)] = c;
+        image[at(v - 1)] = history.vertexOf(c);
         if (run.pattern.vertex(v).degree != 2) {
             if (!run.recordSubstitution())
                 return false;
         } else {
             ++depth;
-            listChildren(depth, c, imageOf(depth - 1));
+            path[depth] = c;
+            listChildren(depth);
         }
     }
 }
@@ -183,15 +187,15 @@ void solveChainIntoTree(ComparisonRun& run)
     if (target.root < 1 || target.root > target.listsRead())
         rootTree(target, 1);
     // Every vertex is rooted in turn; the history tells the runs at each.
-    std::vector<i32> roots(at(t));
-    std::iota(roots.begin(), roots.end(), 1);
+    releaseLevels(target); // the first rooting drops them
     i32 lastRoot = 0;
     {
-        RootingHistory history(target, roots);
-        release(roots);
+        RootingHistory history(target);
         const std::vector<i32> chain = chainOrder(run.pattern);
         std::vector<std::vector<i32>> children(chain.size());
         for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
+            if (r < t)
+                history.prefetch(r + 1);
             if (history.heightAsRoot(r) >= p) {
                 run.mapping[at(chainStart - 1)] = r;
                 extendChainDown(run, history, chain, r, children);

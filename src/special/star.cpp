@@ -139,12 +139,12 @@ void solveStarIntoTree(ComparisonRun& run)
     if (target.root < 1 || target.root > target.listsRead())
         rootTree(target, 1);
     // The centre candidates are rooted in turn; the history tells the runs.
-    std::vector<i32> roots;
-    for (i32 r = 1; r <= t; ++r)
-        if (target.vertex(r).degree >= p - 1)
-            roots.push_back(r);
-    if (!roots.empty()) {
-        RootingHistory history(target, roots);
+    bool anyCentre = false;
+    for (i32 r = 1; r <= t && !anyCentre; ++r)
+        anyCentre = target.vertex(r).degree >= p - 1;
+    if (anyCentre) {
+        releaseLevels(target); // the first rooting drops them
+        RootingHistory history(target);
         std::vector<i32> children; // of the centre candidate, in run order
         i32 lastRoot = 0;
         for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {

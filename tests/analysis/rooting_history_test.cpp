@@ -48,7 +48,7 @@ TEST(RootingHistory, ChildrenAndHeightsAsEveryRootingLeavesThem)
         std::iota(roots.begin(), roots.end(), 1);
         std::shuffle(roots.begin(), roots.end(), random);
         roots.resize(static_cast<std::size_t>(std::uniform_int_distribution<i32>(0, size)(random)));
-        qm::RootingHistory history(start, roots);
+        qm::RootingHistory history(start);
         std::vector<i32> children;
         for (i32 r : roots) {
             // Before rooting at r: the children of every vertex as r's rooting
