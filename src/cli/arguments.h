@@ -25,9 +25,14 @@ struct CompareCommand {
     bool overwrite = false;
 };
 
+// The arguments of compare but for the report, which count does not write.
+struct CountCommand {
+    CompareCommand pair;
+};
+
 struct HelpCommand {};
 
-using Command = std::variant<UsageError, HelpCommand, ListCommand, CompareCommand>;
+using Command = std::variant<UsageError, HelpCommand, ListCommand, CompareCommand, CountCommand>;
 
 // The command a batch invocation asks for, or what is wrong with it.
 Command parseArguments(const std::vector<std::string>& args);

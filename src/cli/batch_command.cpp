@@ -13,6 +13,7 @@ std::string usageText()
     return "Usage:\n"
            "  quillmore-cli list LIBRARY\n"
            "  quillmore-cli compare LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [options]\n"
+           "  quillmore-cli count LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [options]\n"
            "  quillmore-cli --help\n"
            "\n"
            "list     prints one line per graph of the library: number, name and size,\n"
@@ -20,8 +21,10 @@ std::string usageText()
            "compare  chooses graph ENTRY1 of LIBRARY1 as Graph 1 and graph ENTRY2 of\n"
            "         LIBRARY2 as Graph 2 (entries count from 1), finds every embedding of\n"
            "         Graph 1 into Graph 2 and writes them as one section of the report.\n"
+           "count    prints the number of embeddings compare would find, without listing\n"
+           "         them and without a report.\n"
            "\n"
-           "Options of compare:\n"
+           "Options of compare (count takes --reverse, --root1 and --root2):\n"
            "  --reverse          embed Graph 2 into Graph 1 instead (G1>G2)\n"
            "  --root1 R[,R...]   pick these roots of Graph 1, in this order, first\n"
            "  --root2 R[,R...]   the same for Graph 2\n"
@@ -45,6 +48,8 @@ int runBatchCommand(const std::vector<std::string>& args, Environment& environme
     }
     if (const auto* list = std::get_if<ListCommand>(&command))
         return listCommand(*list, environment);
+    if (const auto* count = std::get_if<CountCommand>(&command))
+        return countCommand(*count, environment);
     return compareCommand(std::get<CompareCommand>(command), environment);
 }
 

@@ -19,13 +19,10 @@ std::string graphName(int slot) { return "Graph " + std::to_string(slot); }
 
 } // namespace
 
-int compareCommand(const CompareCommand& command, Environment& environment)
+std::optional<int> chooseComparedPair(const CompareCommand& command, Environment& environment, BatchInterface& ui,
+                                      Workspace& workspace)
 {
     const Failure fail(environment.err);
-    BatchInterface ui(environment.err, command.overwrite);
-    Workspace workspace;
-    workspace.workFolder = environment.workFolder.empty() ? currentWorkFolder() : environment.workFolder;
-
     for (int slot = 1; slot <= 2; ++slot) {
         const std::string& path = command.library[slot - 1];
         if (const std::string why = libraryOpenError(path); !why.empty())
@@ -77,7 +74,21 @@ int compareCommand(const CompareCommand& command, Environment& environment)
         return fail("the pattern " + graphName(patternSlot) + " has more vertices (" + std::to_string(pattern.vertexCount)
                     + ") than its target " + graphName(targetSlot) + " (" + std::to_string(target.vertexCount)
                     + ")");
+    return std::nullopt;
+}
 
+int compareCommand(const CompareCommand& command, Environment& environment)
+{
+    const Failure fail(environment.err);
+    BatchInterface ui(environment.err, command.overwrite);
+    Workspace workspace;
+    workspace.workFolder = environment.workFolder.empty() ? currentWorkFolder() : environment.workFolder;
+    if (const auto refused = chooseComparedPair(command, environment, ui, workspace))
+        return *refused;
+
+    const int patternSlot = command.reverse ? 2 : 1;
+    Graph& pattern = workspace.graph(patternSlot);
+    Graph& target = workspace.graph(3 - patternSlot);
     workspace.reportPath = command.report ? *command.report : workspace.workFolder + workspace.defaultReportName;
     if (const std::string why = reportOpenError(workspace.reportPath); !why.empty())
         return fail("cannot write the report " + workspace.reportPath + ": " + why);
