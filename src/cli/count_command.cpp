@@ -4,6 +4,7 @@
 #include "core/workspace.h"
 #include "search/substitution_count.h"
 
+#include <cstdint>
 #include <string>
 
 namespace qm::cli {
@@ -12,12 +13,23 @@ namespace {
 
 std::string refusalText(const CountRefusal& refusal)
 {
-    const std::string allowed = " (at most " + std::to_string(refusal.allowed) + ")";
-    if (refusal.limit == CountRefusal::Limit::StatesPerVertex)
+    const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000) + " MB"; };
+    switch (refusal.limit) {
+    case CountRefusal::Limit::StatesPerVertex:
         return "cannot count: the children of pattern vertex " + std::to_string(refusal.patternVertex)
                + " have too many different shapes, the count would track " + std::to_string(refusal.figure)
-               + " states" + allowed;
-    return "cannot count: the count would take about " + std::to_string(refusal.figure) + " steps" + allowed;
+               + " states (at most " + std::to_string(refusal.allowed) + ")";
+    case CountRefusal::Limit::Bytes:
+        return "cannot count: the count would need about " + megabytes(refusal.figure) + " of memory (at most "
+               + megabytes(refusal.allowed) + ")";
+    case CountRefusal::Limit::Steps:
+        return "cannot count: the count would take about " + std::to_string(refusal.figure) + " steps (at most "
+               + std::to_string(refusal.allowed) + ")";
+    case CountRefusal::Limit::ExactSteps:
+        break;
+    }
+    return "cannot count: the number passes 64 bits, and counting it exactly would take more than "
+           + std::to_string(refusal.allowed) + " steps";
 }
 
 } // namespace

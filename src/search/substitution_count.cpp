@@ -1,7 +1,6 @@
 #include "substitution_count.h"
 
 #include <algorithm>
-#include <bit>
 #include <map>
 #include <span>
 #include <vector>
@@ -121,35 +120,48 @@ struct TargetTree {
     std::vector<i32> childStart;
 
     std::size_t size() const { return childStart.size() - 1; }
-    std::size_t degree(std::size_t i) const
-    {
-        return static_cast<std::size_t>(childStart[i + 1] - childStart[i]) + (i > 0 ? 1 : 0);
-    }
+    std::size_t firstChild(std::size_t i) const { return static_cast<std::size_t>(childStart[i]); }
+    std::size_t childrenEnd(std::size_t i) const { return static_cast<std::size_t>(childStart[i + 1]); }
+    std::size_t degree(std::size_t i) const { return childrenEnd(i) - firstChild(i) + (i > 0 ? 1 : 0); }
 };
 
 TargetTree targetTree(const Graph& target)
 {
-    const std::vector<i32> order = breadthFirst(target, 1).order;
+    const auto n = static_cast<std::size_t>(target.vertexCount);
+    std::vector<std::uint8_t> seen(n, 0);
+    std::vector<i32> order;
+    order.reserve(n);
+    order.push_back(1);
+    seen[0] = 1;
     TargetTree tree;
-    tree.childStart.reserve(order.size() + 1);
-    i32 next = 1;
-    for (i32 v : order) {
-        tree.childStart.push_back(next);
-        next += static_cast<i32>(target.run(v).size()) - (v == 1 ? 0 : 1);
+    tree.childStart.reserve(n + 1);
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        tree.childStart.push_back(static_cast<i32>(order.size()));
+        for (i32 w : target.run(order[head]))
+            if (seen[at(w)] == 0) {
+                seen[at(w)] = 1;
+                order.push_back(w);
+            }
     }
-    tree.childStart.push_back(next);
+    tree.childStart.push_back(static_cast<i32>(order.size()));
     return tree;
 }
 
-// The product of the factorials of the counts: the ways to permute the
-// children within each kind once the neighbours for that kind are chosen.
-BigCount orderings(const Kind& kind)
+// Vertices on a longest path, from the heights of the subtrees.
+std::size_t longestPathSize(const TargetTree& tree)
 {
-    BigCount product = 1;
-    for (i32 count : kind.counts)
-        for (i32 k = 2; k <= count; ++k)
-            product *= BigCount(static_cast<u64>(k));
-    return product;
+    std::vector<i32> height(tree.size(), 1);
+    std::size_t longest = 1;
+    for (std::size_t i = tree.size(); i-- > 0;) {
+        i32 highest = 0, second = 0;
+        for (std::size_t c = tree.firstChild(i); c < tree.childrenEnd(i); ++c) {
+            second = std::max(second, std::min(highest, height[c]));
+            highest = std::max(highest, height[c]);
+        }
+        height[i] = highest + 1;
+        longest = std::max(longest, static_cast<std::size_t>(highest + second + 1));
+    }
+    return longest;
 }
 
 // 64-bit counts that notice when a result would not fit.
@@ -158,8 +170,19 @@ struct Wide64 {
     using Factor = std::optional<u64>;
     bool overflowed = false;
 
+    bool stopped() const { return overflowed; }
     static bool isZero(Value v) { return v == 0; }
-    static Factor factor(const BigCount& value) { return value.toUint64(); }
+    // The product of the factorials of the kind's counts: the ways to order
+    // the children of each kind once their neighbours are chosen.
+    static Factor orderings(const Kind& kind)
+    {
+        Value product = 1;
+        for (i32 count : kind.counts)
+            for (i32 k = 2; k <= count; ++k)
+                if (__builtin_mul_overflow(product, static_cast<Value>(k), &product))
+                    return std::nullopt;
+        return product;
+    }
     void add(Value& sum, Value a) { overflowed |= __builtin_add_overflow(sum, a, &sum); }
     void addProduct(Value& sum, Value a, Value b)
     {
@@ -180,31 +203,61 @@ struct Wide64 {
     }
 };
 
-// Counts of any size, for a second pass when the first overflowed.
+// Counts of any size, for a second pass when the first overflowed. How
+// long that takes depends on how big the numbers grow, which only the pass
+// itself finds out, so it keeps count of its work (in limb operations, an
+// allocation as a few dozen) and stops at its budget.
 struct Exact {
     using Value = BigCount;
     using Factor = BigCount;
-    static constexpr bool overflowed = false;
+    static constexpr u64 allocation = 32;
+    u64 budget = 0;
+    u64 work = 0;
 
+    bool stopped() const { return work > budget; }
     static bool isZero(const Value& v) { return v.isZero(); }
     static bool isOne(const Value& v) { return v.limbs.size() == 1 && v.limbs[0] == 1; }
-    static Factor factor(const BigCount& value) { return value; }
-    static void add(Value& sum, const Value& a) { sum += a; }
-    static void addProduct(Value& sum, const Value& a, const Value& b)
+    Factor orderings(const Kind& kind)
     {
-        if (isOne(a))
-            sum += b;
-        else if (!isZero(a) && !isZero(b))
-            sum += a * b;
+        BigCount product = 1;
+        for (i32 count : kind.counts)
+            for (i32 k = 2; k <= count; ++k) {
+                work += product.limbs.size() + allocation;
+                product *= BigCount(static_cast<u64>(k));
+            }
+        return product;
     }
-    static void subtractProduct(Value& sum, const Value& a, const Value& b)
+    void add(Value& sum, const Value& a)
     {
-        if (isOne(a))
+        work += std::max(sum.limbs.size(), a.limbs.size()) + 1;
+        sum += a;
+    }
+    void addProduct(Value& sum, const Value& a, const Value& b)
+    {
+        if (isOne(a)) {
+            add(sum, b);
+        } else if (!isZero(a) && !isZero(b)) {
+            work += a.limbs.size() * b.limbs.size() + allocation;
+            add(sum, a * b);
+        }
+    }
+    void subtractProduct(Value& sum, const Value& a, const Value& b)
+    {
+        work += sum.limbs.size() + 1;
+        if (isOne(a)) {
             sum -= b;
-        else if (!isZero(a) && !isZero(b))
+        } else if (!isZero(a) && !isZero(b)) {
+            work += a.limbs.size() * b.limbs.size() + allocation;
             sum -= a * b;
+        }
     }
-    static Value scaled(const Value& v, const Factor& factor) { return isOne(factor) ? v : v * factor; }
+    Value scaled(const Value& v, const Factor& factor)
+    {
+        if (isOne(factor))
+            return v;
+        work += v.limbs.size() * factor.limbs.size() + allocation;
+        return v * factor;
+    }
 };
 
 // Matching one pattern vertex's children to the neighbours of one target
@@ -306,7 +359,8 @@ private:
 
 // Embeddings of every kind at every directed edge of the target, kind after
 // kind; the root's kind is summed over the target's vertices. Stops early
-// once a 64-bit count has overflowed.
+// when the arithmetic says so (a 64-bit count overflowed, the exact pass
+// used up its budget).
 template <class Arithmetic>
 typename Arithmetic::Value countWith(const std::vector<Kind>& kinds, const TargetTree& tree, Arithmetic& arithmetic)
 {
@@ -330,7 +384,7 @@ typename Arithmetic::Value countWith(const std::vector<Kind>& kinds, const Targe
             down[x].assign(n, Value{});
             up[x].assign(n, Value{});
         }
-        const typename Arithmetic::Factor factor = Arithmetic::factor(orderings(kind));
+        const typename Arithmetic::Factor factor = arithmetic.orderings(kind);
         const std::size_t r = kind.childKinds.size();
         const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
         ChildMatching<Arithmetic> matching(kind, arithmetic);
@@ -342,8 +396,8 @@ typename Arithmetic::Value countWith(const std::vector<Kind>& kinds, const Targe
             const std::size_t degree = tree.degree(i);
             if (degree < needed)
                 continue;
-            const auto first = static_cast<std::size_t>(tree.childStart[i]);
-            const auto end = static_cast<std::size_t>(tree.childStart[i + 1]);
+            const std::size_t first = tree.firstChild(i);
+            const std::size_t end = tree.childrenEnd(i);
             // The parent first (when there is one), then the children.
             values.clear();
             const auto push = [&](const std::vector<std::vector<Value>>& side, std::size_t vertex) {
@@ -356,8 +410,9 @@ typename Arithmetic::Value countWith(const std::vector<Kind>& kinds, const Targe
                 push(up, i);
             for (std::size_t c = first; c < end; ++c)
                 push(down, c);
+            // A hub may hold many neighbours: stop within it, not after it.
             matching.reset();
-            for (std::size_t neighbour = 0; neighbour < degree; ++neighbour)
+            for (std::size_t neighbour = 0; neighbour < degree && !arithmetic.stopped(); ++neighbour)
                 matching.add(valuesOf(neighbour));
 
             if (isRoot) {
@@ -366,10 +421,10 @@ typename Arithmetic::Value countWith(const std::vector<Kind>& kinds, const Targe
                 std::size_t neighbour = 0;
                 if (i > 0)
                     down[x][i] = arithmetic.scaled(matching.allBut(valuesOf(neighbour++)), factor);
-                for (std::size_t c = first; c < end; ++c)
+                for (std::size_t c = first; c < end && !arithmetic.stopped(); ++c)
                     up[x][c] = arithmetic.scaled(matching.allBut(valuesOf(neighbour++)), factor);
             }
-            if (arithmetic.overflowed)
+            if (arithmetic.stopped())
                 return total;
         }
 
@@ -410,17 +465,23 @@ u64 programmeSteps(const std::vector<Kind>& kinds, const TargetTree& tree)
     return steps;
 }
 
-// The exact programme's steps: a big number of w limbs costs about w * w
-// machine steps per multiplication, and more for its allocation. Every count
-// is at most t * maxDegree^(p - 1), which bounds w.
-u64 exactSteps(u64 steps, const Graph& pattern, const Graph& target)
+// Bytes of the 64-bit programme's tables at their peak: a kind's tables
+// live from its own turn to its last user's.
+u64 programmeBytes(const std::vector<Kind>& kinds, const TargetTree& tree)
 {
-    const u64 bits = static_cast<u64>(std::bit_width(static_cast<u64>(target.vertexCount)))
-                     + saturatingProduct(static_cast<u64>(pattern.vertexCount - 1),
-                                         static_cast<u64>(std::bit_width(maxDegree(target))));
-    const u64 limbs = bits / 32 + 1;
-    constexpr u64 allocation = 32;
-    return saturatingProduct(steps, saturatingProduct(saturatingProduct(limbs, limbs), allocation));
+    const auto hasTables = [&](std::size_t x) { return kinds[x].childCount > 0 && x + 1 < kinds.size(); };
+    std::vector<u64> released(kinds.size(), 0);
+    for (std::size_t x = 0; x < kinds.size(); ++x)
+        if (hasTables(x) && kinds[x].lastUser >= 0)
+            ++released[static_cast<std::size_t>(kinds[x].lastUser)];
+    u64 live = 0, peak = 0;
+    for (std::size_t x = 0; x < kinds.size(); ++x) {
+        live += hasTables(x) ? 1 : 0;
+        peak = std::max(peak, live);
+        live -= released[x];
+    }
+    const u64 perTable = 2 * sizeof(u64) * tree.size();
+    return saturatingSum(saturatingProduct(peak, perTable), (sizeof(i32) + sizeof(const u64*)) * tree.size());
 }
 
 std::optional<CountRefusal> tooManySteps(u64 steps, const CountLimits& limits)
@@ -441,8 +502,9 @@ SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, 
     // either end.
     if (p < 1 || p > t || maxDegree(pattern) > maxDegree(target))
         return {};
+    const TargetTree tree = targetTree(target);
     const std::vector<i32> patternPath = longestPath(pattern);
-    if (patternPath.size() > longestPath(target).size())
+    if (patternPath.size() > longestPathSize(tree))
         return {};
     if (p >= 2 && maxDegree(pattern) <= 2 && maxDegree(target) <= 2)
         return {BigCount(2 * static_cast<u64>(t - p + 1)), std::nullopt};
@@ -455,19 +517,20 @@ SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, 
     if (widest->states > limits.statesPerVertex)
         return {{}, CountRefusal{CountRefusal::Limit::StatesPerVertex, widest->states, limits.statesPerVertex,
                                  widest->vertex}};
-    const TargetTree tree = targetTree(target);
-    const u64 steps = programmeSteps(kinds, tree);
-    if (auto refusal = tooManySteps(steps, limits))
+    if (const u64 bytes = programmeBytes(kinds, tree); bytes > limits.bytes)
+        return {{}, CountRefusal{CountRefusal::Limit::Bytes, bytes, limits.bytes, 0}};
+    if (auto refusal = tooManySteps(programmeSteps(kinds, tree), limits))
         return {{}, refusal};
 
     Wide64 wide;
     const u64 total = countWith(kinds, tree, wide);
     if (!wide.overflowed)
         return {BigCount(total), std::nullopt};
-    if (auto refusal = tooManySteps(exactSteps(steps, pattern, target), limits))
-        return {{}, refusal};
-    Exact exact;
-    return {countWith(kinds, tree, exact), std::nullopt};
+    Exact exact{.budget = limits.steps};
+    BigCount exactTotal = countWith(kinds, tree, exact);
+    if (exact.stopped())
+        return {{}, CountRefusal{CountRefusal::Limit::ExactSteps, exact.work, limits.steps, 0}};
+    return {std::move(exactTotal), std::nullopt};
 }
 
 } // namespace qm

@@ -13,13 +13,20 @@ struct CountLimits {
     // a target vertex's neighbours: the product, over the shapes of its
     // children, of (children of that shape + 1).
     std::uint64_t statesPerVertex = std::uint64_t{1} << 20;
-    // Steps of the whole programme (about a nanosecond each).
+    // Steps of the whole programme, a few nanoseconds each: this many take
+    // about ten minutes.
     std::uint64_t steps = std::uint64_t{1} << 38;
+    // Memory of the programme's tables: two 64-bit numbers per target vertex
+    // for each pattern kind still needed.
+    std::uint64_t bytes = std::uint64_t{4} << 30;
 };
 
 // What made the count refuse, with the figure that passed its limit.
 struct CountRefusal {
-    enum class Limit { StatesPerVertex, Steps };
+    // All but ExactSteps are known before the count starts; a count that
+    // passes 64 bits is redone exactly, and ExactSteps stops that pass once
+    // its work passes the step limit.
+    enum class Limit { StatesPerVertex, Bytes, Steps, ExactSteps };
     Limit limit = Limit::Steps;
     std::uint64_t figure = 0;
     std::uint64_t allowed = 0;
@@ -38,7 +45,8 @@ struct SubstitutionCount {
 // Both graphs must be accepted trees; their rooting is neither used nor
 // changed. A dynamic programme over the target's directed edges, about
 // linear in the target times a factor of the pattern's shape; when the
-// limits say it would take too long it refuses before it starts.
+// limits say it would take too long it refuses, before it starts where it
+// can.
 SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, const CountLimits& limits = {});
 
 } // namespace qm

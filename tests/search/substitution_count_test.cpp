@@ -180,7 +180,8 @@ TEST(SubstitutionCount, ClosedFormsPastThirtyTwoAndSixtyFourBits)
     std::mt19937 random(1618);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string counted = countText(treeFrom(shuffled(c.pattern, random)), treeFrom(shuffled(c.target, random)));
+        const std::string counted =
+            countText(treeFrom(shuffled(c.pattern, random)), treeFrom(shuffled(c.target, random)));
         EXPECT_EQ(counted, qm::decimalText(c.expected));
         EXPECT_EQ(counted, c.text);
     }
@@ -235,6 +236,35 @@ TEST(SubstitutionCount, RefusesPastTheStepLimitAndCountsAtIt)
     const qm::SubstitutionCount atLimit = qm::countSubstitutions(pattern, target, {.steps = refused.refusal->figure});
     EXPECT_FALSE(atLimit.refusal);
     EXPECT_EQ(atLimit.substitutions, qm::countSubstitutions(pattern, target).substitutions);
+}
+
+TEST(SubstitutionCount, RefusesTablesPastTheMemoryLimit)
+{
+    std::mt19937 random(7);
+    const qm::Graph pattern = treeFrom(threeCherries());
+    const qm::Graph target = treeFrom(randomTree(2000, random));
+    const qm::SubstitutionCount refused = qm::countSubstitutions(pattern, target, {.bytes = 10'000});
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(refused.refusal->limit, qm::CountRefusal::Limit::Bytes);
+    EXPECT_EQ(refused.refusal->allowed, 10'000u);
+    EXPECT_GT(refused.refusal->figure, 2000u * 16) << "one kind's two tables of 64-bit numbers";
+}
+
+TEST(SubstitutionCount, StopsTheExactPassAtTheStepLimit)
+{
+    // Past 64 bits, so counted twice; the exact pass works on numbers of
+    // four limbs and takes more steps than the 64-bit one was allowed.
+    const qm::Graph pattern = treeFrom(star(12));
+    const qm::Graph target = treeFrom(star(1000));
+    const qm::SubstitutionCount upfront = qm::countSubstitutions(pattern, target, {.steps = 0});
+    ASSERT_TRUE(upfront.refusal);
+    const std::uint64_t steps = upfront.refusal->figure;
+    const qm::SubstitutionCount stopped = qm::countSubstitutions(pattern, target, {.steps = steps});
+    ASSERT_TRUE(stopped.refusal);
+    EXPECT_EQ(stopped.refusal->limit, qm::CountRefusal::Limit::ExactSteps);
+    EXPECT_EQ(stopped.refusal->allowed, steps);
+    EXPECT_GT(stopped.refusal->figure, steps);
+    EXPECT_FALSE(qm::countSubstitutions(pattern, target, {.steps = 100 * steps}).refusal);
 }
 
 } // namespace
