@@ -187,7 +187,7 @@ TEST(SubstitutionCount, ClosedFormsPastThirtyTwoAndSixtyFourBits)
     }
 }
 
-TEST(SubstitutionCount, CountsInATreeAMillionLevelsDeep)
+TEST(SubstitutionCount, CountsInATreeHalfAMillionLevelsDeep)
 {
     // A chain of 500,000 with a leaf on every vertex: each inner chain vertex
     // has three neighbours, the ends two.
