@@ -77,7 +77,7 @@ Command parseCompare(const std::vector<std::string>& args)
         }
     }
     if (positional.size() != 4)
-        return UsageError{"compare needs LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"};
+        return UsageError{args[0] + " needs LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"};
     for (int slot = 0; slot < 2; ++slot) {
         command.library[slot] = positional[static_cast<std::size_t>(2 * slot)];
         const auto entry = parseNumber(positional[static_cast<std::size_t>(2 * slot + 1)]);
@@ -112,6 +112,15 @@ Command parseArguments(const std::vector<std::string>& args)
         if (args.size() != 2)
             return UsageError{"session needs exactly one SCRIPT"};
         return SessionCommand{args[1]};
+    }
+    if (args[0] == "count") {
+        Command parsed = parseCompare(args);
+        const auto* pair = std::get_if<CompareCommand>(&parsed);
+        if (pair == nullptr)
+            return parsed;
+        if (pair->report || pair->overwrite)
+            return UsageError{"count writes no report (--report and --overwrite are for compare)"};
+        return CountCommand{*pair};
     }
     return UsageError{"unknown command " + args[0]};
 }

@@ -29,9 +29,14 @@ struct SessionCommand {
     std::string script; // "-": standard input
 };
 
+// The arguments of compare but for the report, which count does not write.
+struct CountCommand {
+    CompareCommand pair;
+};
+
 struct HelpCommand {};
 
-using Command = std::variant<UsageError, HelpCommand, ListCommand, CompareCommand, SessionCommand>;
+using Command = std::variant<UsageError, HelpCommand, ListCommand, CompareCommand, SessionCommand, CountCommand>;
 
 // The command a batch invocation asks for, or what is wrong with it.
 Command parseArguments(const std::vector<std::string>& args);

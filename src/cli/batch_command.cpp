@@ -14,6 +14,7 @@ std::string usageText()
            "  quillmore-cli list LIBRARY\n"
            "  quillmore-cli compare LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [options]\n"
            "  quillmore-cli session SCRIPT\n"
+           "  quillmore-cli count LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [options]\n"
            "  quillmore-cli --help\n"
            "\n"
            "list     prints one line per graph of the library: number, name and size,\n"
@@ -34,8 +35,10 @@ std::string usageText()
            "         Blank lines and lines starting with # are skipped; a path with blanks\n"
            "         goes in double quotes. Each compare prints its count. The session\n"
            "         stops at the first line it cannot carry out, naming SCRIPT:LINE.\n"
+           "count    prints the number of embeddings compare would find, without listing\n"
+           "         them and without a report.\n"
            "\n"
-           "Options of compare:\n"
+           "Options of compare (count takes --reverse, --root1 and --root2):\n"
            "  --reverse          embed Graph 2 into Graph 1 instead (G1>G2)\n"
            "  --root1 R[,R...]   pick these roots of Graph 1, in this order, first\n"
            "  --root2 R[,R...]   the same for Graph 2\n"
@@ -62,6 +65,8 @@ int runBatchCommand(const std::vector<std::string>& args, Environment& environme
         return listCommand(*list, environment);
     if (const auto* session = std::get_if<SessionCommand>(&command))
         return sessionCommand(*session, environment);
+    if (const auto* count = std::get_if<CountCommand>(&command))
+        return countCommand(*count, environment);
     return compareCommand(std::get<CompareCommand>(command), environment);
 }
 

@@ -42,6 +42,8 @@ inline constexpr int exitUsage = 2;
 //   compare LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [--reverse] [--root1 R[,R...]]
 //           [--root2 R[,R...]] [--report FILE] [--overwrite]
 //   session SCRIPT
+//   count LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [--reverse] [--root1 R[,R...]]
+//           [--root2 R[,R...]]
 //   --help
 // It does what a user does in the window, over the same engine calls, and
 // returns the exit code: 0 done, 1 the command could not be carried out

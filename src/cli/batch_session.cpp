@@ -6,6 +6,9 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "search/substitution_count.h"
+
+#include <cstdint>
 
 #include <cstring>
 #include <optional>
@@ -18,6 +21,27 @@ std::string graphName(int slot) { return "Graph " + std::to_string(slot); }
 std::string slotName(int slot) { return "slot " + std::to_string(slot); }
 
 ActionFailure outOfMemory() { return {}; }
+
+std::string refusalText(const CountRefusal& refusal)
+{
+    const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000) + " MB"; };
+    switch (refusal.limit) {
+    case CountRefusal::Limit::StatesPerVertex:
+        return "cannot count: the children of pattern vertex " + std::to_string(refusal.patternVertex)
+               + " have too many different shapes, the count would track " + std::to_string(refusal.figure)
+               + " states (at most " + std::to_string(refusal.allowed) + ")";
+    case CountRefusal::Limit::Bytes:
+        return "cannot count: the count would need about " + megabytes(refusal.figure) + " of memory (at most "
+               + megabytes(refusal.allowed) + ")";
+    case CountRefusal::Limit::Steps:
+        return "cannot count: the count would take about " + std::to_string(refusal.figure) + " steps (at most "
+               + std::to_string(refusal.allowed) + ")";
+    case CountRefusal::Limit::ExactSteps:
+        break;
+    }
+    return "cannot count: the number passes 64 bits, and counting it exactly would take more than "
+           + std::to_string(refusal.allowed) + " steps";
+}
 
 } // namespace
 
@@ -85,19 +109,44 @@ ActionResult BatchSession::clear(int slot)
     return std::nullopt;
 }
 
-ActionResult BatchSession::compare(bool reverse, bool overwrite)
+ActionResult BatchSession::checkPair(int patternSlot)
 {
     for (int slot = 1; slot <= 2; ++slot)
         if (workspace_.state(slot) != GraphState::Accepted)
             return ActionFailure{slotName(slot) + " holds no accepted tree"};
-    const int patternSlot = reverse ? 2 : 1;
     const int targetSlot = 3 - patternSlot;
-    Graph& pattern = workspace_.graph(patternSlot);
-    Graph& target = workspace_.graph(targetSlot);
-    if (pattern.vertexCount > target.vertexCount)
+    const i32 patternSize = workspace_.graph(patternSlot).vertexCount;
+    const i32 targetSize = workspace_.graph(targetSlot).vertexCount;
+    if (patternSize > targetSize)
         return ActionFailure{"the pattern " + graphName(patternSlot) + " has more vertices ("
-                             + std::to_string(pattern.vertexCount) + ") than its target " + graphName(targetSlot)
-                             + " (" + std::to_string(target.vertexCount) + ")"};
+                             + std::to_string(patternSize) + ") than its target " + graphName(targetSlot) + " ("
+                             + std::to_string(targetSize) + ")"};
+    return std::nullopt;
+}
+
+ActionResult BatchSession::count(bool reverse)
+{
+    const int patternSlot = reverse ? 2 : 1;
+    if (auto failure = checkPair(patternSlot))
+        return failure;
+    SubstitutionCount counted;
+    if (!guardMemory(ui_, [&] {
+            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
+        }))
+        return outOfMemory();
+    if (counted.refusal)
+        return ActionFailure{refusalText(*counted.refusal)};
+    environment_.out << decimalText(counted.substitutions) << " substitutions" << std::endl;
+    return std::nullopt;
+}
+
+ActionResult BatchSession::compare(bool reverse, bool overwrite)
+{
+    const int patternSlot = reverse ? 2 : 1;
+    if (auto failure = checkPair(patternSlot))
+        return failure;
+    Graph& pattern = workspace_.graph(patternSlot);
+    Graph& target = workspace_.graph(3 - patternSlot);
 
     workspace_.reportPath = reportPath_;
     if (const std::string why = reportOpenError(workspace_.reportPath); !why.empty())

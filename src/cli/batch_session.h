@@ -39,8 +39,15 @@ public:
     // "G&1<G2", or "G1>G&2" when `reverse`, with the overwrite question
     // answered Yes exactly when `overwrite`; prints "<N> substitutions".
     ActionResult compare(bool reverse, bool overwrite);
+    // The number compare would write, without a report; prints
+    // "<N> substitutions".
+    ActionResult count(bool reverse);
 
 private:
+    // Refuses a pair the compare commands would not offer: both slots must
+    // hold accepted trees, the pattern no bigger than its target.
+    ActionResult checkPair(int patternSlot);
+
     Environment& environment_;
     BatchInterface ui_;
     Workspace workspace_;

@@ -4,30 +4,37 @@
 
 namespace qm::cli {
 
+int exitCodeOf(const ActionFailure& failure, Environment& environment)
+{
+    return failure.problem.empty() ? exitFailure : Failure(environment.err)(failure.problem);
+}
+
+ActionResult choosePair(BatchSession& session, const CompareCommand& command)
+{
+    for (int slot = 1; slot <= 2; ++slot)
+        if (auto failure = session.open(slot, command.library[slot - 1]))
+            return failure;
+    for (int slot = 1; slot <= 2; ++slot)
+        if (auto failure = session.choose(slot, command.entry[slot - 1]))
+            return failure;
+    for (int slot = 1; slot <= 2; ++slot)
+        for (const i32 root : command.roots[slot - 1])
+            if (auto failure = session.root(slot, root))
+                return failure;
+    return std::nullopt;
+}
+
 // The window's path to one run in a fresh workspace: open, open, choose,
 // choose, the root picks, compare.
 int compareCommand(const CompareCommand& command, Environment& environment)
 {
-    const Failure fail(environment.err);
-    const auto failed = [&](const ActionFailure& failure) {
-        return failure.problem.empty() ? exitFailure : fail(failure.problem);
-    };
     BatchSession session(environment);
     if (command.report)
         session.setReport(*command.report);
-
-    for (int slot = 1; slot <= 2; ++slot)
-        if (const auto failure = session.open(slot, command.library[slot - 1]))
-            return failed(*failure);
-    for (int slot = 1; slot <= 2; ++slot)
-        if (const auto failure = session.choose(slot, command.entry[slot - 1]))
-            return failed(*failure);
-    for (int slot = 1; slot <= 2; ++slot)
-        for (const i32 root : command.roots[slot - 1])
-            if (const auto failure = session.root(slot, root))
-                return failed(*failure);
-    if (const auto failure = session.compare(command.reverse, command.overwrite))
-        return failed(*failure);
+    if (auto failure = choosePair(session, command))
+        return exitCodeOf(*failure, environment);
+    if (auto failure = session.compare(command.reverse, command.overwrite))
+        return exitCodeOf(*failure, environment);
     return exitSuccess;
 }
 

@@ -2,9 +2,11 @@
 #include "cli/batch_command.h"
 #include "commands/slots.h"
 #include "commands/comparison.h"
+#include "adjacency.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,6 +156,18 @@ TEST_P(CompareLikeTheWindow, WritesTheSectionTheEngineWrites)
     EXPECT_NE(expected.find("       Library 1: " + a + "\r\n"), std::string::npos) << "paths as given";
 }
 
+TEST_P(CompareLikeTheWindow, CountPrintsTheNumberCompareWritesAndNoReport)
+{
+    const CompareCase& c = GetParam();
+    engineSection(c.entry1, c.entry2, c.roots1, c.roots2, c.reverse);
+    std::vector<std::string> args{"count", a, std::to_string(c.entry1), b, std::to_string(c.entry2)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(args), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
+    EXPECT_FALSE(fs::exists(defaultReport));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Choices, CompareLikeTheWindow,
     ::testing::Values(CompareCase{"TreeIntoTree", {}, 3, 1, {}, {}, false},
@@ -223,6 +237,14 @@ TEST_F(BatchCommand, FailuresSayWhyAndWriteNoReport)
         EXPECT_EQ(out.str(), "");
         EXPECT_FALSE(fs::exists(defaultReport));
         EXPECT_FALSE(fs::exists(noFolder));
+        if (c.args[0] != "compare" || std::find(c.args.begin(), c.args.end(), "--report") != c.args.end())
+            continue;
+        const std::string refusal = err.str();
+        auto count = c.args;
+        count[0] = "count";
+        EXPECT_EQ(run(count), 1);
+        EXPECT_EQ(err.str(), refusal) << "count refuses in the words of compare";
+        EXPECT_EQ(out.str(), "");
     }
 }
 
@@ -260,6 +282,10 @@ TEST_F(BatchCommand, BadArgumentsShowTheUsage)
         {"compare", a, "1", b, "1", "--frobnicate"},
         {"session"},
         {"session", a, b},
+        {"count", a, "1", b},
+        {"count", a, "1", b, "1", "--root2", "x"},
+        {"count", a, "1", b, "1", "--report", "other.rep"},
+        {"count", a, "1", b, "1", "--overwrite"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -333,6 +359,60 @@ TEST_F(BatchCommand, SessionReadsStandardInputAndNamesTheRejectedGraph)
     EXPECT_EQ(err.str(), "-:6: " + a + " entry 4: Assymmetric data in the graph stream.\n");
     EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
     EXPECT_EQ(readFile(defaultReport), expected);
+}
+
+TEST_F(BatchCommand, CountSaysWhatItRefusesInItsOwnWords)
+{
+    EXPECT_EQ(run({"count", a, "1", b}), 2);
+    EXPECT_EQ(err.str().rfind("quillmore-cli: count needs LIBRARY1 ENTRY1 LIBRARY2 ENTRY2\n", 0), 0u) << err.str();
+    EXPECT_EQ(run({"count", a, "1", b, "1", "--report", "other.rep"}), 2);
+    EXPECT_EQ(err.str().rfind("quillmore-cli: count writes no report (--report and --overwrite are for compare)\n", 0),
+              0u)
+        << err.str();
+}
+
+// Star centres with 23 and 25 leaves; a centre with chains of 1 to 21
+// vertices and two of 30 below it, all but those two of different shapes,
+// and the same with one more leaf.
+std::string countLibrary()
+{
+    const auto star = [](i32 n) {
+        test_trees::Adjacency tree(static_cast<std::size_t>(n));
+        for (i32 leaf = 2; leaf <= n; ++leaf) {
+            tree[0].push_back(leaf);
+            tree[static_cast<std::size_t>(leaf - 1)].push_back(1);
+        }
+        return tree;
+    };
+    const auto hang = [](test_trees::Adjacency& tree, i32 below, i32 length) {
+        for (i32 k = 0; k < length; ++k) {
+            const auto added = static_cast<i32>(tree.size()) + 1;
+            tree.push_back({below});
+            tree[static_cast<std::size_t>(below - 1)].push_back(added);
+            below = added;
+        }
+    };
+    test_trees::Adjacency wide{{}};
+    for (i32 length : {30, 30, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21})
+        hang(wide, 1, length);
+    test_trees::Adjacency wider = wide;
+    hang(wider, 2, 1);
+    return "4\nStar24 " + test_trees::foText(star(24)) + "* 1\nStar26 " + test_trees::foText(star(26))
+           + "* 2\nWide " + test_trees::foText(wide) + "* 3\nWider " + test_trees::foText(wider);
+}
+
+TEST_F(BatchCommand, CountPrintsNumbersPastSixtyFourBitsAndRefusesTooWideAPattern)
+{
+    const std::string library = (folder / "count.drg").string();
+    std::ofstream(library, std::ios::binary) << countLibrary();
+    // 25 * 24 * ... * 3: the 23 leaves onto distinct leaves.
+    EXPECT_EQ(run({"count", library, "1", library, "2"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "7755605021665492992000000 substitutions\n");
+
+    EXPECT_EQ(run({"count", library, "3", library, "4"}), 1);
+    EXPECT_EQ(err.str(), "quillmore-cli: cannot count: the children of pattern vertex 1 have too many different "
+                         "shapes, the count would track 6291456 states (at most 1048576)\n");
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(BatchCommand, ProgressIsDrawnOnlyOnATerminal)
