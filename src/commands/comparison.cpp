@@ -36,10 +36,12 @@ std::vector<i32> patternRowSizes(const ComparisonRun& run)
 // Leaves the target as rooting it at every vertex of the history in turn
 // would: runs, the last root, its levels and heights, and `levels` when the
 // last root passed the height test. maxLevelWidth outlives the levels: it is
-// the width of the last root that passed the height test.
-void settleTarget(Graph& target, const RootingHistory& history, i32 lastRoot, i32 lastLevelledRoot)
+// the width of the last root that passed the height test. The history is
+// given back before the rooting needs its own memory.
+void settleTarget(Graph& target, std::optional<RootingHistory>& history, i32 lastRoot, i32 lastLevelledRoot)
 {
-    history.writeRuns(target);
+    history->writeRuns(target);
+    history.reset();
     rootTree(target, lastRoot);
     if (lastLevelledRoot == lastRoot)
         buildLevels(target);
@@ -81,7 +83,7 @@ void tryTargetRoots(ComparisonRun& run)
     run.targetJars = {};
     // A target none of whose vertices was rooted is not touched.
     if (lastRoot != 0)
-        settleTarget(target, *history, lastRoot, lastLevelledRoot);
+        settleTarget(target, history, lastRoot, lastLevelledRoot);
 }
 
 void generalMethod(ComparisonRun& run)

@@ -40,15 +40,21 @@ std::vector<i32> chainOrder(const Graph& chain)
 // over the history's nodes; the nesting is kept per pattern vertex that has
 // a successor: its image's children in order and how many have been tried.
 // Returns false once the run is stopped.
+struct ChainWalk {
+    explicit ChainWalk(std::size_t p) : children(p), path(p, -1), tried(p, 0) {}
+    std::vector<std::vector<i32>> children;
+    std::vector<i32> path; // the node each chain vertex is on
+    std::vector<std::size_t> tried;
+};
+
 bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const std::vector<i32>& chain, i32 r,
-                     std::vector<std::vector<i32>>& children)
+                     ChainWalk& walk)
 {
     const std::size_t p = chain.size();
     if (p < 2)
         return true;
     std::vector<i32>& image = run.mapping;
-    std::vector<i32> path(p, -1); // the node each chain vertex is on
-    std::vector<std::size_t> tried(p - 1, 0);
+    auto& [children, path, tried] = walk;
     // The children of the node under chain vertex `depth` that can carry the
     // rest of the chain from chain[depth + 1] on.
     const auto listChildren = [&](std::size_t depth) {
@@ -192,13 +198,13 @@ void solveChainIntoTree(ComparisonRun& run)
     {
         RootingHistory history(target);
         const std::vector<i32> chain = chainOrder(run.pattern);
-        std::vector<std::vector<i32>> children(chain.size());
+        ChainWalk walk(chain.size());
         for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
             if (r < t)
                 history.prefetch(r + 1);
             if (history.heightAsRoot(r) >= p) {
                 run.mapping[at(chainStart - 1)] = r;
-                extendChainDown(run, history, chain, r, children);
+                extendChainDown(run, history, chain, r, walk);
             }
             history.recordRooting(r);
             lastRoot = r;

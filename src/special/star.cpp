@@ -7,6 +7,7 @@
 #include "analysis/rooting_history.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qm {
 
@@ -144,12 +145,12 @@ void solveStarIntoTree(ComparisonRun& run)
         anyCentre = target.vertex(r).degree >= p - 1;
     if (anyCentre) {
         releaseLevels(target); // the first rooting drops them
-        RootingHistory history(target);
+        auto history = std::make_optional<RootingHistory>(target);
         std::vector<i32> children; // of the centre candidate, in run order
         i32 lastRoot = 0;
         for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
             if (target.vertex(r).degree >= p - 1) {
-                history.children(r, 0, children);
+                history->children(r, 0, children);
                 placeCentre(run, patternCentre, r);
                 // Candidates: the unflagged children of r, by position in its run.
                 const auto nextLeafCandidate = [&](i32& cursor) {
@@ -164,13 +165,14 @@ void solveStarIntoTree(ComparisonRun& run)
                 };
                 placeLeaves(run, search, nextLeafCandidate);
                 run.targetUsed[at(r - 1)] = 0;
-                history.recordRooting(r);
+                history->recordRooting(r);
                 lastRoot = r;
             }
             if (run.onTargetRoot)
                 run.onTargetRoot(r, t);
         }
-        history.writeRuns(target);
+        history->writeRuns(target);
+        history.reset(); // before the rooting needs its own memory
         rootTree(target, lastRoot);
         buildLevels(target);
     }

@@ -1,0 +1,187 @@
+// Runs into big targets against the physical limit of writing their own
+// report: the same lines written again, one write and one flush per line.
+// Counters: run_s (the comparison run, report included), limit_s (the
+// rewrite of its lines) and ratio = run_s / limit_s; both are timed in the
+// same benchmark run. Targets: seeded uniform random trees, numbered at
+// random, read from a library file and chosen as the batch command does.
+#include "analysis/rooting.h"
+#include "commands/comparison.h"
+#include "commands/slots.h"
+#include "core/workspace.h"
+#include "adjacency.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qm::i32;
+using test_trees::Adjacency;
+
+struct OverwritingInterface : qm::SilentInterface {
+    qm::MessageAnswer showMessage(std::string_view, std::string_view, qm::MessageButtons buttons,
+                                  qm::MessageIcon) override
+    {
+        return buttons == qm::MessageButtons::YesNo ? qm::MessageAnswer::Yes : qm::MessageAnswer::Ok;
+    }
+};
+
+Adjacency fromEdges(i32 n, const std::vector<std::pair<i32, i32>>& edges)
+{
+    Adjacency tree(static_cast<std::size_t>(n));
+    for (auto [a, b] : edges) {
+        tree[static_cast<std::size_t>(a - 1)].push_back(b);
+        tree[static_cast<std::size_t>(b - 1)].push_back(a);
+    }
+    return tree;
+}
+
+// The patterns: a 10-vertex Tree of height 3 and largest degree 3; a spider
+// of three legs of 2; a Chain of 6; a Star of 4 leaves; and a Tree whose
+// root has degree 3 (so it passes the degree test at a quarter of the
+// roots) and whose children have 5 leaves each, which no random tree of a
+// million vertices holds: its level widths fail at once.
+const std::map<std::string, Adjacency>& patterns()
+{
+    static const std::map<std::string, Adjacency> all{
+        {"Tree10", fromEdges(10, {{1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {3, 7}, {3, 8}, {4, 9}, {4, 10}})},
+        {"Spider7", fromEdges(7, {{1, 2}, {2, 3}, {1, 4}, {4, 5}, {1, 6}, {6, 7}})},
+        {"Chain6", fromEdges(6, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}})},
+        {"Star5", fromEdges(5, {{1, 2}, {1, 3}, {1, 4}, {1, 5}})},
+        {"NoFit19", [] {
+             std::vector<std::pair<i32, i32>> edges{{1, 2}, {1, 3}, {1, 4}};
+             i32 next = 5;
+             for (i32 child = 2; child <= 4; ++child)
+                 for (int leaf = 0; leaf < 5; ++leaf)
+                     edges.emplace_back(child, next++);
+             return fromEdges(next - 1, edges);
+         }()},
+    };
+    return all;
+}
+
+fs::path folder()
+{
+    static const fs::path path = [] {
+        fs::path p = fs::temp_directory_path() / "quillmore-bench-scale";
+        fs::create_directories(p);
+        return p;
+    }();
+    return path;
+}
+
+// A library of one graph, written once per name.
+std::string libraryFile(const std::string& name, const Adjacency& tree)
+{
+    const fs::path path = folder() / (name + ".drg");
+    if (!fs::exists(path)) {
+        std::ofstream out(path, std::ios::binary);
+        out << "1\n" << name << ' ' << test_trees::foText(tree);
+    }
+    return path.string();
+}
+
+std::string targetFile(i32 n) { return libraryFile("Uniform" + std::to_string(n), test_trees::uniformRandomTree(n, 2024)); }
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Every line of `from` written to `to` with a write and a flush each.
+double rewriteSeconds(const fs::path& from, const fs::path& to)
+{
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    std::vector<char> line(1 << 20);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::fgets(line.data(), static_cast<int>(line.size()), in)) {
+        const std::size_t length = std::strlen(line.data());
+        std::fwrite(line.data(), 1, length, out);
+        std::fflush(out);
+    }
+    const double elapsed = seconds(std::chrono::steady_clock::now() - start);
+    std::fclose(out);
+    std::fclose(in);
+    fs::remove(to);
+    return elapsed;
+}
+
+void runAgainstLimit(benchmark::State& state, const std::string& pattern)
+{
+    const i32 n = static_cast<i32>(state.range(0));
+    const std::string patternLibrary = libraryFile(pattern, patterns().at(pattern));
+    const std::string targetLibrary = targetFile(n);
+    const fs::path report = folder() / "run.rep";
+    for (auto _ : state) {
+        state.PauseTiming();
+        OverwritingInterface ui;
+        qm::Workspace workspace;
+        for (const std::string& library : {patternLibrary, targetLibrary}) {
+            const int slot = qm::openLibrary(workspace, library, ui);
+            qm::chooseGraph(workspace, slot, 1, ui);
+            qm::buildLevels(workspace.graph(slot)); // as the picture does
+        }
+        workspace.reportPath = report.string();
+        qm::ComparisonRun run(workspace, ui, workspace.graph(1), workspace.graph(2));
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        qm::runComparison(run);
+        const double runSeconds = seconds(std::chrono::steady_clock::now() - start);
+
+        state.PauseTiming();
+        const double limitSeconds = rewriteSeconds(report, folder() / "limit.rep");
+        state.counters["run_s"] = runSeconds;
+        state.counters["limit_s"] = limitSeconds;
+        state.counters["ratio"] = runSeconds / limitSeconds;
+        state.counters["substitutions"] = static_cast<double>(run.substitutionCount);
+        fs::remove(report);
+        state.ResumeTiming();
+    }
+}
+
+void Tree10(benchmark::State& state) { runAgainstLimit(state, "Tree10"); }
+void Spider7(benchmark::State& state) { runAgainstLimit(state, "Spider7"); }
+void Chain6(benchmark::State& state) { runAgainstLimit(state, "Chain6"); }
+void Star5(benchmark::State& state) { runAgainstLimit(state, "Star5"); }
+
+// Writes no substitution: the run's own cost, no limit to compare with.
+void NoFit19(benchmark::State& state)
+{
+    const i32 n = static_cast<i32>(state.range(0));
+    const std::string patternLibrary = libraryFile("NoFit19", patterns().at("NoFit19"));
+    const std::string targetLibrary = targetFile(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        OverwritingInterface ui;
+        qm::Workspace workspace;
+        for (const std::string& library : {patternLibrary, targetLibrary}) {
+            const int slot = qm::openLibrary(workspace, library, ui);
+            qm::chooseGraph(workspace, slot, 1, ui);
+            qm::buildLevels(workspace.graph(slot));
+        }
+        workspace.reportPath = (folder() / "nofit.rep").string();
+        qm::ComparisonRun run(workspace, ui, workspace.graph(1), workspace.graph(2));
+        state.ResumeTiming();
+        qm::runComparison(run);
+        state.counters["substitutions"] = static_cast<double>(run.substitutionCount);
+    }
+}
+
+constexpr int hundredThousand = 100'000;
+constexpr int million = 1'000'000;
+
+BENCHMARK(Tree10)->Arg(hundredThousand)->Arg(million)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(Spider7)->Arg(hundredThousand)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(Chain6)->Arg(million)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(Star5)->Arg(million)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(NoFit19)->Arg(million)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
