@@ -37,6 +37,21 @@ void appendRightAligned(std::string& out, std::int64_t value, i32 width)
 
 void writeIndent(std::string& out, std::int64_t number) { out.append(indentWidth(number), ' '); }
 
+// Writes `value` in decimal right-aligned in the `width` characters that
+// end just before `end`, blanks on the left; returns where it starts.
+// (Substitution lines are most of a report: no string is grown for them.)
+char* putRightAligned(char* end, std::uint64_t value, i32 width)
+{
+    char* start = end - width;
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (end > start)
+        *--end = ' ';
+    return end;
+}
+
 std::string chosenName(Workspace& workspace, int slot)
 {
     const GraphLibrary& library = workspace.library(slot);
@@ -162,8 +177,13 @@ void ReportWriter::line(std::string_view text)
 
 void ReportWriter::writeLine()
 {
-    // One write and one flush per line: the line end goes with its text.
     line_.append("\r\n");
+    writeEndedLine();
+}
+
+void ReportWriter::writeEndedLine()
+{
+    // One write and one flush per line: the line end goes with its text.
     if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size() || std::fflush(file_) != 0)
         fail(writeFailed_);
 }
@@ -191,14 +211,41 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
         writeLine();
     }
 
-    text.assign(1, ' ');
-    appendRightAligned(text, number, 0);
-    text += ")  ";
-    for (i32 vertex : mapping) {
-        appendRightAligned(text, vertex, width);
-        text.push_back(' ');
+    // An image is a vertex of the target, so it fits its column; anything
+    // else (never in a run) takes the general path.
+    const bool imagesFit = std::all_of(mapping.begin(), mapping.end(),
+                                       [&](i32 vertex) { return vertex >= 0 && vertex <= targetVertexCount; });
+    if (!imagesFit || number < 0) {
+        text.assign(1, ' ');
+        appendRightAligned(text, number, 0);
+        text += ")  ";
+        for (i32 vertex : mapping) {
+            appendRightAligned(text, vertex, width);
+            text.push_back(' ');
+        }
+        writeLine();
+        return;
     }
-    writeLine();
+    // " N)  " then each image in `width` characters and a blank, then CR LF.
+    const i32 numberWidth = digitCount(number);
+    const std::size_t length =
+        1 + static_cast<std::size_t>(numberWidth) + 3 + columns * static_cast<std::size_t>(width + 1) + 2;
+    text.resize(length);
+    char* out = text.data();
+    *out++ = ' ';
+    out += numberWidth;
+    putRightAligned(out, static_cast<std::uint64_t>(number), numberWidth);
+    *out++ = ')';
+    *out++ = ' ';
+    *out++ = ' ';
+    for (i32 vertex : mapping) {
+        out += width;
+        putRightAligned(out, static_cast<std::uint64_t>(vertex), width);
+        *out++ = ' ';
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+    writeEndedLine();
 }
 
 void ReportWriter::close()

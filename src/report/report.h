@@ -55,6 +55,8 @@ private:
     void fail(bool& flag);
     // Ends line_ and writes it.
     void writeLine();
+    // Writes line_, which ends with its CR LF already.
+    void writeEndedLine();
 
     std::FILE* file_ = nullptr;
     std::string line_; // the line being written, kept to spare an allocation per line
