@@ -29,7 +29,7 @@ void MainWindow::miOpLibClick()
     });
 }
 
-void MainWindow::ListViewSelectItem(QTreeWidget* list)
+void MainWindow::ListViewSelectItem(QTreeView* list)
 {
     if (list == panel(1).lvContents)
         lvContents1Click();
@@ -75,6 +75,8 @@ void MainWindow::choose(int slot)
             showChooseWarning(outcome, *this);
             return;
         }
+        // Only an entry that was read can hold a tree: the rows past it load
+        // as graphs of 0 vertices.
         Graph& graph = workspace_.graph(slot);
         view.showTree(graph, workspace_.library(slot).entries[static_cast<std::size_t>(row)]);
         drawTree(graph, *view.sbTree, workspace_.pictureRect);

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -130,7 +131,7 @@ void MainWindow::createPages()
     for (int slot = 1; slot <= 2; ++slot) {
         auto* slotPanel = new SlotPanel(slot, launch);
         panels_[static_cast<std::size_t>(slot - 1)] = slotPanel;
-        connect(slotPanel->lvContents, &QTreeWidget::itemSelectionChanged, this,
+        connect(slotPanel->lvContents->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, list = slotPanel->lvContents] { ListViewSelectItem(list); });
     }
     connect(panel(1).bChoose, &QPushButton::clicked, this, &MainWindow::bChoose1Click);

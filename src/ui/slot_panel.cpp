@@ -26,7 +26,8 @@ QVariant RootListModel::data(const QModelIndex& index, int role) const
 }
 
 SlotPanel::SlotPanel(int slot, QWidget* parent)
-    : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot), roots_(new RootListModel(this))
+    : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot),
+      entries_(new LibraryListModel(this)), roots_(new RootListModel(this))
 {
     const QString k = QString::number(slot);
     setObjectName(QStringLiteral("gbGroup") + k);
@@ -39,11 +40,10 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     lbSize = makeLabel(this, QStringLiteral("lbSize") + k, text::sizeLabel, 310, 30);
     lbTrType = makeLabel(this, QStringLiteral("lbTrType") + k, text::typeLabel, 480, 30);
 
-    lvContents = new QTreeWidget(this);
+    lvContents = new QTreeView(this);
     lvContents->setObjectName(QStringLiteral("lvContents") + k);
     lvContents->setGeometry(8, 45, 220, 140);
-    lvContents->setColumnCount(2);
-    lvContents->setHeaderLabels({text::nameColumn, text::sizeColumn});
+    lvContents->setModel(entries_);
     lvContents->setRootIsDecorated(false);
     lvContents->setItemsExpandable(false);
     lvContents->setUniformRowHeights(true);
@@ -90,8 +90,8 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
 
 int SlotPanel::selectedRow() const
 {
-    const auto selected = lvContents->selectedItems();
-    return selected.isEmpty() ? -1 : lvContents->indexOfTopLevelItem(selected.constFirst());
+    const auto selected = lvContents->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
 void SlotPanel::showLibrary(const QString& path) { setCaption(lbLib, path); }
@@ -99,17 +99,12 @@ void SlotPanel::showLibrary(const QString& path) { setCaption(lbLib, path); }
 void SlotPanel::showEntries(const GraphLibrary& library)
 {
     rewriteLabel(lbNumber, text::numberPrefix, QString::number(library.count));
-    lvContents->clear();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(library.entries.size()));
-    for (const LibraryEntry& entry : library.entries)
-        rows << new QTreeWidgetItem({QString::fromLocal8Bit(entry.name), QString::number(entry.size)});
-    lvContents->addTopLevelItems(rows);
+    entries_->setLibrary(&library);
 }
 
 void SlotPanel::clearLibrary()
 {
-    lvContents->clear();
+    entries_->setLibrary(nullptr);
     setCaption(lbLib, text::noLibrary);
     setCaption(lbNumber, text::numberLabel);
 }
