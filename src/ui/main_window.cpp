@@ -256,10 +256,11 @@ void MainWindow::createStatusBar()
 void MainWindow::Create()
 {
     // The pictures start as white surfaces of their full size.
-    const QImage& picture = panel(1).sbTree->picture().image();
-    workspace_.pictureRect = {0, 0, picture.width(), picture.height()};
-    panel(1).sbTree->picture().blank(workspace_.pictureRect);
-    panel(2).sbTree->picture().blank(workspace_.pictureRect);
+    workspace_.pictureRect = {0, 0, pictureSide, pictureSide};
+    for (int slot = 1; slot <= 2; ++slot) {
+        panel(slot).sbTree->setRange({pictureSide, pictureSide});
+        panel(slot).sbTree->blank();
+    }
     initialiseWorkFolder(workspace_);
     pcPages->setCurrentIndex(1);
 }

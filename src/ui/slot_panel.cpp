@@ -85,7 +85,7 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     sbTree = new TreeBox(this);
     sbTree->setObjectName(QStringLiteral("sbTree") + k);
     sbTree->setGeometry(310, 45, slot == 1 ? 318 : 315, 140);
-    sbTree->picture().setObjectName(QStringLiteral("imView") + k);
+    sbTree->viewport()->setObjectName(QStringLiteral("imView") + k);
 }
 
 int SlotPanel::selectedRow() const
@@ -118,12 +118,12 @@ void SlotPanel::showTree(const Graph& graph, const LibraryEntry& entry)
     setCaption(lbTrType, QString::fromStdString(shapeLabelText(lbTrType->text().toStdString(), graph.shape)));
 }
 
-void SlotPanel::resetGraph(const Rect& pictureRect)
+void SlotPanel::resetGraph()
 {
     setCaption(lbSize, text::sizeLabel);
     setCaption(lbChosen, text::chosenLabel);
     setCaption(lbTrType, text::typeLabel);
-    sbTree->picture().blank(pictureRect);
+    sbTree->blank();
 }
 
 } // namespace qm::ui

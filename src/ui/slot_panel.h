@@ -59,7 +59,7 @@ public:
     // The size, chosen and type labels and the root list of an accepted tree.
     void showTree(const Graph& graph, const LibraryEntry& entry);
     // Size, chosen and type back to their start captions, the picture white.
-    void resetGraph(const Rect& pictureRect);
+    void resetGraph();
 
 private:
     int slot_;

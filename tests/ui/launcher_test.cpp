@@ -1,4 +1,5 @@
 // The main window at start-up and the Tree Launcher's slot commands.
+#include "tree_picture.h"
 #include "window_fixture.h"
 
 #include <QMenu>
@@ -68,7 +69,8 @@ void LauncherTest::startUp()
             QVERIFY2(picture.pixel(x, y) == picture.pixel(x, label.top()), qPrintable(group->title()));
     }
     QCOMPARE(f.find<QWidget>(QStringLiteral("sbTree1"))->geometry(), QRect(310, 45, 318, 140));
-    QCOMPARE(f.find<QWidget>(QStringLiteral("imView2"))->size(), QSize(1000, 1000));
+    QCOMPARE(f.find<qm::ui::TreeBox>(QStringLiteral("sbTree2"))->range(), QSize(1000, 1000));
+    QCOMPARE(f.find<QWidget>(QStringLiteral("imView2")), f.find<qm::ui::TreeBox>(QStringLiteral("sbTree2"))->viewport());
 
     auto* progress = f.find<QProgressBar>(QStringLiteral("pbProgress"));
     QCOMPARE(progress->maximum(), 100);
