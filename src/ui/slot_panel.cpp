@@ -1,6 +1,7 @@
 #include "slot_panel.h"
 
 #include "analysis/shape.h"
+#include "focus_button.h"
 #include "labels.h"
 #include "window_texts.h"
 
@@ -8,6 +9,10 @@
 #include <QListView>
 
 namespace qm::ui {
+
+namespace {
+constexpr int chosenX = 310;
+} // namespace
 
 void RootListModel::setCount(int count)
 {
@@ -34,9 +39,11 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     setGeometry(4, slot == 1 ? 0 : 202, 633, 195);
 
     makeLabel(this, QStringLiteral("lbPath") + k, text::pathLabel, 8, 15);
-    lbLib = makeLabel(this, QStringLiteral("lbLib") + k, slot == 1 ? text::noLibrary : text::noLibraryAtStart2, 40, 15);
+    // A long path stops short of the chosen label, elided.
+    lbLib = makeLabel(this, QStringLiteral("lbLib") + k, slot == 1 ? text::noLibrary : text::noLibraryAtStart2, 40, 15,
+                      chosenX - 40 - 6);
     lbNumber = makeLabel(this, QStringLiteral("lbNumber") + k, text::numberLabel, 8, 30);
-    lbChosen = makeLabel(this, QStringLiteral("lbChosen") + k, text::chosenLabel, 310, slot == 1 ? 10 : 15);
+    lbChosen = makeLabel(this, QStringLiteral("lbChosen") + k, text::chosenLabel, chosenX, slot == 1 ? 10 : 15);
     lbSize = makeLabel(this, QStringLiteral("lbSize") + k, text::sizeLabel, 310, 30);
     lbTrType = makeLabel(this, QStringLiteral("lbTrType") + k, text::typeLabel, 480, 30);
 
@@ -61,11 +68,11 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     white.setColor(QPalette::Base, Qt::white);
     lvContents->setPalette(white);
 
-    bClear = new QPushButton(text::clearButton, this);
+    bClear = new FocusButton(text::clearButton, this);
     bClear->setObjectName(QStringLiteral("bClear") + k);
     bClear->setGeometry(232, 48, 75, 25);
     bClear->setEnabled(false);
-    bChoose = new QPushButton(text::chooseButton, this);
+    bChoose = new FocusButton(text::chooseButton, this);
     bChoose->setObjectName(QStringLiteral("bChoose") + k);
     bChoose->setGeometry(232, 80, 75, 25);
     bChoose->setEnabled(false);

@@ -22,6 +22,8 @@ private slots:
     void slotCommands();
     void overstatedCount_data();
     void overstatedCount();
+    void longPathsAreElided();
+    void buttonsShowTheFocus();
     void submenuShortcutsStartNothing();
     void about();
     void terminationClosesAfterTheCommand();
@@ -347,6 +349,58 @@ void LauncherTest::overstatedCount()
     QCOMPARE(f.workspace.library(1).entries.size(), std::size_t{2});
 }
 
+// A path too long for its label shows elided, whole in its tool tip; the
+// caption itself stays whole, and a path that fits has no tool tip.
+void LauncherTest::longPathsAreElided()
+{
+    WindowFixture f;
+    f.window->show();
+    const QString folder = f.workFolder() + "a_folder_with_a_rather_long_name/and_another_one_inside_it/";
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "two_graphs_with_underscores.drg";
+    QVERIFY(QFile::copy(fixture("short.drg"), path));
+    QVERIFY(QFile::copy(fixture("short.drg"), "t.drg"));
+    f.openLibrary(path);
+    f.openLibrary("t.drg");
+
+    auto* lib = f.find<QLabel>("lbLib1");
+    QCOMPARE(lib->text(), path);
+    QCOMPARE(lib->toolTip(), path);
+    QVERIFY(lib->geometry().right() < f.find<QLabel>("lbChosen1")->x());
+    QVERIFY(lib->width() < lib->sizeHint().width());
+    QCOMPARE(f.labelText("lbLib2"), QStringLiteral("t.drg"));
+    QCOMPARE(f.find<QLabel>("lbLib2")->toolTip(), QString());
+
+    f.dialogs.files << path;
+    f.trigger("miEdLib");
+    auto* edLib = f.find<QLabel>("lbEdLib");
+    QCOMPARE(edLib->text(), "Library Path: " + path);
+    QCOMPARE(edLib->width(), 640);
+    QVERIFY(edLib->height() >= edLib->fontMetrics().height()); // underscores and descenders whole
+    QCOMPARE(edLib->toolTip(), edLib->sizeHint().width() > 640 ? edLib->text() : QString());
+}
+
+// The focused push button is marked, whichever style draws it.
+void LauncherTest::buttonsShowTheFocus()
+{
+    WindowFixture f;
+    f.window->show();
+    f.openLibrary(fixture("trees.drg"));
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    auto* clear = f.find<QPushButton>("bClear1");
+    auto* choose = f.find<QPushButton>("bChoose1");
+    choose->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = clear->grab().toImage();
+    clear->setFocus(Qt::TabFocusReason);
+    QVERIFY(clear->hasFocus());
+    const QImage focused = clear->grab().toImage();
+    QVERIFY(focused != unfocused);
+    int dots = 0; // on the dotted frame's left side
+    for (int y = 4; y < focused.height() - 4; ++y)
+        dots += qGray(focused.pixel(4, y)) < 128;
+    QVERIFY(dots >= 3);
+}
+
 void LauncherTest::submenuShortcutsStartNothing()
 {
     WindowFixture f;
@@ -382,6 +436,9 @@ void LauncherTest::about()
     QCOMPARE(box->frameGeometry().center(), box->screen()->availableGeometry().center());
     QTest::keyClick(box, Qt::Key_Escape);
     QVERIFY(box->isVisible());
+    QVERIFY(!box->close()); // as the window manager's close button would
+    QVERIFY(box->isVisible());
+    QVERIFY(!(box->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
     ok->click();
     QCOMPARE(box->result(), int(QDialog::Accepted));
     QVERIFY(!box->isVisible());
