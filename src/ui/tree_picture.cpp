@@ -275,13 +275,21 @@ constexpr int canvasRowMargin = 2 * TreeLayout::rowStep;
 
 } // namespace
 
-TreeBox::TreeBox(QWidget* parent) : QAbstractScrollArea(parent)
+TreeBox::TreeBox(QWidget* parent) : QAbstractScrollArea(parent) { updateScrollBars(); }
+
+QSize TreeBox::viewFor(QSize range) const
 {
-    // The ranges are never smaller than the box, so the bars are always there;
-    // fixed bars also give the view its size before the box is first shown.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    updateScrollBars();
+    const QSize room = maximumViewportSize();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    bool across = false;
+    bool down = false;
+    // Each bar takes room from the other direction: twice settles it.
+    for (int pass = 0; pass < 2; ++pass) {
+        across = range.width() > room.width() - (down ? barWidth : 0);
+        down = range.height() > room.height() - (across ? barHeight : 0);
+    }
+    return room - QSize(down ? barWidth : 0, across ? barHeight : 0);
 }
 
 void TreeBox::setRange(QSize range)
@@ -333,7 +341,7 @@ void TreeBox::resizeEvent(QResizeEvent* event)
 
 void TreeBox::updateScrollBars()
 {
-    const QSize view = maximumViewportSize();
+    const QSize view = viewFor(range_);
     horizontalScrollBar()->setRange(0, std::max(0, range_.width() - view.width()));
     verticalScrollBar()->setRange(0, std::max(0, range_.height() - view.height()));
     horizontalScrollBar()->setPageStep(view.width());
@@ -354,7 +362,7 @@ void drawTree(Graph& graph, TreeBox& box)
     buildLevels(graph);
     TreeSnapshot tree = snapshotTree(graph);
     const QSize range = treeRange(graph.maxLevelWidth, static_cast<i32>(tree.rowCount()));
-    const QSize view = box.maximumViewportSize();
+    const QSize view = box.viewFor(range);
     qint64 x = 0;
     if (range.width() > view.width())
         x = std::clamp<qint64>(TreeLayout(graph.maxLevelWidth).centreX - view.width() / 2, 0,

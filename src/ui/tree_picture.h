@@ -29,6 +29,10 @@ public:
     // The picture goes white; the range stays.
     void blank();
 
+    // The size of the view for a scroll range: the box less the scroll bars
+    // that range needs. Known before the box lays its bars out.
+    QSize viewFor(QSize range) const;
+
     // The pixels of `area` of the picture (its coordinates), painted as the
     // box paints them when that area is in view.
     QImage paintedArea(const QRect& area) const;
