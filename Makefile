@@ -1,5 +1,5 @@
-# Quillmore: `make run` opens the window on the sample libraries, `make test`
-# runs every test. Both install the Debian packages they need first.
+# Quillmore: `make run` opens the window (its library dialogs start in data/),
+# `make test` runs every test. Both install the Debian packages they need first.
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize

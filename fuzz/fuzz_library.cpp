@@ -202,11 +202,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::Workspace workspace;
     std::istringstream indexStream(bytes);
     qm::GraphLibrary library = qm::readLibraryIndex(indexStream, "fuzz.drg", ui);
-    if (library.count != static_cast<i32>(library.entries.size()))
-        wrong("a count that is not the number of entries");
+    // The count is kept as read; the entries are those the file holds.
+    if (library.count < static_cast<i32>(library.entries.size()))
+        wrong("more entries than the count");
+    if (library.count > static_cast<i32>(library.entries.size())
+        && qm::loadGraph(library, static_cast<i32>(library.entries.size()) + 1, ui).vertexCount != 0)
+        wrong("an entry past those read that is not empty");
 
     int accepted = 0;
-    for (i32 entry = 1; entry <= library.count && entry <= maxGraphsTried; ++entry) {
+    for (i32 entry = 1; entry <= static_cast<i32>(library.entries.size()) && entry <= maxGraphsTried; ++entry) {
         const auto position = library.entries[static_cast<std::size_t>(entry - 1)].position;
         // A library edited since its index was read: the position now
         // points anywhere into other text.

@@ -17,8 +17,16 @@ int listCommand(const ListCommand& command, Environment& environment)
     if (!guardMemory(ui, [&] { openLibrary(workspace, command.library, ui); }))
         return exitFailure;
     const GraphLibrary& library = workspace.library(1);
-    for (std::size_t k = 0; k < library.entries.size(); ++k)
+    const std::size_t read = library.entries.size();
+    for (std::size_t k = 0; k < read; ++k)
         environment.out << k + 1 << '\t' << library.entries[k].name << '\t' << library.entries[k].size << '\n';
+    // A count beyond what the file holds: the window lists the rest as empty
+    // entries; here one line says how many instead of printing them all.
+    const i32 missing = library.count - static_cast<i32>(read);
+    if (missing > 0)
+        environment.err << program << ": " << command.library << ": its count claims " << missing << " more "
+                        << (missing == 1 ? "graph" : "graphs") << " than the file holds (entries " << read + 1
+                        << " to " << library.count << " are empty)\n";
     return exitSuccess;
 }
 

@@ -53,11 +53,11 @@ GraphLibrary readLibraryIndex(std::istream& in, const std::string& path, UserInt
     TokenReader reader(in);
     reader.skipByteOrderMark();
 
-    const i32 announced = std::max<i32>(0, reader.readInt().value_or(0));
-    ui.setProgressMaximum(announced);
+    library.count = std::max<i32>(0, reader.readInt().value_or(0));
+    ui.setProgressMaximum(library.count);
     // Entries are added as the file yields them, so a count far beyond what
-    // the file holds costs nothing: the index keeps the graphs it found.
-    for (i32 k = 1; k <= announced; ++k) {
+    // the file holds costs nothing: the missing ones are never stored.
+    for (i32 k = 1; k <= library.count; ++k) {
         if (k >= 2 && !(reader.skipPast('*') && reader.readInt()))
             break;
         auto name = reader.readName(maxNameLength);
@@ -73,7 +73,6 @@ GraphLibrary readLibraryIndex(std::istream& in, const std::string& path, UserInt
         if (!size)
             break;
     }
-    library.count = static_cast<i32>(library.entries.size());
     return library;
 }
 

@@ -18,8 +18,10 @@ struct LibraryEntry {
     i32 size = 0;
 };
 
-// One opened .drg file. `entries` holds the graphs the file really contains
-// (count == entries.size()); a count token larger than that is cut down to it.
+// One opened .drg file. `count` is the file's count token (0 when it is
+// missing or negative); `entries` holds only the entries the file really
+// contains, so a count larger than the file costs nothing. Entries
+// entries.size() + 1 .. count exist only as empty ones (no name, size 0).
 struct GraphLibrary {
     std::vector<LibraryEntry> entries;
     i32 count = 0;
@@ -28,7 +30,8 @@ struct GraphLibrary {
 };
 
 // Reads the index (names, sizes, positions) of a library. The progress bar's
-// maximum is set to the count token and stepped once per entry read. A file
+// maximum is set to the count token and stepped once per entry read; reading
+// ends at the count or where the file stops yielding entries. A file
 // that cannot be read, or is no regular file (a folder, a pipe, a device),
 // gives an empty library. A UTF-8 byte order mark before the count is
 // skipped.
@@ -40,8 +43,8 @@ std::string libraryOpenError(const std::string& path);
 
 // Reads graph number `chosen` (1-based) of the library from its file. The
 // progress bar's maximum is set to the graph's size and stepped once per
-// closed vertex list. An entry out of range, or without position, gives a
-// graph of 0 vertices.
+// closed vertex list. An entry out of range, one past the entries read, or one
+// without position gives a graph of 0 vertices.
 Graph loadGraph(const GraphLibrary& library, i32 chosen, UserInterface& ui);
 Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInterface& ui);
 

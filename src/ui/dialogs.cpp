@@ -1,6 +1,8 @@
 #include "dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace qm::ui {
@@ -18,6 +20,21 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Qt sizes a message box for its text, and for its caption with little room
+// to spare; a window manager's title bar also holds an icon and buttons, so a
+// short text ("Attention") left the caption showing as "...".
+constexpr int titleBarExtras = 160;
+
+void makeRoomForCaption(QMessageBox& box)
+{
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarExtras;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 } // namespace
 
 MessageAnswer QtDialogs::message(QWidget* parent, const QString& text, const QString& caption,
@@ -25,6 +42,7 @@ MessageAnswer QtDialogs::message(QWidget* parent, const QString& text, const QSt
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    makeRoomForCaption(box);
     if (buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -13,12 +13,11 @@ constexpr int editorHeight = 370;
 EditorPage::EditorPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tsEditor"));
-    lbEdLib = new QLabel(text::libraryPathLabel, this);
-    lbEdLib->setObjectName(QStringLiteral("lbEdLib"));
-    lbEdLib->setTextFormat(Qt::PlainText);
-    lbEdLib->setWordWrap(true);
-    lbEdLib->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbEdLib->setGeometry(0, 4, 640, 13);
+    // As wide as the page, as tall as its font; a long path is elided.
+    auto* label = makeLabel(this, QStringLiteral("lbEdLib"), text::libraryPathLabel, 0, 4);
+    label->setFixedWidth(640);
+    label->fit();
+    lbEdLib = label;
 
     mmEditor = new QPlainTextEdit(this);
     mmEditor->setObjectName(QStringLiteral("mmEditor"));
@@ -36,7 +35,7 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent)
 
 void EditorPage::showPath(const QString& path)
 {
-    lbEdLib->setText(lbEdLib->text().left(text::libraryPathPrefix) + path);
+    rewriteLabel(lbEdLib, text::libraryPathPrefix, path);
 }
 
 QString EditorPage::load(const QString& path)

@@ -29,7 +29,7 @@ void MainWindow::miOpLibClick()
     });
 }
 
-void MainWindow::ListViewSelectItem(QTreeWidget* list)
+void MainWindow::ListViewSelectItem(QTreeView* list)
 {
     if (list == panel(1).lvContents)
         lvContents1Click();
@@ -75,9 +75,11 @@ void MainWindow::choose(int slot)
             showChooseWarning(outcome, *this);
             return;
         }
+        // Only an entry that was read can hold a tree: the rows past it load
+        // as graphs of 0 vertices.
         Graph& graph = workspace_.graph(slot);
         view.showTree(graph, workspace_.library(slot).entries[static_cast<std::size_t>(row)]);
-        drawTree(graph, *view.sbTree, workspace_.pictureRect);
+        drawTree(graph, *view.sbTree);
     });
 }
 
@@ -87,7 +89,7 @@ void MainWindow::changeRoot(int slot, int index)
         if (workspace_.state(slot) != GraphState::Accepted || index < 0)
             return;
         rerootGraph(workspace_, slot, index + 1, *this);
-        drawTree(workspace_.graph(slot), *panel(slot).sbTree, workspace_.pictureRect);
+        drawTree(workspace_.graph(slot), *panel(slot).sbTree);
     });
 }
 
@@ -103,6 +105,6 @@ void MainWindow::clear(int slot)
 
 // Resets the graph half of the display only; the caller sees to the graph
 // and its state (which disables the root list and Run Compare).
-void MainWindow::unloadGraphInterface(int slot) { panel(slot).resetGraph(workspace_.pictureRect); }
+void MainWindow::unloadGraphInterface(int slot) { panel(slot).resetGraph(); }
 
 } // namespace qm::ui

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -130,7 +131,7 @@ void MainWindow::createPages()
     for (int slot = 1; slot <= 2; ++slot) {
         auto* slotPanel = new SlotPanel(slot, launch);
         panels_[static_cast<std::size_t>(slot - 1)] = slotPanel;
-        connect(slotPanel->lvContents, &QTreeWidget::itemSelectionChanged, this,
+        connect(slotPanel->lvContents->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, list = slotPanel->lvContents] { ListViewSelectItem(list); });
     }
     connect(panel(1).bChoose, &QPushButton::clicked, this, &MainWindow::bChoose1Click);
@@ -255,10 +256,11 @@ void MainWindow::createStatusBar()
 void MainWindow::Create()
 {
     // The pictures start as white surfaces of their full size.
-    const QImage& picture = panel(1).sbTree->picture().image();
-    workspace_.pictureRect = {0, 0, picture.width(), picture.height()};
-    panel(1).sbTree->picture().blank(workspace_.pictureRect);
-    panel(2).sbTree->picture().blank(workspace_.pictureRect);
+    workspace_.pictureRect = {0, 0, pictureSide, pictureSide};
+    for (int slot = 1; slot <= 2; ++slot) {
+        panel(slot).sbTree->setRange({pictureSide, pictureSide});
+        panel(slot).sbTree->blank();
+    }
     initialiseWorkFolder(workspace_);
     pcPages->setCurrentIndex(1);
 }

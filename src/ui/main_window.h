@@ -15,7 +15,7 @@ class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QTabWidget;
-class QTreeWidget;
+class QTreeView;
 
 namespace qm::ui {
 
@@ -47,7 +47,7 @@ public:
 
 public slots:
     void miOpLibClick();
-    void ListViewSelectItem(QTreeWidget* list);
+    void ListViewSelectItem(QTreeView* list);
     void lvContents1Click();
     void lvContents2Click();
     void bChoose1Click();

@@ -7,17 +7,19 @@
 namespace qm::ui {
 
 namespace {
+constexpr int reportWidth = 641;
 constexpr int reportHeight = 380;
 }
 
 ReportPage::ReportPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tsReport"));
-    lbRepPath = makeLabel(this, QStringLiteral("lbRepPath"), text::reportPathLabel, 10, 3);
+    // A long path stops short of the page's right edge, elided.
+    lbRepPath = makeLabel(this, QStringLiteral("lbRepPath"), text::reportPathLabel, 10, 3, reportWidth - 10 - 6);
 
     reReport = new QPlainTextEdit(this);
     reReport->setObjectName(QStringLiteral("reReport"));
-    reReport->setGeometry(0, 22, 641, reportHeight);
+    reReport->setGeometry(0, 22, reportWidth, reportHeight);
     reReport->setReadOnly(true);
     reReport->setLineWrapMode(QPlainTextEdit::NoWrap);
     reReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

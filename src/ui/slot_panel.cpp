@@ -1,6 +1,7 @@
 #include "slot_panel.h"
 
 #include "analysis/shape.h"
+#include "focus_button.h"
 #include "labels.h"
 #include "window_texts.h"
 
@@ -8,6 +9,10 @@
 #include <QListView>
 
 namespace qm::ui {
+
+namespace {
+constexpr int chosenX = 310;
+} // namespace
 
 void RootListModel::setCount(int count)
 {
@@ -26,24 +31,26 @@ QVariant RootListModel::data(const QModelIndex& index, int role) const
 }
 
 SlotPanel::SlotPanel(int slot, QWidget* parent)
-    : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot), roots_(new RootListModel(this))
+    : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot),
+      entries_(new LibraryListModel(this)), roots_(new RootListModel(this))
 {
     const QString k = QString::number(slot);
     setObjectName(QStringLiteral("gbGroup") + k);
     setGeometry(4, slot == 1 ? 0 : 202, 633, 195);
 
     makeLabel(this, QStringLiteral("lbPath") + k, text::pathLabel, 8, 15);
-    lbLib = makeLabel(this, QStringLiteral("lbLib") + k, slot == 1 ? text::noLibrary : text::noLibraryAtStart2, 40, 15);
+    // A long path stops short of the chosen label, elided.
+    lbLib = makeLabel(this, QStringLiteral("lbLib") + k, slot == 1 ? text::noLibrary : text::noLibraryAtStart2, 40, 15,
+                      chosenX - 40 - 6);
     lbNumber = makeLabel(this, QStringLiteral("lbNumber") + k, text::numberLabel, 8, 30);
-    lbChosen = makeLabel(this, QStringLiteral("lbChosen") + k, text::chosenLabel, 310, slot == 1 ? 10 : 15);
+    lbChosen = makeLabel(this, QStringLiteral("lbChosen") + k, text::chosenLabel, chosenX, slot == 1 ? 10 : 15);
     lbSize = makeLabel(this, QStringLiteral("lbSize") + k, text::sizeLabel, 310, 30);
     lbTrType = makeLabel(this, QStringLiteral("lbTrType") + k, text::typeLabel, 480, 30);
 
-    lvContents = new QTreeWidget(this);
+    lvContents = new QTreeView(this);
     lvContents->setObjectName(QStringLiteral("lvContents") + k);
     lvContents->setGeometry(8, 45, 220, 140);
-    lvContents->setColumnCount(2);
-    lvContents->setHeaderLabels({text::nameColumn, text::sizeColumn});
+    lvContents->setModel(entries_);
     lvContents->setRootIsDecorated(false);
     lvContents->setItemsExpandable(false);
     lvContents->setUniformRowHeights(true);
@@ -61,11 +68,11 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     white.setColor(QPalette::Base, Qt::white);
     lvContents->setPalette(white);
 
-    bClear = new QPushButton(text::clearButton, this);
+    bClear = new FocusButton(text::clearButton, this);
     bClear->setObjectName(QStringLiteral("bClear") + k);
     bClear->setGeometry(232, 48, 75, 25);
     bClear->setEnabled(false);
-    bChoose = new QPushButton(text::chooseButton, this);
+    bChoose = new FocusButton(text::chooseButton, this);
     bChoose->setObjectName(QStringLiteral("bChoose") + k);
     bChoose->setGeometry(232, 80, 75, 25);
     bChoose->setEnabled(false);
@@ -85,13 +92,13 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     sbTree = new TreeBox(this);
     sbTree->setObjectName(QStringLiteral("sbTree") + k);
     sbTree->setGeometry(310, 45, slot == 1 ? 318 : 315, 140);
-    sbTree->picture().setObjectName(QStringLiteral("imView") + k);
+    sbTree->viewport()->setObjectName(QStringLiteral("imView") + k);
 }
 
 int SlotPanel::selectedRow() const
 {
-    const auto selected = lvContents->selectedItems();
-    return selected.isEmpty() ? -1 : lvContents->indexOfTopLevelItem(selected.constFirst());
+    const auto selected = lvContents->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
 void SlotPanel::showLibrary(const QString& path) { setCaption(lbLib, path); }
@@ -99,17 +106,12 @@ void SlotPanel::showLibrary(const QString& path) { setCaption(lbLib, path); }
 void SlotPanel::showEntries(const GraphLibrary& library)
 {
     rewriteLabel(lbNumber, text::numberPrefix, QString::number(library.count));
-    lvContents->clear();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(library.entries.size()));
-    for (const LibraryEntry& entry : library.entries)
-        rows << new QTreeWidgetItem({QString::fromLocal8Bit(entry.name), QString::number(entry.size)});
-    lvContents->addTopLevelItems(rows);
+    entries_->setLibrary(&library);
 }
 
 void SlotPanel::clearLibrary()
 {
-    lvContents->clear();
+    entries_->setLibrary(nullptr);
     setCaption(lbLib, text::noLibrary);
     setCaption(lbNumber, text::numberLabel);
 }
@@ -123,12 +125,12 @@ void SlotPanel::showTree(const Graph& graph, const LibraryEntry& entry)
     setCaption(lbTrType, QString::fromStdString(shapeLabelText(lbTrType->text().toStdString(), graph.shape)));
 }
 
-void SlotPanel::resetGraph(const Rect& pictureRect)
+void SlotPanel::resetGraph()
 {
     setCaption(lbSize, text::sizeLabel);
     setCaption(lbChosen, text::chosenLabel);
     setCaption(lbTrType, text::typeLabel);
-    sbTree->picture().blank(pictureRect);
+    sbTree->blank();
 }
 
 } // namespace qm::ui

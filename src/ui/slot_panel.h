@@ -1,6 +1,7 @@
 #pragma once
 #include "core/library.h"
 #include "core/workspace.h"
+#include "library_list.h"
 #include "tree_picture.h"
 
 #include <QAbstractListModel>
@@ -8,7 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace qm::ui {
 
@@ -40,7 +41,7 @@ public:
     QLabel* lbChosen;
     QLabel* lbSize;
     QLabel* lbTrType;
-    QTreeWidget* lvContents;
+    QTreeView* lvContents;
     QPushButton* bClear;
     QPushButton* bChoose;
     QComboBox* cbRoot;
@@ -49,7 +50,8 @@ public:
     // Row of the selected entry (0-based), or -1.
     int selectedRow() const;
 
-    // The path, the count and one row per entry of a freshly read library.
+    // The path, the count and one row per entry of a freshly read library
+    // (the list reads `library` until the next showEntries or clearLibrary).
     void showLibrary(const QString& path);
     void showEntries(const GraphLibrary& library);
     // Back to an empty list, "None..." and "Number of graphs: 0".
@@ -57,10 +59,11 @@ public:
     // The size, chosen and type labels and the root list of an accepted tree.
     void showTree(const Graph& graph, const LibraryEntry& entry);
     // Size, chosen and type back to their start captions, the picture white.
-    void resetGraph(const Rect& pictureRect);
+    void resetGraph();
 
 private:
     int slot_;
+    LibraryListModel* entries_;
     RootListModel* roots_;
 };
 

@@ -1,59 +1,63 @@
 #pragma once
 #include "core/graph.h"
-#include "core/workspace.h"
+#include "tree_snapshot.h"
 
+#include <QAbstractScrollArea>
 #include <QImage>
-#include <QScrollArea>
-#include <QWidget>
 
 namespace qm::ui {
 
+// The size of the white picture at start-up, before a tree sets the range.
 inline constexpr int pictureSide = 1000;
 
-// A slot's 1000 x 1000 picture (imView). The widget is as large as the
-// scroll range; the picture sits at its top-left corner, and what lies
-// beyond it shows the background.
-class TreePicture : public QWidget {
-    Q_OBJECT
-public:
-    explicit TreePicture(QWidget* parent = nullptr);
-
-    const QImage& image() const { return image_; }
-    QImage& image() { return image_; }
-
-    // Fills `rect` of the picture with white.
-    void blank(const Rect& rect);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage image_;
-};
-
-// The scroll box (sbTree) that holds a slot's picture.
-class TreeBox : public QScrollArea {
+// A slot's scroll box (sbTree) with its picture (imView, the viewport): a
+// white surface of the scroll range, on which the drawn tree is painted. Only
+// the part in view is painted, from the snapshot taken when the tree was
+// drawn, so a picture of any size costs no bitmap and never reads the graph.
+class TreeBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TreeBox(QWidget* parent = nullptr);
 
-    TreePicture& picture() { return *picture_; }
     // The scrollable width and height.
-    QSize range() const;
+    QSize range() const { return range_; }
     void setRange(QSize range);
 
+    // Shows `tree` (scroll range for its size, as drawTree gives it) scrolled
+    // to `position`.
+    void showTree(TreeSnapshot tree, QSize range, QPoint position);
+    // The picture goes white; the range stays.
+    void blank();
+
+    // The size of the view for a scroll range: the box less the scroll bars
+    // that range needs. Known before the box lays its bars out.
+    QSize viewFor(QSize range) const;
+
+    // The pixels of `area` of the picture (its coordinates), painted as the
+    // box paints them when that area is in view.
+    QImage paintedArea(const QRect& area) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    TreePicture* picture_;
+    void updateScrollBars();
+
+    TreeSnapshot tree_;
+    QSize range_{pictureSide, pictureSide};
 };
 
-// The scroll range drawTree gives a tree of these dimensions (at most the
-// largest widget size).
+// The scroll range drawTree gives a tree of these dimensions: 30 x
+// maxLevelWidth + 60 by 20 x levelCount + 20, at least 315 x 137 (and at most
+// the largest int).
 QSize treeRange(i32 maxLevelWidth, i32 levelCount);
 
-// Draws the rooted tree into the box's picture (from a white `pictureRect`)
-// and resets the box's scroll positions and ranges. Builds the graph's
-// levels for its current root. Iterative, so any depth will do; marks and
-// lines that fall wholly outside the picture are skipped.
-void drawTree(Graph& graph, TreeBox& box, const Rect& pictureRect);
+// Builds the graph's levels for its current root and shows the tree in the
+// box: white, then every mark and line. A tree wider than the box opens with
+// its root in the middle of the view; otherwise the box is scrolled to the
+// top-left corner. Linear in the tree's size; painting later reads only what
+// is in view.
+void drawTree(Graph& graph, TreeBox& box);
 
 } // namespace qm::ui

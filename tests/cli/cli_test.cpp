@@ -125,6 +125,29 @@ TEST_F(BatchCommand, ListPrintsNumberNameAndSizePerEntry)
     EXPECT_EQ(out.str(), "");
 }
 
+// A count larger than the file holds: the entries read on stdout, one line
+// on stderr for the rest; compare refuses a missing entry as a graph of 0
+// vertices, and an entry past the count as out of range.
+TEST_F(BatchCommand, ACountBeyondTheFileIsToldNotListed)
+{
+    const std::string overstated = (folder / "overstated.drg").string();
+    std::ofstream(overstated, std::ios::binary) << "2147483647\nPath3 3\n2 0 1 3 0 2 0\n* 1\nStar4 4\n2 3 4 0 1 0 1 0 1 0\n";
+    EXPECT_EQ(run({"list", overstated}), 0);
+    EXPECT_EQ(out.str(), "1\tPath3\t3\n2\tStar4\t4\n");
+    EXPECT_EQ(err.str(), "quillmore-cli: " + overstated
+                             + ": its count claims 2147483645 more graphs than the file holds (entries 3 to "
+                               "2147483647 are empty)\n");
+
+    std::ofstream(overstated, std::ios::binary) << "3\nPath3 3\n2 0 1 3 0 2 0\n* 1\nStar4 4\n2 3 4 0 1 0 1 0 1 0\n";
+    EXPECT_EQ(run({"compare", b, "2", overstated, "3"}), 1);
+    EXPECT_EQ(err.str(), "quillmore-cli: Attention (Error in data)\n"
+                         "quillmore-cli: " + overstated + " entry 3: The chosen graph isn't a tree\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run({"compare", b, "2", overstated, "4"}), 1);
+    EXPECT_EQ(err.str(), "quillmore-cli: " + overstated + " has no entry 4 (its entries are numbered 1 to 3)\n");
+    EXPECT_FALSE(fs::exists(defaultReport));
+}
+
 TEST_F(BatchCommand, HelpPrintsTheUsage)
 {
     EXPECT_EQ(run({"--help"}), 0);

@@ -34,7 +34,7 @@ struct IndexCase {
     std::string text;
     std::vector<std::string> names;
     std::vector<i32> sizes;
-    int progressMaximum;
+    i32 count; // kept as read, whatever the file holds; also the progress maximum
 };
 
 const std::string name19 = "ABCDEFGHIJKLMNOPQRS";
@@ -46,7 +46,8 @@ const IndexCase indexCases[] = {
     {"count not an integer", "two\nA 1\n0\n", {}, {}, 0},
     {"negative count gives no entries", "-3\nA 1\n0\n", {}, {}, 0},
     {"count overflowing 32 bits", "99999999999\nA 1\n0\n", {}, {}, 0},
-    {"count beyond the file is cut to what it holds", "5" + twoGraphs.substr(1), {"Path3", "Star4"}, {3, 4}, 5},
+    {"count beyond the file is kept, the entries are those read", "5" + twoGraphs.substr(1), {"Path3", "Star4"},
+     {3, 4}, 5},
     {"huge count in a short file", "2000000000\nA 1\n0\n*1\nB 2\n2 0 1 0\n*\n", {"A", "B"}, {1, 2}, 2000000000},
     {"count below the file ignores the rest", "1" + twoGraphs.substr(1), {"Path3"}, {3}, 1},
     {"final star present", twoGraphs + "*\n", {"Path3", "Star4"}, {3, 4}, 2},
@@ -74,7 +75,7 @@ TEST_P(LibraryIndexCases, EntriesAndProgress)
     const IndexCase& c = GetParam();
     RecordingInterface ui;
     const qm::GraphLibrary library = indexOf(c.text, ui);
-    ASSERT_EQ(library.count, static_cast<i32>(c.names.size()));
+    EXPECT_EQ(library.count, c.count);
     ASSERT_EQ(library.entries.size(), c.names.size());
     for (std::size_t k = 0; k < c.names.size(); ++k) {
         SCOPED_TRACE(k + 1);
@@ -82,8 +83,8 @@ TEST_P(LibraryIndexCases, EntriesAndProgress)
         EXPECT_EQ(library.entries[k].size, c.sizes[k]);
         EXPECT_TRUE(library.entries[k].position.has_value());
     }
-    EXPECT_EQ(ui.progressMaximum, c.progressMaximum);
-    EXPECT_EQ(ui.stepsTaken, library.count);
+    EXPECT_EQ(ui.progressMaximum, c.count);
+    EXPECT_EQ(ui.stepsTaken, static_cast<int>(c.names.size()));
     EXPECT_TRUE(ui.messages.empty());
     // Memory follows the file, not the count token.
     EXPECT_LE(library.entries.capacity(), c.text.size() + 1);
@@ -113,9 +114,9 @@ TEST(LibraryIndex, HundredByteFileClaimingTwoBillionGraphs)
         text += "* 1 G 1 0\n";
     text.erase(text.find('*'), 4); // the first graph has no separator
     const qm::GraphLibrary library = indexOf(text);
-    EXPECT_EQ(library.count, static_cast<i32>(library.entries.size()));
-    EXPECT_GE(library.count, 9);
-    EXPECT_LE(library.count, 10);
+    EXPECT_EQ(library.count, 2'000'000'000);
+    EXPECT_GE(library.entries.size(), 9u);
+    EXPECT_LE(library.entries.size(), 10u);
     for (const auto& entry : library.entries)
         EXPECT_EQ(entry.name, "G");
 }

@@ -43,6 +43,7 @@ struct HostileCase {
     std::vector<ChooseOutcome> outcomes;
     std::vector<TreeShape> shapes; // None for a rejected graph
     int errorInDataBoxes = 0;
+    i32 count = -1; // the count token kept; -1: as many as the names found
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
@@ -68,7 +69,7 @@ std::vector<HostileCase> hostileCases()
          {"Path3", "Star4"}, {accepted, accepted}, pathStarShapes},
         {"HalfAByteOrderMark", [] { return "\xEF\xBB" + libraryText(pathAndStar); }, {}, {}, {}},
         {"CountOfTwoToTheThirtyFirstMinusOne", [] { return "2147483647\nA 1 0\n* 1\nB 1 0\n"s; }, {"A", "B"},
-         {accepted, accepted}, {point, point}},
+         {accepted, accepted}, {point, point}, 0, 2147483647},
         {"CountOfTwoToTheThirtyFirst", [] { return "2147483648\nA 1 0\n"s; }, {}, {}, {}},
         {"CountOfMinusTwoToTheThirtyFirst", [] { return "-2147483648\nA 1 0\n"s; }, {}, {}, {}},
         {"SizeOfTwoToTheThirtyFirstMinusOne", [] { return "1\nBig 2147483647\n2 0 1 0\n"s; }, {"Big"},
@@ -99,7 +100,7 @@ std::vector<HostileCase> hostileCases()
         {"MixedLineEnds", [] { return "2\r\nPath3 3\r2 0 1 3 0 2 0\n* 1\r\rStar4 4\n\r2 3 4 0 1 0 1 0 1 0"s; },
          {"Path3", "Star4"}, {accepted, accepted}, pathStarShapes},
         {"NothingButSeparators", [] { return "3\n" + std::string(10'000, '*'); }, {std::string(19, '*')},
-         {notATree}, {none}, 1},
+         {notATree}, {none}, 1, 3},
     };
 }
 
@@ -117,7 +118,7 @@ TEST_P(HostileLibrary, GivesTheGraphsItHoldsAndAnOutcomeForEach)
     for (const auto& entry : opened.library.entries)
         names.push_back(entry.name);
     EXPECT_EQ(names, c.names);
-    EXPECT_EQ(opened.library.count, static_cast<i32>(c.names.size()));
+    EXPECT_EQ(opened.library.count, c.count < 0 ? static_cast<i32>(c.names.size()) : c.count);
     EXPECT_EQ(opened.outcomes, c.outcomes);
     EXPECT_EQ(opened.shapes, c.shapes);
     int boxes = 0;

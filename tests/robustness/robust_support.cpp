@@ -36,7 +36,8 @@ Opened openAndChooseAll(const std::string& path, RecordingInterface& ui)
     const int slot = qm::openLibrary(workspace, path, ui);
     EXPECT_EQ(slot, 1);
     opened.library = workspace.library(1);
-    for (i32 entry = 1; entry <= opened.library.count; ++entry) {
+    // The entries read; those a larger count adds are all alike (0 vertices).
+    for (i32 entry = 1; entry <= static_cast<i32>(opened.library.entries.size()); ++entry) {
         const qm::ChooseOutcome outcome = qm::chooseGraph(workspace, 1, entry, ui);
         opened.outcomes.push_back(outcome);
         opened.shapes.push_back(outcome == qm::ChooseOutcome::Accepted ? workspace.graph(1).shape

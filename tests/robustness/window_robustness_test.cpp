@@ -58,7 +58,7 @@ void WindowRobustnessTest::pipeAsALibraryGivesAnEmptySlot()
     const Watchdog watchdog(30);
     f.openLibrary(pipe);
     QCOMPARE(f.labelText("lbNumber1"), QStringLiteral("Number of graphs: 0"));
-    QCOMPARE(f.find<QTreeWidget>("lvContents1")->topLevelItemCount(), 0);
+    QCOMPARE(f.contents(1)->model()->rowCount(), 0);
     QVERIFY(f.dialogs.messages.isEmpty());
 }
 
@@ -69,10 +69,9 @@ void WindowRobustnessTest::millionGraphLibraryFillsTheList()
     QVERIFY(writeBytes(path, millionGraphs()));
     f.openLibrary(path);
     QCOMPARE(f.labelText("lbNumber1"), QStringLiteral("Number of graphs: 1000000"));
-    auto* list = f.find<QTreeWidget>("lvContents1");
-    QCOMPARE(list->topLevelItemCount(), 1'000'000);
-    QCOMPARE(list->topLevelItem(999'999)->text(0), QStringLiteral("G1000000"));
-    list->setCurrentItem(list->topLevelItem(999'999));
+    QCOMPARE(f.contents(1)->model()->rowCount(), 1'000'000);
+    QCOMPARE(f.cell(1, 999'999, 0), QStringLiteral("G1000000"));
+    f.selectRow(1, 999'999);
     f.choose(1);
     QCOMPARE(f.labelText("lbSize1"), QStringLiteral("Size of the graph: 2"));
 }

@@ -1,8 +1,10 @@
 // The main window at start-up and the Tree Launcher's slot commands.
+#include "tree_picture.h"
 #include "window_fixture.h"
 
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -18,6 +20,10 @@ private slots:
     void hints();
     void slotCommands_data();
     void slotCommands();
+    void overstatedCount_data();
+    void overstatedCount();
+    void longPathsAreElided();
+    void buttonsShowTheFocus();
     void submenuShortcutsStartNothing();
     void about();
     void terminationClosesAfterTheCommand();
@@ -65,13 +71,15 @@ void LauncherTest::startUp()
             QVERIFY2(picture.pixel(x, y) == picture.pixel(x, label.top()), qPrintable(group->title()));
     }
     QCOMPARE(f.find<QWidget>(QStringLiteral("sbTree1"))->geometry(), QRect(310, 45, 318, 140));
-    QCOMPARE(f.find<QWidget>(QStringLiteral("imView2"))->size(), QSize(1000, 1000));
+    QCOMPARE(f.find<qm::ui::TreeBox>(QStringLiteral("sbTree2"))->range(), QSize(1000, 1000));
+    QCOMPARE(f.find<QWidget>(QStringLiteral("imView2")), f.find<qm::ui::TreeBox>(QStringLiteral("sbTree2"))->viewport());
 
     auto* progress = f.find<QProgressBar>(QStringLiteral("pbProgress"));
     QCOMPARE(progress->maximum(), 100);
     QCOMPARE(progress->toolTip(), QStringLiteral("Progress..."));
-    auto* contents = f.find<QTreeWidget>(QStringLiteral("lvContents1"));
-    QCOMPARE(contents->headerItem()->text(0), QStringLiteral("Name"));
+    auto* contents = f.contents(1);
+    QCOMPARE(contents->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QCOMPARE(contents->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
     QCOMPARE(contents->columnWidth(0), 150);
     QCOMPARE(contents->columnWidth(1), 70);
 
@@ -248,7 +256,7 @@ void LauncherTest::slotCommands()
         else if (word[0] == "deselect")
             f.deselect(slot);
         else if (word[0] == "click-empty") {
-            auto* list = f.find<QTreeWidget>(QStringLiteral("lvContents%1").arg(slot));
+            auto* list = f.contents(slot);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(100, list->viewport()->height() - 5));
         }
         else if (word[0] == "choose")
@@ -277,7 +285,7 @@ void LauncherTest::slotCommands()
             const QString name = check.left(hash);
             QObject* object = f.find<QWidget>(name);
             const int rows = qobject_cast<QComboBox*>(object) ? qobject_cast<QComboBox*>(object)->count()
-                                                              : qobject_cast<QTreeWidget*>(object)->topLevelItemCount();
+                                                              : qobject_cast<QTreeView*>(object)->model()->rowCount();
             QCOMPARE(rows, check.mid(hash + 1).toInt());
         } else if (const auto cur = check.indexOf(u'@'); cur > 0) {
             const QString name = check.left(cur);
@@ -290,6 +298,107 @@ void LauncherTest::slotCommands()
             QVERIFY2(f.enabled(word[0]) == (word[1] == "on"), qPrintable(check));
         }
     }
+}
+
+// A count beyond the graphs in the file: the missing entries are listed empty,
+// made as the list is scrolled, and choosing one is choosing 0 vertices.
+void LauncherTest::overstatedCount_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("firstRows");
+    QTest::addColumn<bool>("moreAtTheBottom");
+    QTest::newRow("three graphs missing") << 5 << 5 << false;
+    QTest::newRow("two billion graphs missing") << 2'147'483'647 << 2 + 256 << true;
+}
+
+void LauncherTest::overstatedCount()
+{
+    QFETCH(int, count);
+    QFETCH(int, firstRows);
+    QFETCH(bool, moreAtTheBottom);
+    WindowFixture f;
+    f.window->show();
+    const QString path = f.workFolder() + "overstated.drg";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::number(count) + "\nStar5 5\n2 3 4 5 0 1 0 1 0 1 0 1 0\n* 2\nChain5 5\n2 0 1 3 0 2 4 0 3 5 0 4 0\n");
+    file.close();
+    f.openLibrary(path);
+    QCOMPARE(f.labelText("lbNumber1"), "Number of graphs: " + QString::number(count));
+    QCOMPARE(f.contents(1)->model()->rowCount(), firstRows);
+    QCOMPARE(f.cell(1, 1, 0), QStringLiteral("Chain5"));
+    QCOMPARE(f.cell(1, 1, 1), QStringLiteral("5"));
+    QCOMPARE(f.cell(1, 2, 0), QString());
+    QCOMPARE(f.cell(1, 2, 1), QStringLiteral("0"));
+    QCoreApplication::processEvents(); // the list lays its rows out after the command
+    QScrollBar* bar = f.contents(1)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int rows = f.contents(1)->model()->rowCount();
+    QCOMPARE(rows > firstRows, moreAtTheBottom);
+    QVERIFY(rows < 10'000);
+
+    f.pick(1, "Star5");
+    f.selectRow(1, firstRows - 1);
+    f.choose(1);
+    QCOMPARE(f.dialogs.messageTexts(), (QStringList{"Attention", "The chosen graph isn't a tree"}));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error in data"));
+    QCOMPARE(f.dialogs.messages[1].caption, QStringLiteral("Warning!"));
+    QCOMPARE(static_cast<int>(f.workspace.state(1)), 2);
+    QCOMPARE(f.workspace.library(1).chosen, firstRows);
+    QCOMPARE(f.labelText("lbChosen1"), QStringLiteral("Chosen graph: None..."));
+    QCOMPARE(f.workspace.library(1).entries.size(), std::size_t{2});
+}
+
+// A path too long for its label shows elided, whole in its tool tip; the
+// caption itself stays whole, and a path that fits has no tool tip.
+void LauncherTest::longPathsAreElided()
+{
+    WindowFixture f;
+    f.window->show();
+    const QString folder = f.workFolder() + "a_folder_with_a_rather_long_name/and_another_one_inside_it/";
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "two_graphs_with_underscores.drg";
+    QVERIFY(QFile::copy(fixture("short.drg"), path));
+    QVERIFY(QFile::copy(fixture("short.drg"), "t.drg"));
+    f.openLibrary(path);
+    f.openLibrary("t.drg");
+
+    auto* lib = f.find<QLabel>("lbLib1");
+    QCOMPARE(lib->text(), path);
+    QCOMPARE(lib->toolTip(), path);
+    QVERIFY(lib->geometry().right() < f.find<QLabel>("lbChosen1")->x());
+    QVERIFY(lib->width() < lib->sizeHint().width());
+    QCOMPARE(f.labelText("lbLib2"), QStringLiteral("t.drg"));
+    QCOMPARE(f.find<QLabel>("lbLib2")->toolTip(), QString());
+
+    f.dialogs.files << path;
+    f.trigger("miEdLib");
+    auto* edLib = f.find<QLabel>("lbEdLib");
+    QCOMPARE(edLib->text(), "Library Path: " + path);
+    QCOMPARE(edLib->width(), 640);
+    QVERIFY(edLib->height() >= edLib->fontMetrics().height()); // underscores and descenders whole
+    QCOMPARE(edLib->toolTip(), edLib->sizeHint().width() > 640 ? edLib->text() : QString());
+}
+
+// The focused push button is marked, whichever style draws it.
+void LauncherTest::buttonsShowTheFocus()
+{
+    WindowFixture f;
+    f.window->show();
+    f.openLibrary(fixture("trees.drg"));
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    auto* clear = f.find<QPushButton>("bClear1");
+    auto* choose = f.find<QPushButton>("bChoose1");
+    choose->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = clear->grab().toImage();
+    clear->setFocus(Qt::TabFocusReason);
+    QVERIFY(clear->hasFocus());
+    const QImage focused = clear->grab().toImage();
+    QVERIFY(focused != unfocused);
+    int dots = 0; // on the dotted frame's left side
+    for (int y = 4; y < focused.height() - 4; ++y)
+        dots += qGray(focused.pixel(4, y)) < 128;
+    QVERIFY(dots >= 3);
 }
 
 void LauncherTest::submenuShortcutsStartNothing()
@@ -327,6 +436,9 @@ void LauncherTest::about()
     QCOMPARE(box->frameGeometry().center(), box->screen()->availableGeometry().center());
     QTest::keyClick(box, Qt::Key_Escape);
     QVERIFY(box->isVisible());
+    QVERIFY(!box->close()); // as the window manager's close button would
+    QVERIFY(box->isVisible());
+    QVERIFY(!(box->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
     ok->click();
     QCOMPARE(box->result(), int(QDialog::Accepted));
     QVERIFY(!box->isVisible());

@@ -12,7 +12,8 @@ private slots:
     void layout_data();
     void layout();
     void rejectedGraphLeavesAWhitePicture();
-    void rerootingResetsTheScrollPositions();
+    void rerootingScrollsTheRootIntoView();
+    void wideTreeBeyondTheOldEdge();
     void millionLevelChain();
 };
 
@@ -20,6 +21,7 @@ namespace {
 
 const QRgb blue = qRgb(0, 0, 255);
 const QRgb white = qRgb(255, 255, 255);
+const QRect oldPicture(0, 0, 1000, 1000);
 
 // A vertex mark: the circle's outline on all four sides of (x, y), and the
 // number's dark pixels up and to the right of it.
@@ -35,6 +37,31 @@ void verifyMark(const QImage& image, QPoint at)
     QVERIFY2(text, qPrintable(where + " has no number"));
 }
 
+// On a line, give or take a pixel up or down.
+bool onLine(const QImage& image, QPoint at)
+{
+    return image.pixel(at) == blue || image.pixel(at + QPoint(0, 1)) == blue || image.pixel(at - QPoint(0, 1)) == blue;
+}
+
+QString pointText(QPoint at) { return QStringLiteral("(%1, %2)").arg(at.x()).arg(at.y()); }
+
+// What the box shows now, and the same part of the picture painted on its own.
+void verifyViewShowsThePicture(qm::ui::TreeBox* box)
+{
+    QCoreApplication::sendPostedEvents(); // the scroll bars are laid out after the command
+    const QImage view = box->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint scroll(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value());
+    QCOMPARE(view, box->paintedArea(QRect(scroll, box->viewport()->size())));
+}
+
+QString writeLibrary(const QTemporaryDir& folder, const QByteArray& text)
+{
+    QFile file(folder.filePath("library.drg"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qWarning("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
 } // namespace
 
 void PictureTest::layout_data()
@@ -45,26 +72,27 @@ void PictureTest::layout_data()
     QTest::addColumn<Points>("bluePoints");  // on lines, give or take a pixel up or down
     QTest::addColumn<Points>("whitePoints"); // leaf centres, old marks, nothing
     QTest::addColumn<QSize>("range");
+    QTest::addColumn<bool>("scrolled"); // to bring the root (the first mark) to the middle
 
     QTest::newRow("single vertex") << "Point" << 1 << Points{{35, 20}} << Points{} << Points{{35, 20}, {20, 20}}
-                                   << QSize(315, 137);
+                                   << QSize(315, 137) << false;
     QTest::newRow("star rooted at its centre")
         << "Star5" << 1 << Points{{80, 20}, {20, 40}, {50, 40}, {80, 40}, {110, 40}} << Points{{80, 30}, {80, 21}}
-        << Points{{20, 40}, {50, 40}, {110, 40}, {140, 40}} << QSize(315, 137);
+        << Points{{20, 40}, {50, 40}, {110, 40}, {140, 40}} << QSize(315, 137) << false;
     QTest::newRow("star rooted at a leaf")
         << "Star5" << 2 << Points{{65, 20}, {65, 40}, {35, 60}, {65, 60}, {95, 60}} << Points{{65, 30}, {65, 50}}
-        << Points{{35, 60}, {95, 60}, {17, 40}, {80, 17}} << QSize(315, 137);
+        << Points{{35, 60}, {95, 60}, {17, 40}, {80, 17}} << QSize(315, 137) << false;
     QTest::newRow("chain of 7 levels")
         << "Chain7" << 1 << Points{{35, 20}, {35, 40}, {35, 60}, {35, 80}, {35, 100}, {35, 120}, {35, 140}}
-        << Points{{35, 30}, {35, 130}} << Points{{35, 140}, {35, 160}} << QSize(315, 160);
+        << Points{{35, 30}, {35, 130}} << Points{{35, 140}, {35, 160}} << QSize(315, 160) << false;
     QTest::newRow("chain of 5 levels keeps the least height")
-        << "Chain5" << 1 << Points{{35, 20}, {35, 100}} << Points{} << Points{{35, 120}} << QSize(315, 137);
+        << "Chain5" << 1 << Points{{35, 20}, {35, 100}} << Points{} << Points{{35, 120}} << QSize(315, 137) << false;
     QTest::newRow("a level of 10 widens the range")
         << "Star11" << 1 << Points{{170, 20}, {20, 40}, {170, 40}, {290, 40}} << Points{}
-        << Points{{320, 40}} << QSize(360, 137);
+        << Points{{320, 40}} << QSize(360, 137) << true;
     QTest::newRow("a range beyond the picture")
         << "Star41" << 1 << Points{{620, 20}, {20, 40}, {980, 40}} << Points{{995, 33}} << Points{{620, 40 + 3 + 1}}
-        << QSize(1260, 137);
+        << QSize(1260, 137) << true;
 }
 
 void PictureTest::layout()
@@ -75,6 +103,7 @@ void PictureTest::layout()
     QFETCH(Points, bluePoints);
     QFETCH(Points, whitePoints);
     QFETCH(QSize, range);
+    QFETCH(bool, scrolled);
     WindowFixture f;
     f.window->show();
     f.openLibrary(fixture("trees.drg"));
@@ -82,26 +111,28 @@ void PictureTest::layout()
     if (root != 1)
         f.reroot(1, root);
 
-    const QImage& image = f.find<qm::ui::TreePicture>("imView1")->image();
-    QCOMPARE(image.size(), QSize(1000, 1000));
+    auto* box = f.find<qm::ui::TreeBox>("sbTree1");
+    const QImage image = box->paintedArea(oldPicture);
     for (QPoint mark : marks)
         verifyMark(image, mark);
-    for (QPoint point : bluePoints) {
-        const bool onLine = image.pixel(point) == blue || image.pixel(point + QPoint(0, 1)) == blue ||
-                            image.pixel(point - QPoint(0, 1)) == blue;
-        QVERIFY2(onLine, qPrintable(QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y())));
-    }
+    for (QPoint point : bluePoints)
+        QVERIFY2(onLine(image, point), qPrintable(pointText(point)));
     for (QPoint point : whitePoints)
-        QVERIFY2(image.pixel(point) == white, qPrintable(QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y())));
+        QVERIFY2(image.pixel(point) == white, qPrintable(pointText(point)));
     for (int y = 0; y < 1000; y += 7) // no mark left of x = 17
         QCOMPARE(image.pixel(16, y), white);
 
-    auto* box = f.find<qm::ui::TreeBox>("sbTree1");
-    QCoreApplication::sendPostedEvents(); // the scroll bars are laid out after the command
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(box->range(), range);
-    QCOMPARE(f.find<QWidget>("imView1")->size(), range);
+    QCOMPARE(f.find<QWidget>("imView1"), box->viewport());
     QCOMPARE(box->horizontalScrollBar()->maximum(), std::max(0, range.width() - box->viewport()->width()));
     QCOMPARE(box->verticalScrollBar()->maximum(), std::max(0, range.height() - box->viewport()->height()));
+    const QPoint scroll(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value());
+    QCOMPARE(scroll.x() > 0, scrolled);
+    QCOMPARE(scroll.y(), 0);
+    if (scrolled)
+        QVERIFY(std::abs(marks[0].x() - scroll.x() - box->viewport()->width() / 2) <= 1);
+    verifyViewShowsThePicture(box);
 }
 
 void PictureTest::rejectedGraphLeavesAWhitePicture()
@@ -109,51 +140,96 @@ void PictureTest::rejectedGraphLeavesAWhitePicture()
     WindowFixture f;
     f.openLibrary(fixture("trees.drg"));
     f.pick(1, "Binary15");
-    const QImage& image = f.find<qm::ui::TreePicture>("imView1")->image();
-    QVERIFY(image.pixel(140, 20 - 3) == blue);
+    auto* box = f.find<qm::ui::TreeBox>("sbTree1");
+    QCOMPARE(box->paintedArea(oldPicture).pixel(140, 20 - 3), blue);
     f.pick(1, "Asym");
-    QImage whiteImage(image.size(), image.format());
+    QImage whiteImage(oldPicture.size(), QImage::Format_RGB32);
     whiteImage.fill(Qt::white);
-    QCOMPARE(image, whiteImage);
+    QCOMPARE(box->paintedArea(oldPicture), whiteImage);
 }
 
-void PictureTest::rerootingResetsTheScrollPositions()
+void PictureTest::rerootingScrollsTheRootIntoView()
 {
     WindowFixture f;
     f.window->show();
     f.openLibrary(fixture("trees.drg"));
     f.pick(1, "Star41");
     auto* box = f.find<qm::ui::TreeBox>("sbTree1");
-    box->horizontalScrollBar()->setValue(500);
-    QCOMPARE(box->horizontalScrollBar()->value(), 500);
-    f.reroot(1, 2);
-    QCOMPARE(box->horizontalScrollBar()->value(), 0);
-    QCOMPARE(box->range(), QSize(30 * 39 + 60, 137)); // levels of 1, 1 and 39
+    box->horizontalScrollBar()->setValue(0);
+    box->verticalScrollBar()->setValue(5);
+    f.reroot(1, 2); // levels of 1, 1 and 39: the root at x = 15 x 39 + 20
+    QCOMPARE(box->range(), QSize(30 * 39 + 60, 137));
+    QCOMPARE(box->horizontalScrollBar()->value(), 605 - box->viewport()->width() / 2);
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    verifyViewShowsThePicture(box);
 }
 
-// Deep trees are drawn without recursion; the range is held at the largest
-// widget height.
+// A star of 200 leaves: the root at x = 3020, the leaves from 20 to 5990,
+// every one drawn, and the lines that cross a part of the picture whose both
+// ends lie outside it drawn there too.
+void PictureTest::wideTreeBeyondTheOldEdge()
+{
+    QByteArray text = "1\nWide 201\n";
+    for (int leaf = 2; leaf <= 201; ++leaf)
+        text += QByteArray::number(leaf) + ' ';
+    text += "0\n";
+    for (int leaf = 2; leaf <= 201; ++leaf)
+        text += "1 0\n";
+    QTemporaryDir folder;
+    WindowFixture f;
+    f.window->show();
+    f.openLibrary(writeLibrary(folder, text));
+    f.pick(1, "Wide");
+    auto* box = f.find<qm::ui::TreeBox>("sbTree1");
+    QCOMPARE(box->range(), QSize(30 * 200 + 60, 137));
+
+    QCoreApplication::sendPostedEvents();
+    const int middle = box->viewport()->width() / 2;
+    QCOMPARE(box->horizontalScrollBar()->value(), 3020 - middle);
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    const QImage view = box->viewport()->grab().toImage();
+    verifyMark(view, {middle, 20});
+    verifyViewShowsThePicture(box);
+
+    const QImage farRight = box->paintedArea(QRect(4400, 0, 300, 100)); // vertex 152 at (4520, 40)
+    verifyMark(farRight, {120, 40});
+    QVERIFY(onLine(farRight, {120 - 75, 30})); // halfway up to the root: (3770, 30)
+    QCOMPARE(farRight.pixel(120, 55), white);
+
+    // Between x = 1500 and 1800 just below the root's level no mark stands,
+    // but every line from the root to a leaf left of 1500 passes: to vertex 2
+    // (at x = 20) through (1520, 30) and (1790, 28.2).
+    const QImage between = box->paintedArea(QRect(1500, 20, 300, 12));
+    QVERIFY(onLine(between, {20, 10}));
+    QVERIFY(onLine(between, {290, 8}));
+    QCOMPARE(between.pixel(20, 0), white);
+    QCOMPARE(between.pixel(290, 2), white);
+}
+
+// Deep trees are drawn without recursion, and the whole height can be
+// scrolled.
 void PictureTest::millionLevelChain()
 {
-    QTemporaryDir folder;
     const int n = 1'000'000;
-    QFile file(folder.filePath("chain.drg"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
     QByteArray text = "1\nLong " + QByteArray::number(n) + "\n2 0\n";
     for (int v = 2; v < n; ++v)
         text += QByteArray::number(v - 1) + ' ' + QByteArray::number(v + 1) + " 0\n";
     text += QByteArray::number(n - 1) + " 0\n";
-    file.write(text);
-    file.close();
-
+    QTemporaryDir folder;
     WindowFixture f;
-    f.openLibrary(file.fileName());
+    f.openLibrary(writeLibrary(folder, text));
     f.pick(1, "Long");
     QCOMPARE(static_cast<int>(f.workspace.state(1)), 1);
     QCOMPARE(f.find<QComboBox>("cbRoot1")->count(), n);
-    const QImage& image = f.find<qm::ui::TreePicture>("imView1")->image();
-    verifyMark(image, {35, 980});
-    QCOMPARE(f.find<qm::ui::TreeBox>("sbTree1")->range(), QSize(315, QWIDGETSIZE_MAX));
+    auto* box = f.find<qm::ui::TreeBox>("sbTree1");
+    QCOMPARE(box->range(), QSize(315, 20 * n + 20));
+    verifyMark(box->paintedArea(oldPicture), {35, 980});
+    verifyMark(box->paintedArea(QRect(0, 20 * n - 50, 315, 70)), {35, 50}); // vertex n at y = 20 n
+    f.reroot(1, n / 2); // levels of 1, then 2 a level, then vertex n alone on level n / 2
+    QCOMPARE(box->range(), QSize(315, 20 * (n / 2 + 1) + 20));
+    verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {50, 20});
+    verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {20, 40});
+    verifyMark(box->paintedArea(QRect(0, 20 * (n / 2) + 20 - 50, 315, 70)), {50, 50});
 }
 
 QM_UI_TEST_MAIN(PictureTest)

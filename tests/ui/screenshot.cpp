@@ -21,13 +21,14 @@ int main(int argc, char* argv[])
     window.findChild<QAction*>(QStringLiteral("miOpLib"))->trigger();
     window.findChild<QAction*>(QStringLiteral("miOpLib"))->trigger();
     for (int slot : {1, 2}) {
-        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvContents%1").arg(slot));
-        const auto rows = list->findItems(args[2 + slot], Qt::MatchExactly, 0);
+        auto* list = window.findChild<QTreeView*>(QStringLiteral("lvContents%1").arg(slot));
+        const auto rows =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, args[2 + slot], 1, Qt::MatchExactly);
         if (rows.isEmpty()) {
             qWarning("no graph named %s", qPrintable(args[2 + slot]));
             return 1;
         }
-        list->setCurrentItem(rows.constFirst());
+        list->setCurrentIndex(rows.constFirst());
         window.findChild<QPushButton*>(QStringLiteral("bChoose%1").arg(slot))->click();
     }
     if (!dialogs.messages.isEmpty())

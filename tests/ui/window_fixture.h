@@ -17,7 +17,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <deque>
 #include <memory>
@@ -117,14 +117,22 @@ struct WindowFixture {
         dialogs.files.append(file);
         trigger(QStringLiteral("miOpLib"));
     }
+    QTreeView* contents(int slot) const { return find<QTreeView>(QStringLiteral("lvContents%1").arg(slot)); }
+    // The list's text in `column` of `row`.
+    QString cell(int slot, int row, int column) const
+    {
+        const QAbstractItemModel* rows = contents(slot)->model();
+        return rows->data(rows->index(row, column)).toString();
+    }
+    void selectRow(int slot, int row) { contents(slot)->setCurrentIndex(contents(slot)->model()->index(row, 0)); }
     void select(int slot, const QString& name)
     {
-        auto* list = find<QTreeWidget>(QStringLiteral("lvContents%1").arg(slot));
-        const auto rows = list->findItems(name, Qt::MatchExactly, 0);
-        QVERIFY2(!rows.isEmpty(), qPrintable(name));
-        list->setCurrentItem(rows.constFirst());
+        const QAbstractItemModel* rows = contents(slot)->model();
+        const auto found = rows->match(rows->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        contents(slot)->setCurrentIndex(found.constFirst());
     }
-    void deselect(int slot) { find<QTreeWidget>(QStringLiteral("lvContents%1").arg(slot))->clearSelection(); }
+    void deselect(int slot) { contents(slot)->clearSelection(); }
     void choose(int slot) { find<QPushButton>(QStringLiteral("bChoose%1").arg(slot))->click(); }
     void pick(int slot, const QString& name)
     {

@@ -1,7 +1,10 @@
 #include "about_box.h"
 
+#include "focus_button.h"
 #include "program_icon.h"
+#include "window_hints.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,7 +66,7 @@ AboutBox::AboutBox(QWidget* parent)
                                          "Тема: поиск всех изоморфных вложений\n"
                                          "двух деревьев."));
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton = new FocusButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("OKButton"));
     okButton->setGeometry(111, 180, 75, 25);
     okButton->setDefault(true);
@@ -73,11 +76,15 @@ AboutBox::AboutBox(QWidget* parent)
 void AboutBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    askForBareTitleBar(*this);
     if (QScreen* display = screen())
         move(pos() + display->availableGeometry().center() - frameGeometry().center());
 }
 
-// Only OK closes the box; Escape would reject it.
+// Only OK closes the box: not the window manager's close (where it offers
+// one despite the hints), nor Escape, which would reject it.
+void AboutBox::closeEvent(QCloseEvent* event) { event->ignore(); }
+
 void AboutBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

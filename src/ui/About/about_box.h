@@ -8,7 +8,8 @@ class QPushButton;
 namespace qm::ui {
 
 // The About box: the program's name, version and a word on the course
-// project it comes from. Closed with its OK button only.
+// project it comes from. A title bar without buttons; closed with its OK
+// button only.
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
 
