@@ -35,8 +35,6 @@ void appendRightAligned(std::string& out, std::int64_t value, i32 width)
     out.append(buffer, end);
 }
 
-void writeIndent(std::string& out, std::int64_t number) { out.append(indentWidth(number), ' '); }
-
 // Writes `value` in decimal right-aligned in the `width` characters that
 // end just before `end`, blanks on the left; returns where it starts.
 // (Substitution lines are most of a report: no string is grown for them.)
@@ -197,18 +195,25 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
     std::string& text = line_;
 
     if (number % 10 == 1) {
-        endReportLine();
-        text.clear();
-        writeIndent(text, number);
-        for (std::size_t k = 1; k <= columns; ++k) {
-            text.push_back(' ');
-            appendRightAligned(text, static_cast<i32>(k), width);
+        // The two header rows change only with the indent: kept between blocks.
+        const std::size_t indent = indentWidth(number);
+        if (header_.indent != indent || header_.columns != columns || header_.width != width) {
+            header_ = {indent, columns, width, {}, {}};
+            header_.numbers.assign(indent, ' ');
+            for (std::size_t k = 1; k <= columns; ++k) {
+                header_.numbers.push_back(' ');
+                appendRightAligned(header_.numbers, static_cast<i32>(k), width);
+            }
+            header_.numbers.append("\r\n");
+            header_.rule.assign(indent, ' ');
+            header_.rule.append(columns * static_cast<std::size_t>(width + 1), '-');
+            header_.rule.append("\r\n");
         }
-        writeLine();
-        text.clear();
-        writeIndent(text, number);
-        text.append(columns * static_cast<std::size_t>(width + 1), '-');
-        writeLine();
+        endReportLine();
+        text = header_.numbers;
+        writeEndedLine();
+        text = header_.rule;
+        writeEndedLine();
     }
 
     // An image is a vertex of the target, so it fits its column; anything

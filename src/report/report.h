@@ -60,6 +60,11 @@ private:
 
     std::FILE* file_ = nullptr;
     std::string line_; // the line being written, kept to spare an allocation per line
+    struct BlockHeader {
+        std::size_t indent = 0, columns = 0;
+        i32 width = 0;
+        std::string numbers, rule; // both rows with their line ends
+    } header_;
     bool writeFailed_ = false;
     bool openFailed_ = false;
     int errorNumber_ = 0;
