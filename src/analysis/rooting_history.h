@@ -59,11 +59,12 @@ public:
     // are left alone: root the graph at the last root afterwards.
     void writeRuns(Graph& graph) const;
 
-private:
     // Node k's neighbours in their order at the start: its fixed parent,
     // then its fixed children.
     template <class Visit>
     void forEachNeighbour(i32 k, Visit&& visit) const;
+
+private:
     // The most recent rooting among nodes first .. last-1 (0: none).
     i32 latestIn(i32 first, i32 last) const;
     // The most recent rooting behind neighbour u of node k.

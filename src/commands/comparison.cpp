@@ -14,6 +14,22 @@ namespace qm {
 
 namespace {
 
+// The history's copy of the target as a ball reads it: handles are nodes.
+struct HistoryRows {
+    const RootingHistory& history;
+    static constexpr i32 none = -1;
+    i32 vertexOf(i32 k) const { return history.vertexOf(k); }
+    void children(i32 k, i32 parent, std::vector<i32>& out) const
+    {
+        history.childNodes(k, parent, out, [](i32) { return true; });
+    }
+    template <class F>
+    void neighbours(i32 k, F visit) const
+    {
+        history.forEachNeighbour(k, visit);
+    }
+};
+
 // Whether any target vertex will be rooted: one whose degree is at least
 // the pattern root's.
 bool anyRooted(const Graph& target, i32 minimumDegree)
@@ -63,15 +79,16 @@ void tryTargetRoots(ComparisonRun& run)
         releaseLevels(target); // the first rooting drops them
         history.emplace(target);
     }
-    const auto children = [&](i32 v, i32 parent, std::vector<i32>& out) { history->children(v, parent, out); };
     i32 lastRoot = 0, lastLevelledRoot = 0;
     for (i32 r = 1; r <= target.vertexCount && !run.stopRequested(); ++r) {
         run.targetRoot = r;
         if (target.vertex(r).degree >= run.maxPatternDegree) {
             if (history->heightAsRoot(r) >= run.patternHeight) {
                 lastLevelledRoot = r;
-                if (rowsAtLeast(target, r, rowSizes, scratch))
-                    searchTargetRoot(run, [&](RootedBall& ball) { buildBall(ball, r, run.patternHeight, children); });
+                const HistoryRows rows{*history};
+                const i32 node = history->nodeOf(r);
+                if (rowsAtLeast(rows, node, rowSizes, scratch))
+                    searchTargetRoot(run, [&](RootedBall& ball) { buildBall(ball, node, run.patternHeight, rows); });
             }
             history->recordRooting(r);
             lastRoot = r;

@@ -23,11 +23,7 @@ void preparePattern(ComparisonRun& run)
     run.ui.setStatus(text::preparingTree1);
     run.ui.setProgressMaximum(run.pattern.vertexCount);
     run.patternBall.reset(run.pattern.vertexCount);
-    const Graph& pattern = run.pattern;
-    buildBall(run.patternBall, run.patternRoot, run.patternHeight, [&](i32 v, i32, std::vector<i32>& out) {
-        const auto children = pattern.children(v);
-        out.assign(children.begin(), children.end());
-    });
+    buildBall(run.patternBall, run.patternRoot, run.patternHeight, GraphRows{run.pattern});
     buildParentJars(run.patternJars, run.patternBall, run.jarsLookup);
     step(run.ui, static_cast<i64>(run.patternBall.size()) - 1);
     run.ui.setProgressPosition(0);

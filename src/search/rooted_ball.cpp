@@ -48,32 +48,6 @@ void finishBall(RootedBall& ball)
     }
 }
 
-bool rowsAtLeast(const Graph& tree, i32 root, std::span<const i32> rowSizes, std::vector<i32>& scratch)
-{
-    // scratch holds (vertex, parent) pairs of the row being read, then of
-    // the next one behind them.
-    scratch.assign({root, 0});
-    std::size_t begin = 0;
-    for (std::size_t row = 0; row < rowSizes.size(); ++row) {
-        const std::size_t end = scratch.size();
-        if (static_cast<i64>((end - begin) / 2) < rowSizes[row])
-            return false;
-        if (row + 1 == rowSizes.size())
-            break;
-        for (std::size_t k = begin; k < end; k += 2) {
-            const i32 v = scratch[k];
-            const i32 parent = scratch[k + 1];
-            for (i32 u : tree.run(v))
-                if (u != parent) {
-                    scratch.push_back(u);
-                    scratch.push_back(v);
-                }
-        }
-        begin = end;
-    }
-    return true;
-}
-
 i64 rowBelowCount(const RootedBall& ball, const Graph& tree)
 {
     if (ball.rows() == 0)

@@ -23,6 +23,9 @@ struct RootedBall {
     std::vector<i32> preorder;   // position in depth-first preorder, children in row order
     std::vector<i32> subtreeEnd; // one past the last preorder position of the subtree
     std::vector<i32> localOf;    // by vertex (index v - 1): local number, or -1
+    // Scratch of the build: each local vertex's handle in the tree it was
+    // built from, and one vertex's children.
+    std::vector<i32> handles, found;
 
     std::size_t rows() const { return rowStart.empty() ? 0 : rowStart.size() - 1; }
     std::size_t size() const { return vertices.size(); }
@@ -40,36 +43,69 @@ struct RootedBall {
     void clear();
 };
 
-// Fills `ball` with the rows 0 .. depth-1 below `root`; the children of a
-// vertex come from children(v, parent, out), which lists them in order into
-// `out` (parent is 0 for the root). Iterative.
-template <class Children>
-void buildBall(RootedBall& ball, i32 root, i32 depth, Children&& children);
+// What a ball is built from: a tree whose vertices it names by handles
+// (their numbers, or places in some copy of the tree), with
+//   i32 vertexOf(i32 handle): the vertex number;
+//   void children(i32 handle, i32 parent, std::vector<i32>& out): the
+//     handles of the children in order, the vertex reached from `parent`
+//     (Tree::none for the root);
+//   template <class F> void neighbours(i32 handle, F visit): every
+//     neighbour's handle, in any order.
+
+// A rooted graph read as its runs stand.
+struct GraphRows {
+    const Graph& graph;
+    static constexpr i32 none = 0;
+    i32 vertexOf(i32 v) const { return v; }
+    void children(i32 v, i32, std::vector<i32>& out) const
+    {
+        const auto found = graph.children(v);
+        out.assign(found.begin(), found.end());
+    }
+    template <class F>
+    void neighbours(i32 v, F visit) const
+    {
+        for (i32 u : graph.run(v))
+            visit(u);
+    }
+};
+
+// Fills `ball` with the rows 0 .. depth-1 below the vertex `root` names.
+// Iterative.
+template <class Tree>
+void buildBall(RootedBall& ball, i32 root, i32 depth, const Tree& tree);
 
 // Finishes a ball whose rows, parents and children are filled: levels and
 // preorder positions.
 void finishBall(RootedBall& ball);
 
-// True when every row 0 .. rowSizes.size()-1 of the tree rooted at `root`
-// holds at least rowSizes[L] vertices; stops at the first row that does not.
-// Reads only the rows it needs, in any order.
-bool rowsAtLeast(const Graph& tree, i32 root, std::span<const i32> rowSizes, std::vector<i32>& scratch);
+// True when every row 0 .. rowSizes.size()-1 below `root` holds at least
+// rowSizes[L] vertices; stops at the first row that does not. Reads only the
+// rows it needs, in any order.
+template <class Tree>
+bool rowsAtLeast(const Tree& tree, i32 root, std::span<const i32> rowSizes, std::vector<i32>& scratch);
 
 // The number of vertices on row `depth` below `root`, the row just under the
 // ball's last (counted from degrees; the ball must hold rows 0 .. depth-1).
 i64 rowBelowCount(const RootedBall& ball, const Graph& tree);
 
-template <class Children>
-void buildBall(RootedBall& ball, i32 root, i32 depth, Children&& children)
+template <class Tree>
+void buildBall(RootedBall& ball, i32 root, i32 depth, const Tree& tree)
 {
     ball.clear();
-    ball.root = root;
+    ball.handles.clear();
     if (depth <= 0)
         return;
-    std::vector<i32> found;
-    ball.vertices.push_back(root);
-    ball.parent.push_back(-1);
-    ball.localOf[static_cast<std::size_t>(root - 1)] = 0;
+    std::vector<i32>& found = ball.found;
+    const auto hold = [&](i32 handle, i32 parent) {
+        const i32 v = tree.vertexOf(handle);
+        ball.localOf[static_cast<std::size_t>(v - 1)] = static_cast<i32>(ball.vertices.size());
+        ball.vertices.push_back(v);
+        ball.handles.push_back(handle);
+        ball.parent.push_back(parent);
+    };
+    hold(root, -1);
+    ball.root = ball.vertices.front();
     ball.rowStart.push_back(0);
     ball.rowStart.push_back(1);
     for (i32 row = 1; row < depth; ++row) {
@@ -77,14 +113,11 @@ void buildBall(RootedBall& ball, i32 root, i32 depth, Children&& children)
         const i32 end = ball.rowStart[static_cast<std::size_t>(row)];
         for (i32 u = begin; u < end; ++u) {
             ball.firstChild.push_back(static_cast<i32>(ball.vertices.size()));
-            const i32 v = ball.vertices[static_cast<std::size_t>(u)];
-            children(v, u == 0 ? 0 : ball.vertices[static_cast<std::size_t>(ball.parent[static_cast<std::size_t>(u)])],
-                     found);
-            for (i32 c : found) {
-                ball.localOf[static_cast<std::size_t>(c - 1)] = static_cast<i32>(ball.vertices.size());
-                ball.vertices.push_back(c);
-                ball.parent.push_back(u);
-            }
+            const i32 parent = ball.parent[static_cast<std::size_t>(u)];
+            tree.children(ball.handles[static_cast<std::size_t>(u)],
+                          parent < 0 ? Tree::none : ball.handles[static_cast<std::size_t>(parent)], found);
+            for (i32 c : found)
+                hold(c, u);
         }
         ball.rowStart.push_back(static_cast<i32>(ball.vertices.size()));
     }
@@ -92,6 +125,34 @@ void buildBall(RootedBall& ball, i32 root, i32 depth, Children&& children)
     while (ball.firstChild.size() <= ball.vertices.size())
         ball.firstChild.push_back(static_cast<i32>(ball.vertices.size()));
     finishBall(ball);
+}
+
+template <class Tree>
+bool rowsAtLeast(const Tree& tree, i32 root, std::span<const i32> rowSizes, std::vector<i32>& scratch)
+{
+    // scratch holds (handle, parent's handle) pairs of the row being read,
+    // then of the next one behind them.
+    scratch.assign({root, Tree::none});
+    std::size_t begin = 0;
+    for (std::size_t row = 0; row < rowSizes.size(); ++row) {
+        const std::size_t end = scratch.size();
+        if (static_cast<i64>((end - begin) / 2) < rowSizes[row])
+            return false;
+        if (row + 1 == rowSizes.size())
+            break;
+        for (std::size_t k = begin; k < end; k += 2) {
+            const i32 v = scratch[k];
+            const i32 parent = scratch[k + 1];
+            tree.neighbours(v, [&](i32 u) {
+                if (u != parent) {
+                    scratch.push_back(u);
+                    scratch.push_back(v);
+                }
+            });
+        }
+        begin = end;
+    }
+    return true;
 }
 
 } // namespace qm

@@ -74,4 +74,54 @@ TEST(RootingHistory, ChildrenAndHeightsAsEveryRootingLeavesThem)
     }
 }
 
+// Big parts behind a neighbour are answered from the latest roots or the
+// table of blocks, small ones by a scan: trees of a few thousand vertices,
+// with a hub and a long chain, exercise all three.
+TEST(RootingHistory, BigTreesWithAHubAndAChain)
+{
+    std::mt19937 random(1234);
+    for (int trial = 0; trial < 4; ++trial) {
+        Adjacency tree = randomTree(2000, random);
+        const auto add = [&](i32 parent) {
+            tree.push_back({parent});
+            tree[static_cast<std::size_t>(parent - 1)].push_back(static_cast<i32>(tree.size()));
+            return static_cast<i32>(tree.size());
+        };
+        const i32 hub = std::uniform_int_distribution<i32>(1, 2000)(random);
+        for (int k = 0; k < 300; ++k)
+            add(hub);
+        i32 last = std::uniform_int_distribution<i32>(1, 2000)(random);
+        for (int k = 0; k < 700; ++k)
+            last = add(last);
+        qm::Graph literal = acceptedTree(tree);
+        const i32 size = literal.vertexCount;
+        qm::rootTree(literal, std::uniform_int_distribution<i32>(1, size)(random));
+        const qm::Graph start = literal;
+        qm::RootingHistory history(start);
+
+        // Every vertex in increasing number, as the closed forms root them,
+        // checked at a sample of vertices every few roots.
+        std::vector<i32> children;
+        std::uniform_int_distribution<i32> vertex(1, size);
+        for (i32 r = 1; r <= size; ++r) {
+            qm::rootTree(literal, r);
+            if (r % 97 == 0) {
+                EXPECT_EQ(history.heightAsRoot(r), literal.vertex(r).height) << "root " << r;
+                for (int k = 0; k < 60; ++k) {
+                    const i32 v = k == 0 ? hub : vertex(random);
+                    history.children(v, literal.parent(v), children);
+                    const auto expected = literal.children(v);
+                    EXPECT_EQ(children, std::vector<i32>(expected.begin(), expected.end())) << "root " << r << ", vertex " << v;
+                }
+            }
+            history.recordRooting(r);
+            if (HasFailure())
+                return;
+        }
+        qm::Graph written = start;
+        history.writeRuns(written);
+        EXPECT_EQ(written.foEntries, literal.foEntries);
+    }
+}
+
 } // namespace

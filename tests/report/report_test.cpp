@@ -263,12 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReportFile, HeadersComeBeforeOneElevenTwentyOneNeverTenOrTwenty)
 {
     struct Case {
-        i32 number;
+        std::int64_t number;
         std::size_t indent; // 0: no header
     };
-    const Case cases[] = {{1, 4},   {10, 0},      {11, 5},      {20, 0},       {21, 5},          {91, 5}, {100, 0},
-                          {101, 6}, {1001, 7},    {10001, 8},   {100001, 9},   {1000001, 9},     {99999, 0},
-                          {99991, 8}, {2000000001, 9}};
+    // Numbers run past 2^31: a small pattern in a big tree has billions.
+    const Case cases[] = {{1, 4},          {10, 0},         {11, 5},         {20, 0},         {21, 5},
+                          {91, 5},         {100, 0},        {101, 6},        {1001, 7},       {10001, 8},
+                          {100001, 9},     {1000001, 9},    {99999, 0},      {99991, 8},      {2000000001, 9},
+                          {2147483648, 0}, {2147483651, 9}, {9288503851, 9}, {9288503857, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         std::filesystem::remove(path);
@@ -301,6 +303,19 @@ TEST_F(ReportFile, RecordingASubstitutionCountsWritesAndTells)
     EXPECT_EQ(run.substitutionCount, 2);
     EXPECT_EQ(told, (std::vector<i32>{1, 2}));
     EXPECT_EQ(qmtest::readFile(path), crlf({"", "     1 2 3", "    ------", " 1)  4 1 2 ", " 2)  2 1 4 "}));
+}
+
+TEST_F(ReportFile, TheCountRunsOnPastTwoToTheThirtyOne)
+{
+    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
+    ASSERT_TRUE(run.report.open(path, ui));
+    run.mapping = {4, 1, 2};
+    run.substitutionCount = 2147483647;
+    run.recordSubstitution();
+    run.recordSubstitution();
+    run.report.close();
+    EXPECT_EQ(run.substitutionCount, 2147483649);
+    EXPECT_EQ(qmtest::readFile(path), crlf({" 2147483648)  4 1 2 ", " 2147483649)  4 1 2 "}));
 }
 
 TEST_F(ReportFile, ARunOfTwentyFiveHoursShowsTwentyFiveHours)

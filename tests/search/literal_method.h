@@ -25,10 +25,7 @@ inline void literalTargetRoots(qm::ComparisonRun& run)
                 qm::buildLevels(target);
                 if (qm::levelWidthsFit(run.pattern, target, run.patternHeight))
                     qm::searchTargetRoot(run, [&](qm::RootedBall& ball) {
-                        qm::buildBall(ball, r, run.patternHeight, [&](qm::i32 v, qm::i32, std::vector<qm::i32>& out) {
-                            const auto children = target.children(v);
-                            out.assign(children.begin(), children.end());
-                        });
+                        qm::buildBall(ball, r, run.patternHeight, qm::GraphRows{target});
                     });
             }
         }

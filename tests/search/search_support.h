@@ -55,10 +55,7 @@ inline qm::Graph rootedAt(const Adjacency& adjacency, i32 root)
 inline void fillBall(qm::RootedBall& ball, const qm::Graph& graph, i32 depth)
 {
     ball.reset(graph.vertexCount);
-    qm::buildBall(ball, graph.root, depth, [&](i32 v, i32, std::vector<i32>& out) {
-        const auto children = graph.children(v);
-        out.assign(children.begin(), children.end());
-    });
+    qm::buildBall(ball, graph.root, depth, qm::GraphRows{graph});
 }
 
 

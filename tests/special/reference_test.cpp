@@ -221,6 +221,54 @@ TEST(SpecialReference, StarIntoTreeMatchesRootingAtEveryCentre)
     }
 }
 
+// Targets of a couple of thousand vertices, with a hub and a long chain: the
+// history answers from its latest roots, its table of blocks and scans.
+Runs bigTarget(std::mt19937& random)
+{
+    Runs runs = randomTree(1500, random);
+    const auto add = [&](int parent) {
+        runs.push_back({parent});
+        runs[static_cast<std::size_t>(parent - 1)].push_back(static_cast<int>(runs.size()));
+        return static_cast<int>(runs.size());
+    };
+    const int hub = std::uniform_int_distribution<int>(1, 1500)(random);
+    for (int k = 0; k < 40; ++k)
+        add(add(hub));
+    int last = std::uniform_int_distribution<int>(1, 1500)(random);
+    for (int k = 0; k < 400; ++k)
+        last = add(last);
+    return runs;
+}
+
+TEST(SpecialReference, BigTargetsMatchRootingAtEveryVertex)
+{
+    std::mt19937 random(515);
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        Graph target = qmtest::loadTree(bigTarget(random)).graph;
+        stir(target, random);
+        for (const int p : {4, 6}) {
+            Graph chain = qmtest::loadTree(qmtest::chainRuns(p)).graph;
+            Graph refPattern = chain, refTarget = target;
+            Reference reference(refPattern, refTarget);
+            reference.chainIntoTree();
+            const Outcome outcome = solve(chain, target, solveChainIntoTree);
+            EXPECT_EQ(outcome.found, reference.found) << "chain of " << p;
+            expectSameState(outcome.target, refTarget);
+            target = outcome.target; // the next solution starts from the state this one left
+        }
+        Graph star = qmtest::loadTree(qmtest::starRuns(4, 2)).graph;
+        Graph refPattern = star, refTarget = target;
+        Reference reference(refPattern, refTarget);
+        reference.starIntoTree();
+        const Outcome outcome = solve(star, target, solveStarIntoTree);
+        EXPECT_EQ(outcome.found, reference.found) << "star";
+        expectSameState(outcome.target, refTarget);
+        if (HasFailure())
+            return;
+    }
+}
+
 // A chain of `n` vertices, built directly (a library text would be large).
 Graph bigTree(i32 n, bool extraLeafOnTwo)
 {
