@@ -22,11 +22,17 @@ struct Side {
         run.now = [] { return fixedTime; };
         run.locale = std::locale::classic();
         scene.ui.answers = {qm::MessageAnswer::No};
+        scene.ui.statuses.clear();
+        const int stepsBefore = scene.ui.stepsTaken;
         if (literal)
-            literalComparison(run);
+            rulesSteps = literalComparison(run);
         else
             EXPECT_TRUE(qm::runComparison(run));
+        steps = scene.ui.stepsTaken - stepsBefore;
     }
+    // What the last run stepped the progress bar by, and for the literal
+    // method what the rules say it should.
+    qm::i64 steps = 0, rulesSteps = 0;
     // A pick in the slot's root list: the window re-roots and draws.
     void pick(int slot, i32 root)
     {
@@ -105,6 +111,15 @@ Adjacency treeShaped(i32 n, std::mt19937& random, bool stressed)
     }
 }
 
+// The same status texts in the same order, and the progress steps the
+// rules give.
+void expectSameProgress(const Side& fast, const Side& literal)
+{
+    EXPECT_EQ(fast.scene.ui.statuses, literal.scene.ui.statuses);
+    EXPECT_EQ(literal.steps, literal.rulesSteps);
+    EXPECT_EQ(fast.steps, literal.steps);
+}
+
 void checkPair(const Adjacency& patternTree, const Adjacency& targetTree, std::mt19937& random)
 {
     // Report names unique to the test, which ctest may run beside others.
@@ -129,10 +144,12 @@ void checkPair(const Adjacency& patternTree, const Adjacency& targetTree, std::m
             const int patternSlot = choice == 2 ? 1 : 2;
             fast.compare(patternSlot, false);
             literal.compare(patternSlot, true);
+            expectSameProgress(fast, literal);
         }
     }
     fast.compare(1, false);
     literal.compare(1, true);
+    expectSameProgress(fast, literal);
     EXPECT_EQ(fast.scene.reportText(), literal.scene.reportText());
     expectSameGraph(fast.graph(1), literal.graph(1), "graph 1");
     expectSameGraph(fast.graph(2), literal.graph(2), "graph 2");
