@@ -54,7 +54,9 @@ bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const st
     if (p < 2)
         return true;
     std::vector<i32>& image = run.mapping;
-    auto& [children, path, tried] = walk;
+    std::vector<std::vector<i32>>& children = walk.children;
+    std::vector<i32>& path = walk.path;
+    std::vector<std::size_t>& tried = walk.tried;
     // The children of the node under chain vertex `depth` that can carry the
     // rest of the chain from chain[depth + 1] on.
     const auto listChildren = [&](std::size_t depth) {
