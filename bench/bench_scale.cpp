@@ -113,6 +113,17 @@ double rewriteSeconds(const fs::path& from, const fs::path& to)
     return elapsed;
 }
 
+// Both libraries opened and their graphs chosen, as the batch command does.
+void choosePair(qm::Workspace& workspace, const std::string& patternLibrary, const std::string& targetLibrary,
+                qm::UserInterface& ui)
+{
+    for (const std::string& library : {patternLibrary, targetLibrary}) {
+        const int slot = qm::openLibrary(workspace, library, ui);
+        qm::chooseGraph(workspace, slot, 1, ui);
+        qm::buildLevels(workspace.graph(slot)); // as the picture does
+    }
+}
+
 void runAgainstLimit(benchmark::State& state, const std::string& pattern)
 {
     const i32 n = static_cast<i32>(state.range(0));
@@ -123,11 +134,7 @@ void runAgainstLimit(benchmark::State& state, const std::string& pattern)
         state.PauseTiming();
         OverwritingInterface ui;
         qm::Workspace workspace;
-        for (const std::string& library : {patternLibrary, targetLibrary}) {
-            const int slot = qm::openLibrary(workspace, library, ui);
-            qm::chooseGraph(workspace, slot, 1, ui);
-            qm::buildLevels(workspace.graph(slot)); // as the picture does
-        }
+        choosePair(workspace, patternLibrary, targetLibrary, ui);
         workspace.reportPath = report.string();
         qm::ComparisonRun run(workspace, ui, workspace.graph(1), workspace.graph(2));
         state.ResumeTiming();
@@ -162,11 +169,7 @@ void NoFit19(benchmark::State& state)
         state.PauseTiming();
         OverwritingInterface ui;
         qm::Workspace workspace;
-        for (const std::string& library : {patternLibrary, targetLibrary}) {
-            const int slot = qm::openLibrary(workspace, library, ui);
-            qm::chooseGraph(workspace, slot, 1, ui);
-            qm::buildLevels(workspace.graph(slot));
-        }
+        choosePair(workspace, patternLibrary, targetLibrary, ui);
         workspace.reportPath = (folder() / "nofit.rep").string();
         qm::ComparisonRun run(workspace, ui, workspace.graph(1), workspace.graph(2));
         state.ResumeTiming();
