@@ -1,16 +1,39 @@
 #include "backtracking.h"
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
 
 std::size_t at(i32 v) { return static_cast<std::size_t>(v - 1); }
 
+// An internal pattern vertex with what taking its image reads: the child
+// whose image's parent it takes, and every child.
+struct Internal {
+    i32 vertex;
+    i32 first;
+    std::span<const i32> children;
+};
+
 struct Search {
+    Search(ComparisonRun& r, i32 deepestLevel) : run(r), pattern(r.pattern), deepest(deepestLevel)
+    {
+        // By level L: the internal vertices of level L - 1, in row order.
+        internalsAbove.resize(static_cast<std::size_t>(std::max(deepest, 0)) + 1);
+        for (i32 level = 1; level <= deepest; ++level)
+            for (i32 u : row(level - 1))
+                if (isInternal(u)) {
+                    const auto entries = pattern.run(u);
+                    internalsAbove[static_cast<std::size_t>(level)].push_back(
+                        {u, entries.size() >= 2 ? entries[1] : entries[0], pattern.children(u)});
+                }
+    }
+
     ComparisonRun& run;
-    const Graph& pattern = run.pattern;
-    const Graph& target = run.target;
+    const Graph& pattern;
     const i32 deepest;
+    std::vector<std::vector<Internal>> internalsAbove;
 
     std::span<const i32> leaves(i32 level) const { return pattern.levelLeaves[static_cast<std::size_t>(level)]; }
     std::span<const i32> row(i32 level) const { return pattern.levels[static_cast<std::size_t>(level)]; }
@@ -68,22 +91,18 @@ i32 Search::nextCandidate(i32 level, std::size_t position)
 // refused and nothing stays mapped.
 bool Search::mapInternalVertices(i32 level)
 {
-    const auto above = row(level - 1);
-    for (std::size_t k = 0; k < above.size(); ++k) {
-        const i32 u = above[k];
-        if (!isInternal(u))
-            continue;
-        const auto entries = pattern.run(u);
-        const i32 first = entries.size() >= 2 ? entries[1] : entries[0];
-        const i32 image = targetParent(mapping(first));
+    const auto& internals = internalsAbove[static_cast<std::size_t>(level)];
+    for (std::size_t k = 0; k < internals.size(); ++k) {
+        const Internal& u = internals[k];
+        const i32 image = targetParent(mapping(u.first));
         bool fits = !used(image);
-        for (i32 child : pattern.children(u))
-            fits = fits && targetParent(mapping(child)) == image;
+        for (std::size_t c = 0; fits && c < u.children.size(); ++c)
+            fits = targetParent(mapping(u.children[c])) == image;
         if (!fits) {
             unmapFirst(level, k);
             return false;
         }
-        mapping(u) = image;
+        mapping(u.vertex) = image;
         used(image) = 1;
     }
     return true;
@@ -91,17 +110,15 @@ bool Search::mapInternalVertices(i32 level)
 
 void Search::unmapFirst(i32 level, std::size_t count)
 {
-    const auto above = row(level - 1);
+    const auto& internals = internalsAbove[static_cast<std::size_t>(level)];
     for (std::size_t k = 0; k < count; ++k) {
-        const i32 u = above[k];
-        if (!isInternal(u))
-            continue;
-        used(mapping(u)) = 0;
-        mapping(u) = 0;
+        i32& image = mapping(internals[k].vertex);
+        used(image) = 0;
+        image = 0;
     }
 }
 
-void Search::unmapInternalVertices(i32 level) { unmapFirst(level, row(level - 1).size()); }
+void Search::unmapInternalVertices(i32 level) { unmapFirst(level, internalsAbove[static_cast<std::size_t>(level)].size()); }
 
 // The nesting of the search (a level, then each leaf of it in turn, then the
 // level above) is fixed by the pattern, so the current level and leaf say
@@ -180,6 +197,6 @@ void Search::searchLevel()
 
 } // namespace
 
-void searchLevel(ComparisonRun& run, i32 level) { Search{run, run.pattern, run.target, level}.searchLevel(); }
+void searchLevel(ComparisonRun& run, i32 level) { Search(run, level).searchLevel(); }
 
 } // namespace qm

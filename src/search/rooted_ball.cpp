@@ -22,11 +22,15 @@ void RootedBall::clear()
     level.clear();
     preorder.clear();
     subtreeEnd.clear();
+    parentVertex.clear();
 }
 
 void finishBall(RootedBall& ball)
 {
     const std::size_t n = ball.size();
+    ball.parentVertex.resize(n);
+    for (std::size_t u = 0; u < n; ++u)
+        ball.parentVertex[u] = u == 0 ? 0 : ball.vertices[static_cast<std::size_t>(ball.parent[u])];
     ball.level.resize(n);
     for (std::size_t row = 0; row < ball.rows(); ++row)
         std::fill(ball.level.begin() + ball.rowStart[row], ball.level.begin() + ball.rowStart[row + 1],

@@ -22,6 +22,7 @@ struct RootedBall {
     std::vector<i32> level;
     std::vector<i32> preorder;   // position in depth-first preorder, children in row order
     std::vector<i32> subtreeEnd; // one past the last preorder position of the subtree
+    std::vector<i32> parentVertex; // the parent's vertex number, 0 for the root
     std::vector<i32> localOf;    // by vertex (index v - 1): local number, or -1
     // Scratch of the build: each local vertex's handle in the tree it was
     // built from, and one vertex's children.
@@ -35,7 +36,7 @@ struct RootedBall {
     }
     i32 local(i32 v) const { return localOf[static_cast<std::size_t>(v - 1)]; }
     // The vertex number of v's parent (v held and not the root).
-    i32 parentOf(i32 v) const { return vertices[static_cast<std::size_t>(parent[static_cast<std::size_t>(local(v))])]; }
+    i32 parentOf(i32 v) const { return parentVertex[static_cast<std::size_t>(local(v))]; }
 
     // Makes the map ready for a tree of n vertices and holds nothing.
     void reset(i32 vertexCount);
