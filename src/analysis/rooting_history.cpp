@@ -119,7 +119,12 @@ i32 RootingHistory::latestBehind(i32 k, i32 u) const
     const bool up = u == record(k).parent;
     const i32 first = up ? k : u;
     const i32 last = record(first).end;
+    const auto n = static_cast<i32>(latest_.size());
+    // A small subtree is read whole; a middling one rarely holds a recent
+    // root, so the table answers at once.
     if (!up && last - first <= 2 * blockSize)
+        return latestIn(first, last);
+    if (!up && last - first < n / 8)
         return latestIn(first, last);
     for (i32 back = 0; back < recentCount && back < rootings_; ++back) {
         const i32 node = recent_[(rootings_ - back) % recentCount];
@@ -143,8 +148,16 @@ void RootingHistory::orderByLatest(i32 k, std::vector<i32>& out) const
     if (!moved)
         return;
     // The latest rootings first; neighbours never towards a root keep their
-    // order from the start behind them.
-    std::stable_sort(stamped_.begin(), stamped_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // order from the start behind them. Most vertices have a few children:
+    // an insertion sort, which is stable, needs no buffer.
+    const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
+    if (stamped_.size() <= 16) {
+        for (std::size_t i = 1; i < stamped_.size(); ++i)
+            for (std::size_t j = i; j > 0 && later(stamped_[j], stamped_[j - 1]); --j)
+                std::swap(stamped_[j], stamped_[j - 1]);
+    } else {
+        std::stable_sort(stamped_.begin(), stamped_.end(), later);
+    }
     out.clear();
     for (const auto& [latest, u] : stamped_)
         out.push_back(u);
