@@ -82,6 +82,11 @@ int compareCommand(const CompareCommand& command, Environment& environment)
     if (const std::string why = reportOpenError(workspace.reportPath); !why.empty())
         return fail("cannot write the report " + workspace.reportPath + ": " + why);
 
+    if (stopSignalled()) {
+        environment.err << program << ": stopped before the comparison started; no report was written\n";
+        return exitStopped;
+    }
+
     ComparisonRun run(workspace, ui, pattern, target);
     if (environment.now)
         run.now = environment.now;
@@ -101,6 +106,11 @@ int compareCommand(const CompareCommand& command, Environment& environment)
         return fail((run.report.openFailed() ? "cannot write the report " : "writing the report ")
                     + workspace.reportPath + (run.report.openFailed() ? "" : " failed")
                     + (run.report.errorNumber() != 0 ? std::string(": ") + std::strerror(run.report.errorNumber()) : ""));
+    if (run.stopped) {
+        environment.err << program << ": the comparison was stopped; " << run.substitutionCount
+                        << " substitutions were written to " << workspace.reportPath << '\n';
+        return exitStopped;
+    }
     environment.out << run.substitutionCount << " substitutions\n";
     return exitSuccess;
 }

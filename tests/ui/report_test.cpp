@@ -26,7 +26,7 @@ QString fileText(const QString& path)
     return QString::fromUtf8(file.readAll()).replace("\r\n", "\n");
 }
 
-QString reportText(const WindowFixture& f) { return f.find<QPlainTextEdit>("reReport")->toPlainText(); }
+QString reportText(const WindowFixture& f) { return f.reportText(); }
 
 } // namespace
 
