@@ -188,14 +188,20 @@ qint64 ReportView::offsetAt(QPoint point) const
     const QString text = text_.decode(line.bytes);
     const QFontMetrics metrics = fontMetrics();
     const int x = point.x() - line.x;
-    int width = 0;
-    qsizetype chars = 0;
-    for (; chars < text.size(); ++chars) {
-        const int advance = metrics.horizontalAdvance(text.at(chars));
-        if (width + advance / 2 >= x)
-            break;
-        width += advance;
+    // The character boundary nearest to x; widths of whole prefixes, as
+    // painted.
+    const auto widthOf = [&](qsizetype chars) { return metrics.horizontalAdvance(text.left(chars)); };
+    qsizetype low = 0, high = text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (widthOf(middle) < x)
+            low = middle + 1;
+        else
+            high = middle;
     }
+    qsizetype chars = low;
+    if (chars > 0 && x - widthOf(chars - 1) < widthOf(chars) - x)
+        --chars;
     return std::min(line.end, line.shownFrom + text_.encodedSize(QStringView(text).left(chars)));
 }
 
