@@ -101,11 +101,6 @@ MainWindow::MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     createMenus();
     createStatusBar();
 
-    odOpen = new QFileDialog(this, text::openDialogTitle);
-    odOpen->setObjectName(QStringLiteral("odOpen"));
-    odOpen->setFileMode(QFileDialog::ExistingFile);
-    odOpen->setAcceptMode(QFileDialog::AcceptOpen);
-
     setFixedSize(clientWidth, menuBar()->sizeHint().height() + clientHeight);
     if (QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
@@ -440,10 +435,16 @@ void MainWindow::updateCommands()
 
 std::optional<QString> MainWindow::askFile(const QString& filter, const std::string& folder, const QString& extension)
 {
-    odOpen->setNameFilter(filter);
-    odOpen->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
-    odOpen->setDefaultSuffix(extension);
-    return dialogs_.openFile(*odOpen);
+    // Made for each use: a dialog kept between uses would go on watching its
+    // folder, and a report written there would wake it for every line.
+    QFileDialog odOpen(this, text::openDialogTitle);
+    odOpen.setObjectName(QStringLiteral("odOpen"));
+    odOpen.setFileMode(QFileDialog::ExistingFile);
+    odOpen.setAcceptMode(QFileDialog::AcceptOpen);
+    odOpen.setNameFilter(filter);
+    odOpen.setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+    odOpen.setDefaultSuffix(extension);
+    return dialogs_.openFile(odOpen);
 }
 
 void MainWindow::showFileError(const QString& message)

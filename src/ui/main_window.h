@@ -10,7 +10,6 @@
 #include <optional>
 
 class QAction;
-class QFileDialog;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -104,7 +103,8 @@ private:
     // What the running comparison last set, in the status bar and progress bar.
     void showRunState(RunInterface& run);
 
-    // odOpen, prepared for one command; nothing when cancelled.
+    // The file-open dialog odOpen, prepared for one command and shown; the
+    // chosen file, or nothing when cancelled.
     std::optional<QString> askFile(const QString& filter, const std::string& folder, const QString& extension);
     void showFileError(const QString& message);
     void repaintProgress();
@@ -123,7 +123,6 @@ private:
     QStatusBar* sbBar = nullptr;
     QProgressBar* pbProgress = nullptr;
     QPushButton* bStop = nullptr;
-    QFileDialog* odOpen = nullptr;
     AboutBox* aboutBox_ = nullptr;
 
     QAction* miFile = nullptr;
