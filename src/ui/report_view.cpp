@@ -299,8 +299,10 @@ void ReportView::wheelEvent(QWheelEvent* event)
 
 void ReportView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
     setFocus(Qt::MouseFocusReason);
     caret_ = offsetAt(event->position().toPoint());
     if (!(event->modifiers() & Qt::ShiftModifier))
@@ -310,8 +312,10 @@ void ReportView::mousePressEvent(QMouseEvent* event)
 
 void ReportView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton))
-        return QAbstractScrollArea::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
     const QPoint point = event->position().toPoint();
     // Dragging past an edge scrolls, so a selection can reach beyond the view.
     if (point.y() < 0)
@@ -324,8 +328,10 @@ void ReportView::mouseMoveEvent(QMouseEvent* event)
 
 void ReportView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QAbstractScrollArea::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard->supportsSelection() && anchor_ != caret_ && selectionEnd() - selectionStart() <= copyLimit)
         clipboard->setText(selectedText(), QClipboard::Selection);

@@ -11,9 +11,10 @@ namespace qm::ui {
 // A read-only plain-text view over a report of any size (reReport). Only the
 // lines in sight are read, so a huge file appears at once and costs no more
 // memory than a small one. The vertical scroll bar stands for byte offsets;
-// line starts are found by scanning near the position. It scrolls by
-// keyboard, wheel and scroll bars, selects with the mouse and copies the
-// selection, as a read-only text view does.
+// line starts are found by scanning near the position, and the horizontal
+// range grows to the widest line seen so far. It scrolls by keyboard, wheel
+// and scroll bars, selects with the mouse and copies the selection, as a
+// read-only text view does.
 class ReportView : public QAbstractScrollArea {
     Q_OBJECT
 public:
