@@ -156,7 +156,7 @@ void RunTest::onlyStopIsAvailableDuringARun()
     QCOMPARE(during, QStringList());
     QVERIFY(editorReadOnly);
     QVERIFY(stopOffered);
-    QVERIFY(f.dialogs.fileRequests.size() == 2); // the two libraries before the run
+    QCOMPARE(f.dialogs.fileRequests.size(), 2); // the two libraries before the run
     QCOMPARE(fileText(f.workFolder() + "report.rep").count("[New Section]"), 1);
     QCOMPARE(f.labelText("lbChosen1"), QStringLiteral("Chosen graph: Spider7"));
 
