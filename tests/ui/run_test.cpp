@@ -113,6 +113,7 @@ void RunTest::stopEndsTheRunWithAClosedSection()
     QFETCH(QString, how);
     WindowFixture f;
     f.window->show();
+    f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     runSpiders(f, [&] {
         if (how == "Esc")
