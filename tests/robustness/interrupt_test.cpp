@@ -25,14 +25,15 @@ protected:
         RobustTest::SetUp();
         library = at("spiders.drg");
         writeFile(library, spiders);
+        out = at("out.txt");
+        err = at("err.txt");
     }
     std::vector<std::string> compare(const std::string& report) const
     {
         return {QM_CLI_PROGRAM, "compare", library, "1", library, "2", "--report", report};
     }
 
-    std::string library;
-    std::string out = at("out.txt"), err = at("err.txt");
+    std::string library, out, err;
 };
 
 std::vector<std::string> crlfLines(const std::string& text)
