@@ -40,6 +40,8 @@ ReportView::ReportView(QWidget* parent) : QAbstractScrollArea(parent)
     horizontalScrollBar()->setSingleStep(20);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &ReportView::onVerticalAction);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportView::onVerticalValue);
+    // The bar's own wheel handling would move by bytes, not lines.
+    verticalScrollBar()->installEventFilter(this);
     reset();
 }
 
@@ -160,6 +162,15 @@ void ReportView::onVerticalValue(int value)
 }
 
 void ReportView::scrollContentsBy(int, int) { viewport()->update(); }
+
+bool ReportView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == verticalScrollBar() && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
 
 ReportView::ShownLine ReportView::shownLine(qint64 start) const
 {

@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QWheelEvent>
 
@@ -297,6 +298,11 @@ void ReportTest::aHugeReportIsShownWithoutACopy()
     QApplication::sendEvent(view->viewport(), &notch);
     const QString wheeled = " " + QString::number(QApplication::wheelScrollLines() - 1) + ")  ";
     QVERIFY2(view->visibleLines().value(0).startsWith(wheeled), qPrintable(view->visibleLines().value(0)));
+    // Over the scroll bar too the wheel moves by lines, back up to the second.
+    QWheelEvent back(QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->verticalScrollBar(), &back);
+    QCOMPARE(view->topOffset(), 2);
 
     QVERIFY2(view->heldBytes() < (1 << 20), qPrintable(QString::number(view->heldBytes())));
     const qint64 grown = residentBytes() - before;
