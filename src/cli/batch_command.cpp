@@ -46,8 +46,11 @@ std::string usageText()
            "  --overwrite        start an existing report anew; without it the new section\n"
            "                     is appended\n"
            "\n"
+           "Ctrl-C (SIGINT) or SIGTERM stops a comparison after the substitution it is\n"
+           "writing; the section is closed as usual, with a line saying it was stopped.\n"
+           "\n"
            "Exit status: 0 done, 1 the command could not be carried out, 2 bad arguments\n"
-           "(or a session line that does not parse).\n";
+           "(or a session line that does not parse), 130 the comparison was stopped.\n";
 }
 
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment)

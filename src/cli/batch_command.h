@@ -36,6 +36,8 @@ struct Environment {
 inline constexpr int exitSuccess = 0;
 inline constexpr int exitFailure = 1;
 inline constexpr int exitUsage = 2;
+// The comparison was stopped by SIGINT or SIGTERM (128 + SIGINT, as shells do).
+inline constexpr int exitStopped = 130;
 
 // Runs `quillmore-cli` with `args` (the program name left out):
 //   list LIBRARY
@@ -48,7 +50,8 @@ inline constexpr int exitUsage = 2;
 // It does what a user does in the window, over the same engine calls, and
 // returns the exit code: 0 done, 1 the command could not be carried out
 // (said on err; compare then writes no report), 2 bad arguments (usage on
-// err) or a session line that does not parse.
+// err) or a session line that does not parse, 130 a comparison was stopped
+// (said on err, its section closed).
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment);
 
 std::string usageText();

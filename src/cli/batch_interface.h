@@ -13,7 +13,15 @@ namespace qm::cli {
 
 inline constexpr std::string_view program = "quillmore-cli";
 
-// Messages to stderr, the overwrite question answered by --overwrite.
+// From now on SIGINT and SIGTERM ask the running comparison to stop (a
+// second one ends the program at once), and a write past a file-size limit
+// fails like a full disk instead of killing the program.
+void catchStopSignals();
+// True once SIGINT or SIGTERM has arrived since catchStopSignals().
+bool stopSignalled();
+
+// Messages to stderr, the overwrite question answered by --overwrite, a stop
+// asked for by a signal.
 class BatchInterface : public UserInterface {
 public:
     BatchInterface(std::ostream& err, bool overwrite) : err_(err), overwrite_(overwrite) {}
@@ -31,6 +39,7 @@ public:
     void setProgressPosition(int) override {}
     void stepProgress(int) override {}
     void requestTermination() override { terminated_ = true; }
+    bool stopRequested() override { return stopSignalled(); }
 
     bool terminated() const { return terminated_; }
 

@@ -152,6 +152,9 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
     if (const std::string why = reportOpenError(workspace_.reportPath); !why.empty())
         return ActionFailure{"cannot write the report " + workspace_.reportPath + ": " + why};
 
+    if (stopSignalled())
+        return ActionFailure{"stopped before the comparison started; no report was written", exitStopped};
+
     BatchInterface ui(environment_.err, overwrite);
     ComparisonRun run(workspace_, ui, pattern, target);
     if (environment_.now)
@@ -174,6 +177,10 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
                              + (run.report.errorNumber() != 0
                                     ? std::string(": ") + std::strerror(run.report.errorNumber())
                                     : "")};
+    if (run.stopped)
+        return ActionFailure{"the comparison was stopped; " + std::to_string(run.substitutionCount)
+                                 + " substitutions were written to " + workspace_.reportPath,
+                             exitStopped};
     environment_.out << run.substitutionCount << " substitutions" << std::endl;
     return std::nullopt;
 }

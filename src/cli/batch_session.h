@@ -12,6 +12,7 @@ namespace qm::cli {
 // already (memory ran out: the interface has said so).
 struct ActionFailure {
     std::string problem;
+    int exitCode = exitFailure;
 };
 
 // Nothing when the action was carried out.

@@ -6,7 +6,9 @@ namespace qm::cli {
 
 int exitCodeOf(const ActionFailure& failure, Environment& environment)
 {
-    return failure.problem.empty() ? exitFailure : Failure(environment.err)(failure.problem);
+    if (!failure.problem.empty())
+        environment.err << program << ": " << failure.problem << '\n';
+    return failure.exitCode;
 }
 
 ActionResult choosePair(BatchSession& session, const CompareCommand& command)

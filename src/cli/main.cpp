@@ -1,4 +1,5 @@
 #include "batch_command.h"
+#include "batch_interface.h"
 
 #include <iostream>
 #include <string>
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     qm::cli::Environment environment(std::cout, std::cerr);
     environment.errIsTerminal = QM_STDERR_IS_TERMINAL;
+    qm::cli::catchStopSignals();
     return qm::cli::runBatchCommand(args, environment);
 }

@@ -76,7 +76,7 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
         if (const auto failure = carryOut(line, session)) {
             if (!failure->problem.empty())
                 environment.err << where << failure->problem << '\n';
-            return exitFailure;
+            return failure->exitCode;
         }
     }
     if (script.bad())

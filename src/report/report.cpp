@@ -123,6 +123,7 @@ bool ReportWriter::open(const std::string& path, UserInterface& ui)
     writeFailed_ = false;
     openFailed_ = false;
     errorNumber_ = 0;
+    startOffset_ = 0;
     std::error_code error;
     if (std::filesystem::is_fifo(path, error)) {
         errno = ENXIO;
@@ -144,9 +145,14 @@ bool ReportWriter::open(const std::string& path, UserInterface& ui)
     } else {
         file_ = std::fopen(path.c_str(), truncate ? "wb" : "ab");
     }
-    if (file_ == nullptr)
+    if (file_ == nullptr) {
         fail(openFailed_);
-    return file_ != nullptr;
+        return false;
+    }
+    // Appends go to the end of the file, wherever the stream stands.
+    const auto size = std::filesystem::file_size(path, error);
+    startOffset_ = error ? 0 : static_cast<std::int64_t>(size);
+    return true;
 }
 
 void ReportWriter::write(std::string_view text)

@@ -37,6 +37,10 @@ public:
     // The system's error number of the first failure since open(); 0 when
     // none, or when the system gave none.
     int errorNumber() const { return errorNumber_; }
+    // Where the lines of the last open() begin in the file: its size then
+    // (0 for a new or emptied file), so a viewer can show what this run
+    // wrote. Outlives close().
+    std::int64_t startOffset() const { return startOffset_; }
 
     // Writes `text` and ends the line.
     void line(std::string_view text);
@@ -68,6 +72,7 @@ private:
     bool writeFailed_ = false;
     bool openFailed_ = false;
     int errorNumber_ = 0;
+    std::int64_t startOffset_ = 0;
 };
 
 // Opens the report at workspace.reportPath (with the overwrite question) and

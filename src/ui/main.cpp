@@ -6,10 +6,16 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <csignal>
 #include <exception>
 
 int main(int argc, char* argv[])
 {
+#if defined(SIGXFSZ)
+    // A report that reaches a file-size limit fails its write, which the
+    // window then tells, instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     qm::Workspace workspace;
     QApplication app(argc, argv);
     QApplication::setApplicationName(qm::ui::text::appTitle);

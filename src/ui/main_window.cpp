@@ -7,6 +7,7 @@
 #include "editor_page.h"
 #include "program_icon.h"
 #include "report_page.h"
+#include "run_interface.h"
 #include "slot_panel.h"
 #include "window_texts.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusTipEvent>
@@ -99,11 +101,6 @@ MainWindow::MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     createActions();
     createMenus();
     createStatusBar();
-
-    odOpen = new QFileDialog(this, text::openDialogTitle);
-    odOpen->setObjectName(QStringLiteral("odOpen"));
-    odOpen->setFileMode(QFileDialog::ExistingFile);
-    odOpen->setAcceptMode(QFileDialog::AcceptOpen);
 
     setFixedSize(clientWidth, menuBar()->sizeHint().height() + clientHeight);
     if (QScreen* display = screen())
@@ -190,6 +187,11 @@ void MainWindow::createActions()
     connect(miG1_G2, &QAction::triggered, this, &MainWindow::miG1_G2Click);
     miG2_G1 = named(new QAction(text::menuG2G1, this), QStringLiteral("miG2_G1"));
     connect(miG2_G1, &QAction::triggered, this, &MainWindow::miG2_G1Click);
+    miStop = named(new QAction(text::menuStop, this), QStringLiteral("miStop"), QKeySequence(Qt::Key_Escape));
+    miStop->setVisible(false);
+    connect(miStop, &QAction::triggered, this, &MainWindow::miStopClick);
+    // Esc works wherever the focus is in the window.
+    addAction(miStop);
 
     miAbout = named(new QAction(text::menuAbout, this), QStringLiteral("miAbout"), QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(miAbout, &QAction::triggered, this, &MainWindow::miAboutClick);
@@ -224,7 +226,7 @@ void MainWindow::createMenus()
     miRunComp->setEnabled(false);
     miG1_G2->setEnabled(false);
     miG2_G1->setEnabled(false);
-    toolsMenu_->addAction(miRunComp);
+    toolsMenu_->addActions({miRunComp, miStop});
 
     helpMenu_ = new QMenu(text::menuHelp, bar);
     miHelp = submenu(helpMenu_, QStringLiteral("miHelp"));
@@ -251,6 +253,13 @@ void MainWindow::createStatusBar()
     pbProgress->setTextVisible(false);
     pbProgress->setToolTip(text::progressHint);
     pbProgress->setStatusTip(text::progressHint);
+
+    bStop = new QPushButton(text::stopButton, sbBar);
+    bStop->setObjectName(QStringLiteral("bStop"));
+    bStop->setGeometry(342, 1, 54, statusHeight - 2);
+    bStop->setFocusPolicy(Qt::NoFocus);
+    bStop->hide();
+    connect(bStop, &QPushButton::clicked, this, &MainWindow::miStopClick);
 }
 
 void MainWindow::Create()
@@ -269,6 +278,14 @@ void MainWindow::Closing() { releaseWorkspace(workspace_); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The run uses the graphs that closing releases: it is stopped, and the
+    // window closes once it has ended.
+    if (run_) {
+        closeRequested_ = true;
+        run_->stop();
+        event->ignore();
+        return;
+    }
     Closing();
     event->accept();
 }
@@ -376,16 +393,35 @@ void MainWindow::command(const std::function<void()>& work)
     if (terminationRequested_) {
         close();
         QCoreApplication::quit();
+    } else if (closeRequested_) {
+        closeRequested_ = false;
+        close();
     }
 }
 
 void MainWindow::updateCommands()
 {
-    miOpLib->setEnabled(!(workspace_.loaded(1) && workspace_.loaded(2)));
+    // During a run only Stop is offered: every other command could read or
+    // change the graphs the run is using.
+    const bool idle = run_ == nullptr;
+    miStop->setVisible(!idle);
+    bStop->setVisible(!idle);
+    for (QAction* action : {miOpRep, miEdLib, miExit, miAbout})
+        action->setEnabled(idle);
+    editorPage_->mmEditor->setReadOnly(!idle);
+
+    miOpLib->setEnabled(idle && !(workspace_.loaded(1) && workspace_.loaded(2)));
     for (int slot = 1; slot <= 2; ++slot) {
-        panel(slot).bClear->setEnabled(workspace_.loaded(slot));
-        panel(slot).bChoose->setEnabled(chooseEnabled_[static_cast<std::size_t>(slot - 1)]);
-        panel(slot).cbRoot->setEnabled(workspace_.state(slot) == GraphState::Accepted);
+        panel(slot).lvContents->setEnabled(idle);
+        panel(slot).bClear->setEnabled(idle && workspace_.loaded(slot));
+        panel(slot).bChoose->setEnabled(idle && chooseEnabled_[static_cast<std::size_t>(slot - 1)]);
+        panel(slot).cbRoot->setEnabled(idle && workspace_.state(slot) == GraphState::Accepted);
+    }
+    miSave->setEnabled(idle && saveEnabled_);
+    if (!idle) {
+        for (QAction* action : {miRunComp, miG1_G2, miG2_G1})
+            action->setEnabled(false);
+        return;
     }
     const bool both = bothAccepted(workspace_);
     miRunComp->setEnabled(both);
@@ -397,15 +433,20 @@ void MainWindow::updateCommands()
         miG1_G2->setEnabled(size1 <= size2);
         miG2_G1->setEnabled(size1 >= size2);
     }
-    miSave->setEnabled(saveEnabled_);
 }
 
 std::optional<QString> MainWindow::askFile(const QString& filter, const std::string& folder, const QString& extension)
 {
-    odOpen->setNameFilter(filter);
-    odOpen->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
-    odOpen->setDefaultSuffix(extension);
-    return dialogs_.openFile(*odOpen);
+    // Made for each use: a dialog kept between uses would go on watching its
+    // folder, and a report written there would wake it for every line.
+    QFileDialog odOpen(this, text::openDialogTitle);
+    odOpen.setObjectName(QStringLiteral("odOpen"));
+    odOpen.setFileMode(QFileDialog::ExistingFile);
+    odOpen.setAcceptMode(QFileDialog::AcceptOpen);
+    odOpen.setNameFilter(filter);
+    odOpen.setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+    odOpen.setDefaultSuffix(extension);
+    return dialogs_.openFile(odOpen);
 }
 
 void MainWindow::showFileError(const QString& message)

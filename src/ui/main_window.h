@@ -10,9 +10,9 @@
 #include <optional>
 
 class QAction;
-class QFileDialog;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTreeView;
@@ -22,15 +22,18 @@ namespace qm::ui {
 class AboutBox;
 class EditorPage;
 class ReportPage;
+class RunInterface;
 class SlotPanel;
 
 // fmMain: the menu, the four pages, the status text and the progress bar,
 // over the program's one Workspace. It is the engine's UserInterface.
 //
 // Handlers carry the names of the components and events they serve. Each
-// command runs to its end before the next event is taken; engine calls run
+// command runs to its end before the next command is taken; engine calls run
 // under guardMemory, and after a command that ran out of memory the window
-// closes, which ends the application.
+// closes, which ends the application. A comparison runs on a thread of its
+// own while the window goes on repainting; until it ends, Stop (Esc) is the
+// only command available, and closing the window stops it first.
 class MainWindow : public QMainWindow, public UserInterface {
     Q_OBJECT
 public:
@@ -62,6 +65,7 @@ public slots:
     void miG1_G2Click();
     void miG2_G1Click();
     void miOpRepClick();
+    void miStopClick();
 
     void miEdLibClick();
     void mmEditorChange();
@@ -94,9 +98,13 @@ private:
     void clear(int slot);
     void unloadGraphInterface(int slot);
     void compare(int patternSlot);
-    void showReport();
+    // Shows the report at reportPath, from the line that holds byte `offset`.
+    void showReport(qint64 offset = 0);
+    // What the running comparison last set, in the status bar and progress bar.
+    void showRunState(RunInterface& run);
 
-    // odOpen, prepared for one command; nothing when cancelled.
+    // The file-open dialog odOpen, prepared for one command and shown; the
+    // chosen file, or nothing when cancelled.
     std::optional<QString> askFile(const QString& filter, const std::string& folder, const QString& extension);
     void showFileError(const QString& message);
     void repaintProgress();
@@ -114,7 +122,7 @@ private:
     EditorPage* editorPage_ = nullptr;
     QStatusBar* sbBar = nullptr;
     QProgressBar* pbProgress = nullptr;
-    QFileDialog* odOpen = nullptr;
+    QPushButton* bStop = nullptr;
     AboutBox* aboutBox_ = nullptr;
 
     QAction* miFile = nullptr;
@@ -130,6 +138,7 @@ private:
     QAction* miRunComp = nullptr;
     QAction* miG1_G2 = nullptr;
     QAction* miG2_G1 = nullptr;
+    QAction* miStop = nullptr;
     QAction* miHelp = nullptr;
     QAction* miAbout = nullptr;
     QMenu* fileMenu_ = nullptr;
@@ -143,6 +152,10 @@ private:
     bool saveEnabled_ = false;
 
     QString hint_;
+    // The interface of the comparison running now; null between runs.
+    RunInterface* run_ = nullptr;
+    // The window was closed during a run: it closes once the run has ended.
+    bool closeRequested_ = false;
     bool terminationRequested_ = false;
     int paintedProgress_ = -1;
 };

@@ -1,10 +1,14 @@
-// The compare commands and "&Report...".
+// The compare commands, Stop and "&Report...".
 #include "main_window.h"
 #include "report_page.h"
+#include "run_interface.h"
 #include "commands/comparison.h"
 #include "window_texts.h"
 
 #include <QFile>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace qm::ui {
@@ -16,8 +20,22 @@ void MainWindow::compare(int patternSlot)
 {
     command([this, patternSlot] {
         workspace_.reportPath = workspace_.workFolder + workspace_.defaultReportName;
-        ComparisonRun run(workspace_, *this, workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
-        if (!runComparison(run))
+        RunInterface runUi(*this, dialogs_, {pbProgress->maximum(), pbProgress->value()});
+        ComparisonRun run(workspace_, runUi, workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
+        bool completed = false;
+        {
+            run_ = &runUi;
+            const auto idleAgain = qScopeGuard([this] {
+                run_ = nullptr;
+                updateCommands();
+            });
+            updateCommands();
+            runBeside([&] { completed = runComparison(run); }, [&] { showRunState(runUi); },
+                      [&] { runUi.stop(); });
+        }
+        if (runUi.terminationRequested())
+            terminationRequested_ = true;
+        if (!completed || closeRequested_)
             return;
         // A report that could not be opened or filled loses lines: say so
         // rather than show the old file as if the run had written it.
@@ -25,8 +43,25 @@ void MainWindow::compare(int patternSlot)
             showFileError(text::reportNotWritten(QFile::decodeName(QByteArray::fromStdString(workspace_.reportPath)),
                                            run.report.errorNumber()));
         pcPages->setCurrentIndex(1);
-        showReport();
+        showReport(run.report.startOffset());
     });
+}
+
+void MainWindow::miStopClick()
+{
+    if (run_)
+        run_->stop();
+}
+
+void MainWindow::showRunState(RunInterface& run)
+{
+    if (const auto status = run.takeStatus())
+        sbBar->showMessage(*status);
+    const RunInterface::Progress progress = run.progress();
+    if (pbProgress->maximum() != progress.maximum)
+        pbProgress->setMaximum(progress.maximum);
+    if (pbProgress->value() != progress.position)
+        pbProgress->setValue(progress.position);
 }
 
 void MainWindow::miOpRepClick()
@@ -42,11 +77,11 @@ void MainWindow::miOpRepClick()
     });
 }
 
-void MainWindow::showReport()
+void MainWindow::showReport(qint64 offset)
 {
     const QString path = QFile::decodeName(QByteArray::fromStdString(workspace_.reportPath));
     reportPage_->showPath(path);
-    if (const QString error = reportPage_->loadReport(path); !error.isEmpty())
+    if (const QString error = reportPage_->loadReport(path, offset); !error.isEmpty())
         showFileError(error);
 }
 

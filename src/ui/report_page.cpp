@@ -1,7 +1,6 @@
 #include "report_page.h"
 
 #include "labels.h"
-#include "text_file.h"
 #include "window_texts.h"
 
 namespace qm::ui {
@@ -17,11 +16,9 @@ ReportPage::ReportPage(QWidget* parent) : QWidget(parent)
     // A long path stops short of the page's right edge, elided.
     lbRepPath = makeLabel(this, QStringLiteral("lbRepPath"), text::reportPathLabel, 10, 3, reportWidth - 10 - 6);
 
-    reReport = new QPlainTextEdit(this);
+    reReport = new ReportView(this);
     reReport->setObjectName(QStringLiteral("reReport"));
     reReport->setGeometry(0, 22, reportWidth, reportHeight);
-    reReport->setReadOnly(true);
-    reReport->setLineWrapMode(QPlainTextEdit::NoWrap);
     reReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     reReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     reReport->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -30,18 +27,12 @@ ReportPage::ReportPage(QWidget* parent) : QWidget(parent)
     courier.setFixedPitch(true);
     courier.setPixelSize(11);
     reReport->setFont(courier);
-    reReport->setPlainText(text::greeting());
+    reReport->showText(text::greeting());
 }
 
 void ReportPage::showPath(const QString& path) { rewriteLabel(lbRepPath, text::reportPathPrefix, path); }
 
-QString ReportPage::loadReport(const QString& path)
-{
-    TextRead read = readTextFile(path);
-    if (read.error.isEmpty())
-        reReport->setPlainText(read.text);
-    return read.error;
-}
+QString ReportPage::loadReport(const QString& path, qint64 offset) { return reReport->showFile(path, offset); }
 
 void ReportPage::resizeEvent(QResizeEvent* event)
 {

@@ -1,6 +1,7 @@
 #pragma once
+#include "report_view.h"
+
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace qm::ui {
@@ -13,13 +14,14 @@ public:
     explicit ReportPage(QWidget* parent = nullptr);
 
     QLabel* lbRepPath;
-    QPlainTextEdit* reReport;
+    ReportView* reReport;
 
     // Rewrites the path label for `path`.
     void showPath(const QString& path);
-    // Replaces the text with the file's; empty, or the error to show (the
-    // text then stays).
-    QString loadReport(const QString& path);
+    // Shows the file instead of what was shown, with the line that holds
+    // byte `offset` at the top; empty, or the error to show (the text then
+    // stays).
+    QString loadReport(const QString& path, qint64 offset = 0);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -59,6 +59,9 @@ inline const QString menuTools = QStringLiteral("&Tools");
 inline const QString menuRunCompare = QStringLiteral("&Run Compare");
 inline const QString menuG1G2 = QStringLiteral("G&1<G2");
 inline const QString menuG2G1 = QStringLiteral("G1>G&2");
+// Shown only while a comparison runs.
+inline const QString menuStop = QStringLiteral("&Stop");
+inline const QString stopButton = QStringLiteral("Stop");
 inline const QString menuHelp = QStringLiteral("&Help");
 inline const QString menuAbout = QStringLiteral("&About");
 

@@ -78,8 +78,9 @@ protected:
         qmtest::putInSlot(ws, 2, qmtest::starRuns(4, 1), "Star4", "data/b.drg");
     }
 
-    // One section with a fixed body, times and locale.
-    void writeSection(const std::vector<std::string>& body, Graph* pattern = nullptr)
+    // One section with a fixed body, times and locale; returns where its
+    // lines begin in the file.
+    std::int64_t writeSection(const std::vector<std::string>& body, Graph* pattern = nullptr)
     {
         Graph& p = pattern ? *pattern : ws.graph(1);
         ComparisonRun run(ws, ui, p, &p == &ws.graph(1) ? ws.graph(2) : ws.graph(1));
@@ -88,6 +89,7 @@ protected:
         for (const auto& line : body)
             run.report.line(line);
         closeReportSection(run.report, start, finish, run.locale);
+        return run.report.startOffset();
     }
 
     std::vector<std::string> head(const std::string& lookingFor) const
@@ -175,12 +177,12 @@ TEST_F(ReportFile, AnEmptyNameWritesTheLabelAlone)
 
 TEST_F(ReportFile, AnsweringNoAppendsYesStartsAnew)
 {
-    writeSection({"first"});
+    EXPECT_EQ(writeSection({"first"}), 0);
     const std::string first = crlf(section({"first"}));
     ASSERT_EQ(qmtest::readFile(path), first);
 
     ui.answers.push_back(MessageAnswer::No);
-    writeSection({"second"});
+    EXPECT_EQ(writeSection({"second"}), static_cast<std::int64_t>(first.size())) << "appended after the first";
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Report already exists. Overwrite it?");
     EXPECT_EQ(ui.messages[0].caption, "Attention");
@@ -189,7 +191,7 @@ TEST_F(ReportFile, AnsweringNoAppendsYesStartsAnew)
     EXPECT_EQ(qmtest::readFile(path), first + crlf(section({"second"})));
 
     ui.answers.push_back(MessageAnswer::Yes);
-    writeSection({"third"});
+    EXPECT_EQ(writeSection({"third"}), 0) << "emptied";
     EXPECT_EQ(qmtest::readFile(path), crlf(section({"third"})));
 }
 

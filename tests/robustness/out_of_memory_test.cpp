@@ -6,10 +6,6 @@
 #include "core/memory.h"
 
 #include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/wait.h>
 
 using namespace robust_test;
 
@@ -106,40 +102,15 @@ TEST_F(OutOfMemory, ChoosingAGraphTooBigForMemorySaysNoMemory)
     EXPECT_EXIT(limitedChoose(), ::testing::ExitedWithCode(0), "");
 }
 
-struct Exited {
-    bool normally = false;
-    int code = -1;
-    int signal = 0;
-};
-
 // Runs the program with `args` and an address-space limit, stdout and stderr
 // into files.
 Exited runLimited(const std::vector<std::string>& args, std::size_t addressSpace, const std::string& out,
                   const std::string& err)
 {
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(outFile, STDOUT_FILENO);
-        dup2(errFile, STDERR_FILENO);
+    return waitForExit(startProgram(args, out, err, [addressSpace] {
         const rlimit limit{addressSpace, addressSpace};
         setrlimit(RLIMIT_AS, &limit);
-        execv(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    Exited exited;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return exited;
-    exited.normally = WIFEXITED(status);
-    exited.code = exited.normally ? WEXITSTATUS(status) : -1;
-    exited.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return exited;
+    }));
 }
 
 TEST_F(OutOfMemory, TheBatchCommandSaysNoMemoryAndExitsWithOne)
@@ -147,8 +118,7 @@ TEST_F(OutOfMemory, TheBatchCommandSaysNoMemoryAndExitsWithOne)
     const std::string out = at("out.txt"), err = at("err.txt"), report = at("report.rep");
     const Exited exited = runLimited({QM_CLI_PROGRAM, "compare", library, "1", library, "2", "--report", report},
                                      48 * megabyte, out, err);
-    ASSERT_TRUE(exited.normally) << "killed by signal " << exited.signal << " (" << strsignal(exited.signal)
-                                 << ")\n" << readFile(err);
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal) << "\n" << readFile(err);
     EXPECT_EQ(exited.code, 1);
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(readFile(err), "quillmore-cli: No Memory!! (Error!!)\n");

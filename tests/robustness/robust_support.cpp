@@ -2,6 +2,10 @@
 
 #include "analysis/checks.h"
 
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace robust_test {
@@ -64,6 +68,41 @@ BatchResult runBatch(const std::vector<std::string>& args, const fs::path& workF
     result.err = err.str();
     return result;
 }
+
+pid_t startProgram(const std::vector<std::string>& args, const std::string& out, const std::string& err,
+                   const std::function<void()>& prepare)
+{
+    std::vector<char*> argv;
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(outFile, STDOUT_FILENO);
+        dup2(errFile, STDERR_FILENO);
+        if (prepare)
+            prepare();
+        execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    return child;
+}
+
+Exited waitForExit(pid_t child)
+{
+    int status = 0;
+    Exited exited;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return exited;
+    exited.normally = WIFEXITED(status);
+    exited.code = exited.normally ? WEXITSTATUS(status) : -1;
+    exited.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return exited;
+}
+
+std::string signalName(int signal) { return signal == 0 ? "none" : strsignal(signal); }
 
 namespace {
 

@@ -15,11 +15,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 // Builds whose sanitizer reserves terabytes of address space, where an
@@ -152,6 +154,21 @@ struct BatchResult {
     std::string out, err;
 };
 BatchResult runBatch(const std::vector<std::string>& args, const fs::path& workFolder);
+
+// A program run in a child process.
+struct Exited {
+    bool normally = false;
+    int code = -1;
+    int signal = 0;
+};
+// Starts args[0] with the rest as its arguments, stdout and stderr into the
+// files `out` and `err`; `prepare` runs in the child just before the program
+// starts (limits, signal dispositions). The child's id, or -1.
+pid_t startProgram(const std::vector<std::string>& args, const std::string& out, const std::string& err,
+                   const std::function<void()>& prepare = {});
+Exited waitForExit(pid_t child);
+// What a signal is called, for failure messages.
+std::string signalName(int signal);
 
 // A folder of the running test's own, emptied when the test starts and
 // removed when it ends.

@@ -122,9 +122,9 @@ void WindowRobustnessTest::reportOfTwoHundredThousandSubstitutionsIsShown()
     f.pick(2, "C");
     f.trigger("miG1_G2");
     QVERIFY(f.dialogs.messages.isEmpty());
-    auto* report = f.find<QPlainTextEdit>("reReport");
-    QVERIFY(report->document()->blockCount() > n + n / 10);
-    QVERIFY(report->toPlainText().contains(QStringLiteral("   200000 Substitutions found.")));
+    const QString report = f.reportText();
+    QVERIFY(report.count(u'\n') > n + n / 10);
+    QVERIFY(report.contains(QStringLiteral("   200000 Substitutions found.")));
 }
 
 QM_UI_TEST_MAIN(WindowRobustnessTest)

@@ -83,7 +83,7 @@ void LauncherTest::startUp()
     QCOMPARE(contents->columnWidth(0), 150);
     QCOMPARE(contents->columnWidth(1), 70);
 
-    const QStringList greeting = f.find<QPlainTextEdit>(QStringLiteral("reReport"))->toPlainText().split(u'\n');
+    const QStringList greeting = f.reportText().split(u'\n');
     QCOMPARE(greeting.size(), 19);
     for (int line : {0, 1, 2, 3, 4, 5, 7, 9, 11, 13, 15, 16, 18})
         QVERIFY2(greeting[line].isEmpty(), qPrintable(QString::number(line)));

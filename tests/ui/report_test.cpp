@@ -1,7 +1,15 @@
 // The compare commands, the Report tab and "&Report...".
 #include "window_fixture.h"
 
+#include <QClipboard>
+#include <QFileInfo>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QWheelEvent>
+
+#include <fstream>
+
+#include <unistd.h>
 
 class ReportTest : public QObject {
     Q_OBJECT
@@ -14,6 +22,10 @@ private slots:
     void cancelledReportDialogChangesNothing();
     void unreadableReportKeepsTheText();
     void unwritableReportIsToldAfterTheRun();
+    void afterARunTheViewStandsAtTheNewSection();
+    void aReportThatGrowsIsShownAsLoaded();
+    void selectedLinesAreCopied();
+    void aHugeReportIsShownWithoutACopy();
 };
 
 namespace {
@@ -26,7 +38,30 @@ QString fileText(const QString& path)
     return QString::fromUtf8(file.readAll()).replace("\r\n", "\n");
 }
 
-QString reportText(const WindowFixture& f) { return f.find<QPlainTextEdit>("reReport")->toPlainText(); }
+QString reportText(const WindowFixture& f) { return f.reportText(); }
+
+void append(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The memory the process holds in RAM, from /proc (0 where it cannot be read).
+qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    qint64 pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The window shown, so that the Report tab has its real size.
+void show(WindowFixture& f)
+{
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+}
 
 } // namespace
 
@@ -162,6 +197,116 @@ void ReportTest::unwritableReportIsToldAfterTheRun()
     QCOMPARE(texts.value(0), "The report \"" + report
                                  + "\" could not be written; the lines of this run are missing from it. Is a directory");
     QVERIFY(texts.value(1).startsWith("Cannot open file \"" + report + "\"."));
+}
+
+void ReportTest::afterARunTheViewStandsAtTheNewSection()
+{
+    WindowFixture f;
+    show(f);
+    f.loadPair("Tree6", "Tree6");
+    f.trigger("miG1_G2");
+    auto* view = f.reportView();
+    QCOMPARE(view->topOffset(), 0);
+    const QString report = f.workFolder() + "report.rep";
+    const qint64 firstSection = QFileInfo(report).size();
+
+    f.trigger("miG1_G2"); // No: appended
+    QCOMPARE(view->topOffset(), firstSection);
+    QCOMPARE(view->visibleLines().mid(0, 2), QStringList({QString(), QStringLiteral("[New Section]")}));
+    QVERIFY(view->visibleLines().size() > 20);
+
+    f.dialogs.files << report;
+    f.trigger("miOpRep");
+    QCOMPARE(view->topOffset(), 0);
+    QCOMPARE(reportText(f).count("[New Section]"), 2);
+}
+
+void ReportTest::aReportThatGrowsIsShownAsLoaded()
+{
+    WindowFixture f;
+    const QString report = f.workFolder() + "grows.rep";
+    append(report, "\r\n[New Section]\r\n[End of Section]\r\n");
+    f.dialogs.files << report;
+    f.trigger("miOpRep");
+    append(report, "\r\n[New Section]\r\n from a second window\r\n");
+    QTest::keyClick(f.reportView(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(reportText(f), QStringLiteral("\n[New Section]\n[End of Section]\n"));
+    QCOMPARE(f.reportView()->visibleLines().last(), QString());
+}
+
+void ReportTest::selectedLinesAreCopied()
+{
+    WindowFixture f;
+    show(f);
+    f.loadPair("Tree6", "Tree6");
+    f.trigger("miG1_G2");
+    auto* view = f.reportView();
+    QWidget* lines = view->viewport();
+    const int height = view->fontMetrics().lineSpacing();
+    const auto row = [&](int k) { return QPoint(1, 4 + k * height + height / 2); };
+
+    // From the start of the second line to the start of the fourth.
+    QTest::mouseClick(lines, Qt::LeftButton, {}, row(1));
+    QTest::mouseClick(lines, Qt::LeftButton, Qt::ShiftModifier, row(3));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("[New Section]\n    [Graph Data]\n"));
+
+    // Dragging within a line takes the characters passed over.
+    const int columns = view->fontMetrics().horizontalAdvance(QStringLiteral("    [Graph"));
+    QTest::mousePress(lines, Qt::LeftButton, {}, row(2));
+    QTest::mouseMove(lines, row(2) + QPoint(3 + columns, 0));
+    QTest::mouseRelease(lines, Qt::LeftButton, {}, row(2) + QPoint(3 + columns, 0));
+    QCOMPARE(view->selectedText(), QStringLiteral("    [Graph"));
+}
+
+// Several hundred megabytes: shown at once, first and last lines, and
+// neither the view nor the process holds a copy.
+void ReportTest::aHugeReportIsShownWithoutACopy()
+{
+    WindowFixture f;
+    show(f);
+    const QString report = f.workFolder() + "huge.rep";
+    QByteArray block;
+    for (int k = 0; block.size() < (1 << 20); ++k)
+        block += " " + QByteArray::number(k) + ")   1   7  12 4031 5118  977 2210 3301 4096  511 \r\n";
+    {
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\r\n[New Section]\r\n");
+        for (int k = 0; k < 300; ++k)
+            QCOMPARE(file.write(block), block.size());
+        file.write(" 123456789 Substitutions found.\r\n[End of Section]\r\n");
+    }
+    QVERIFY(QFileInfo(report).size() > 300 << 20);
+    const qint64 before = residentBytes();
+    f.dialogs.files << report;
+    f.trigger("miOpRep");
+    QVERIFY(f.dialogs.messages.isEmpty());
+
+    auto* view = f.reportView();
+    QCOMPARE(view->visibleLines().mid(0, 3), QStringList({QString(), "[New Section]", " 0)   1   7  12 4031 5118  977 2210 3301 4096  511 "}));
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    const QStringList last = view->visibleLines();
+    QCOMPARE(last.mid(last.size() - 3),
+             QStringList({" 123456789 Substitutions found.", QStringLiteral("[End of Section]"), QString()}));
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view->topOffset(), 0);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->topOffset(), 2);
+    QWheelEvent notch(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &notch);
+    const QString wheeled = " " + QString::number(QApplication::wheelScrollLines() - 1) + ")  ";
+    QVERIFY2(view->visibleLines().value(0).startsWith(wheeled), qPrintable(view->visibleLines().value(0)));
+    // Over the scroll bar too the wheel moves by lines, back up to the second.
+    QWheelEvent back(QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->verticalScrollBar(), &back);
+    QCOMPARE(view->topOffset(), 2);
+
+    QVERIFY2(view->heldBytes() < (1 << 20), qPrintable(QString::number(view->heldBytes())));
+    const qint64 grown = residentBytes() - before;
+    QVERIFY2(grown < (64 << 20), qPrintable(QString::number(grown)));
 }
 
 QM_UI_TEST_MAIN(ReportTest)

@@ -2,6 +2,7 @@
 #include "core/workspace.h"
 #include "dialogs.h"
 #include "main_window.h"
+#include "report_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +112,9 @@ struct WindowFixture {
     }
 
     void trigger(const QString& name) { action(name)->trigger(); }
+    qm::ui::ReportView* reportView() const { return find<qm::ui::ReportView>(QStringLiteral("reReport")); }
+    // The whole text the Report tab shows, lines joined by '\n'.
+    QString reportText() const { return reportView()->shownText(); }
     // The file dialog answers `file` (a null one: cancel) to the next command.
     void openLibrary(const QString& file)
     {

@@ -1,0 +1,157 @@
+// One comparison two ways: the batch command, and the window's G1<G2 (a run
+// on its own thread, the window taking events and showing the status and
+// progress beside it). Both write the same report; wall-clock time.
+// Argument: the target's vertex count (a seeded random tree of degrees up to
+// four); the pattern is a 10-vertex tree.
+#include "cli/batch_command.h"
+#include "core/workspace.h"
+#include "dialogs.h"
+#include "main_window.h"
+#include "adjacency.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+using test_trees::Adjacency;
+
+// 1 with children 2, 3, 4, each with two leaves.
+Adjacency tenVertexTree()
+{
+    Adjacency tree(10);
+    for (int child = 2; child <= 4; ++child)
+        for (int v : {child, 2 * child + 1, 2 * child + 2}) {
+            const int parent = v == child ? 1 : child;
+            tree[static_cast<std::size_t>(parent - 1)].push_back(v);
+            tree[static_cast<std::size_t>(v - 1)].push_back(parent);
+        }
+    return tree;
+}
+
+// Each vertex hangs below a random earlier vertex that has fewer than four
+// neighbours, so that the substitutions stay countable.
+Adjacency boundedRandomTree(int n, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Adjacency tree(static_cast<std::size_t>(n));
+    std::vector<int> open{1};
+    for (int v = 2; v <= n; ++v) {
+        const auto k = std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random);
+        const int parent = open[k];
+        tree[static_cast<std::size_t>(parent - 1)].push_back(v);
+        tree[static_cast<std::size_t>(v - 1)].push_back(parent);
+        if (tree[static_cast<std::size_t>(parent - 1)].size() == 4) {
+            open[k] = open.back();
+            open.pop_back();
+        }
+        open.push_back(v);
+    }
+    return tree;
+}
+
+struct Files {
+    QTemporaryDir folder;
+    std::string library, report;
+
+    explicit Files(int targetSize)
+    {
+        library = folder.filePath("bench.drg").toStdString();
+        report = folder.filePath("report.rep").toStdString();
+        std::ofstream(library) << "2\nPattern " << test_trees::foText(tenVertexTree()) << "* 1\nTarget "
+                               << test_trees::foText(boundedRandomTree(targetSize, 2024));
+    }
+};
+
+// Seconds of CPU the whole process has used, the run's thread included.
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Overwrites the report and picks the library, whatever is asked.
+struct BenchDialogs : qm::ui::Dialogs {
+    QString library;
+    qm::MessageAnswer message(QWidget*, const QString&, const QString&, qm::MessageButtons buttons,
+                              qm::MessageIcon) override
+    {
+        return buttons == qm::MessageButtons::YesNo ? qm::MessageAnswer::Yes : qm::MessageAnswer::Ok;
+    }
+    std::optional<QString> openFile(QFileDialog&) override { return library; }
+    void showModal(QDialog&) override {}
+};
+
+void BatchCommand(benchmark::State& state)
+{
+    const Files files(static_cast<int>(state.range(0)));
+    std::ostringstream out, err;
+    const double before = processSeconds();
+    for (auto _ : state) {
+        out.str("");
+        qm::cli::Environment environment(out, err);
+        if (qm::cli::runBatchCommand({"compare", files.library, "1", files.library, "2", "--report", files.report,
+                                      "--overwrite"},
+                                     environment)
+            != 0)
+            state.SkipWithError(err.str().c_str());
+    }
+    state.counters["process_cpu"] = benchmark::Counter(processSeconds() - before, benchmark::Counter::kAvgIterations);
+    state.SetLabel(out.str());
+}
+BENCHMARK(BatchCommand)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+void WindowCompare(benchmark::State& state)
+{
+    const Files files(static_cast<int>(state.range(0)));
+    const QString start = QDir::currentPath();
+    QDir::setCurrent(files.folder.path());
+    qm::Workspace workspace;
+    BenchDialogs dialogs;
+    dialogs.library = QString::fromStdString(files.library);
+    qm::ui::MainWindow window(workspace, dialogs);
+    window.show();
+    for (int slot = 1; slot <= 2; ++slot) {
+        window.findChild<QAction*>("miOpLib")->trigger();
+        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvContents%1").arg(slot));
+        list->setCurrentItem(list->topLevelItem(slot - 1));
+        window.findChild<QPushButton*>(QStringLiteral("bChoose%1").arg(slot))->click();
+    }
+    QAction* compare = window.findChild<QAction*>("miG1_G2");
+    if (!compare->isEnabled())
+        state.SkipWithError("G1<G2 is not offered");
+    const double before = processSeconds();
+    for (auto _ : state)
+        compare->trigger();
+    state.counters["process_cpu"] = benchmark::Counter(processSeconds() - before, benchmark::Counter::kAvgIterations);
+    QDir::setCurrent(start);
+}
+BENCHMARK(WindowCompare)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
