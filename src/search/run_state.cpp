@@ -13,9 +13,10 @@ bool ComparisonRun::recordSubstitution()
 
 bool ComparisonRun::stopRequested()
 {
-    if (!stopped && ui.stopRequested())
+    if (!ended && ui.stopRequested())
         stopped = true;
-    return stopped;
+    ended = stopped || report.writeFailed();
+    return ended;
 }
 
 } // namespace qm

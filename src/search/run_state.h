@@ -40,6 +40,9 @@ struct ComparisonRun {
     // Set once the user asked the run to stop; every enumeration then ends
     // at the substitution it has just written.
     bool stopped = false;
+    // Set once the run is to end early: stopped, or its report can no longer
+    // be written (a full disk; going on would only lose more lines).
+    bool ended = false;
 
     // Pattern vertex k is mapped to target vertex mapping[k-1]; 0 = none.
     std::vector<i32> mapping;
@@ -70,8 +73,8 @@ struct ComparisonRun {
     // Increments substitutionCount and writes the substitution for `mapping`.
     // Returns false once the user has asked the run to stop.
     bool recordSubstitution();
-    // True when the run is to end now (the user asked it to stop); checked
-    // between substitutions and between target roots.
+    // True when the run is to end now (see `ended`); checked between
+    // substitutions and between target roots.
     bool stopRequested();
 };
 

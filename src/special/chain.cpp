@@ -122,7 +122,7 @@ void solveChainIntoChain(ComparisonRun& run)
     firstEndVertex(run.pattern);
     std::vector<i32> patternChain, targetChain;
     allocateOrSay(ownWords, [&] { patternChain = chainOrder(run.pattern); });
-    for (int pass = 1; pass <= 2 && !run.stopped; ++pass) {
+    for (int pass = 1; pass <= 2 && !run.ended; ++pass) {
         endVertex(run.target, pass);
         allocateOrSay(ownWords, [&] { targetChain = chainOrder(run.target); });
         const auto length = static_cast<i32>(targetChain.size());
@@ -154,7 +154,7 @@ void solveChainIntoStar(ComparisonRun& run)
     if (p == 2) {
         for (std::size_t onCentre : {0u, 1u}) {
             mapping[onCentre] = c;
-            for (i32 j = 1; j <= t && !run.stopped; ++j) {
+            for (i32 j = 1; j <= t && !run.ended; ++j) {
                 if (j == c)
                     continue;
                 mapping[1 - onCentre] = j;
@@ -166,11 +166,11 @@ void solveChainIntoStar(ComparisonRun& run)
         const i32 e1 = firstEndVertex(run.pattern);
         const i32 middle = run.pattern.run(e1).front();
         mapping[at(middle - 1)] = c;
-        for (i32 i = 1; i <= t && !run.stopped; ++i) {
+        for (i32 i = 1; i <= t && !run.ended; ++i) {
             if (i == c)
                 continue;
             mapping[at(e1 - 1)] = i;
-            for (i32 j = 1; j <= t && !run.stopped; ++j) {
+            for (i32 j = 1; j <= t && !run.ended; ++j) {
                 if (j == c || j == i)
                     continue;
                 mapping[at(e2 - 1)] = j;

@@ -2,6 +2,7 @@
 #include "core/user_interface.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,4 +42,7 @@ struct RecordingInterface : qm::UserInterface {
         stepsTaken += steps;
     }
     void requestTermination() override { terminationRequested = true; }
+    // Asked after every substitution; a test sets it to stop a run.
+    std::function<bool()> stopWhen;
+    bool stopRequested() override { return stopWhen && stopWhen(); }
 };

@@ -1,0 +1,104 @@
+// A run stopped by the user ends at the substitution it has just written,
+// whatever the solution, and closes its section as a finished one with the
+// stopped line before the count; a run whose report cannot be written ends
+// at once.
+#include "commands/comparison.h"
+#include "core/messages.h"
+#include "recording_interface.h"
+#include "test_trees.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace qm;
+using qmtest::Runs;
+
+namespace {
+
+// A tree of 13 vertices: 1 with children 2, 3, 4, each with three leaves.
+Runs broom()
+{
+    std::vector<std::pair<int, int>> edges{{1, 2}, {1, 3}, {1, 4}};
+    int next = 5;
+    for (int child = 2; child <= 4; ++child)
+        for (int leaf = 0; leaf < 3; ++leaf)
+            edges.emplace_back(child, next++);
+    return qmtest::runsFromEdges(next - 1, edges);
+}
+
+struct StopCase {
+    const char* name;
+    Runs pattern, target;
+    std::string countLine; // after the stopped line and the underscores
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class StoppedRun : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedRun, EndsAtTheSubstitutionJustWrittenWithAWellFormedTail)
+{
+    const StopCase& c = GetParam();
+    Workspace ws;
+    RecordingInterface ui;
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / (std::string("stop-") + c.name + ".rep")).string();
+    std::filesystem::remove(path);
+    ws.reportPath = path;
+    qmtest::putInSlot(ws, 1, c.pattern, "P");
+    qmtest::putInSlot(ws, 2, c.target, "T");
+    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
+    std::int64_t written = 0;
+    run.onSubstitution = [&](const ComparisonRun&) { ++written; };
+    ui.stopWhen = [&] { return written >= 3; };
+    ASSERT_TRUE(runComparison(run));
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.substitutionCount, 3);
+
+    const auto lines = qmtest::reportLines(qmtest::readFile(path));
+    ASSERT_GE(lines.size(), 7u);
+    const std::vector<std::string> tail(lines.end() - 7, lines.end() - 4);
+    EXPECT_EQ(tail, (std::vector<std::string>{std::string(text::stoppedByUser), std::string(text::countRule), c.countLine}));
+    EXPECT_EQ(lines.back(), text::endOfSection);
+    EXPECT_EQ(lines.end()[-8].rfind(" 3)  ", 0), 0u) << "the third substitution is the last one written";
+}
+
+const std::string generalCount = " 3 Substitutions found.";
+const std::string specialCount = "   3 Substitutions found.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Solutions, StoppedRun,
+    ::testing::Values(StopCase{"GeneralMethod", broom(), broom(), generalCount},
+                      StopCase{"PointPattern", qmtest::chainRuns(1), broom(), specialCount},
+                      StopCase{"ChainIntoChain", qmtest::chainRuns(2), qmtest::chainRuns(9), specialCount},
+                      StopCase{"ChainIntoStar", qmtest::chainRuns(3), qmtest::starRuns(6, 1), specialCount},
+                      StopCase{"ChainIntoTree", qmtest::chainRuns(3), broom(), specialCount},
+                      StopCase{"StarIntoStar", qmtest::starRuns(4, 1), qmtest::starRuns(7, 3), specialCount},
+                      StopCase{"StarIntoTree", qmtest::starRuns(4, 1), broom(), specialCount}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk: every line of the run is lost, so it ends at once instead of
+// searching to the end.
+TEST(UnwritableReport, EndsTheRunAtOnce)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no device that refuses writes";
+    for (const auto& [name, pattern] : {std::pair{"general", broom()}, std::pair{"point", qmtest::chainRuns(1)}}) {
+        SCOPED_TRACE(name);
+        Workspace ws;
+        RecordingInterface ui;
+        ws.reportPath = "/dev/full";
+        qmtest::putInSlot(ws, 1, pattern, "P");
+        qmtest::putInSlot(ws, 2, broom(), "T");
+        ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
+        ASSERT_TRUE(runComparison(run));
+        EXPECT_TRUE(run.report.writeFailed());
+        EXPECT_TRUE(run.ended);
+        EXPECT_FALSE(run.stopped) << "nobody asked it to stop";
+        EXPECT_LE(run.substitutionCount, 1);
+    }
+}
+
+} // namespace
