@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -128,8 +128,8 @@ void WindowCompare(benchmark::State& state)
     window.show();
     for (int slot = 1; slot <= 2; ++slot) {
         window.findChild<QAction*>("miOpLib")->trigger();
-        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvContents%1").arg(slot));
-        list->setCurrentItem(list->topLevelItem(slot - 1));
+        auto* list = window.findChild<QTreeView*>(QStringLiteral("lvContents%1").arg(slot));
+        list->setCurrentIndex(list->model()->index(slot - 1, 0));
         window.findChild<QPushButton*>(QStringLiteral("bChoose%1").arg(slot))->click();
     }
     QAction* compare = window.findChild<QAction*>("miG1_G2");
