@@ -51,7 +51,7 @@ ScriptLine parseCompareAction(const Words& words)
         else if (words[k] == "--overwrite")
             compare.overwrite = true;
         else
-            return UsageError{"compare takes only --reverse and --overwrite, not " + words[k]};
+            return BadAction{"compare takes only --reverse and --overwrite, not " + words[k]};
     }
     return compare;
 }
@@ -74,24 +74,24 @@ ScriptLine parseWords(const Words& words)
         return parseCompareAction(words);
     const auto usage = std::ranges::find(usages, action, &Usage::action);
     if (usage == std::end(usages))
-        return UsageError{"unknown action " + action};
+        return BadAction{"unknown action " + action};
     const auto empty = [](const std::string& word) { return word.empty(); };
     if (words.size() != usage->words || std::ranges::any_of(words, empty))
-        return UsageError{action + " needs " + std::string(usage->arguments)};
+        return BadAction{action + " needs " + std::string(usage->arguments)};
     if (action == "report")
         return ReportAction{words[1]};
 
     const auto slot = parseSlot(words[1]);
     if (!slot)
-        return UsageError{"the slot must be 1 or 2, not " + words[1]};
+        return BadAction{"the slot must be 1 or 2, not " + words[1]};
     if (action == "open")
         return OpenAction{*slot, words[2]};
     if (action == "clear")
         return ClearAction{*slot};
     const auto number = parseNumber(words[2]);
     if (!number)
-        return UsageError{"the " + std::string(action == "choose" ? "entry " : "root ") + words[2]
-                          + " is not a number"};
+        return BadAction{"the " + std::string(action == "choose" ? "entry " : "root ") + words[2]
+                         + " is not a number"};
     if (action == "choose")
         return ChooseAction{*slot, *number};
     return RootAction{*slot, *number};

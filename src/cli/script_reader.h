@@ -32,12 +32,18 @@ struct CompareAction {
 };
 // A blank line or a comment.
 struct NoAction {};
+// An unknown action, or an action with the wrong arguments: the line reads
+// as words, but no action the window has.
+struct BadAction {
+    std::string problem;
+};
 
-using ScriptLine = std::variant<UsageError, NoAction, OpenAction, ChooseAction, RootAction, ClearAction,
+using ScriptLine = std::variant<UsageError, BadAction, NoAction, OpenAction, ChooseAction, RootAction, ClearAction,
                                 ReportAction, CompareAction>;
 
 // One line of a script, without its line end (a CR left before it is
-// ignored), or what keeps it from parsing. Words are separated by blanks
+// ignored), or what is wrong with it: UsageError when it does not split
+// into words (a quote left open), BadAction when its words are no action. Words are separated by blanks
 // and tabs; a word that starts with a double quote runs to the next double
 // quote, blanks included. A line whose first word starts with # is a
 // comment.

@@ -22,6 +22,7 @@ ActionResult carryOut(const ScriptLine& line, BatchSession& session)
 {
     return std::visit(Overloaded{
                           [](const UsageError&) -> ActionResult { return std::nullopt; },
+                          [](const BadAction&) -> ActionResult { return std::nullopt; },
                           [](const NoAction&) -> ActionResult { return std::nullopt; },
                           [&](const OpenAction& a) { return session.open(a.slot, a.library); },
                           [&](const ChooseAction& a) { return session.choose(a.slot, a.entry); },
@@ -72,6 +73,10 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
         if (const auto* problem = std::get_if<UsageError>(&line)) {
             environment.err << where << problem->problem << '\n';
             return exitUsage;
+        }
+        if (const auto* bad = std::get_if<BadAction>(&line)) {
+            environment.err << where << bad->problem << '\n';
+            return exitFailure;
         }
         if (const auto failure = carryOut(line, session)) {
             if (!failure->problem.empty())

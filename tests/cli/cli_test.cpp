@@ -364,10 +364,10 @@ INSTANTIATE_TEST_SUITE_P(
         SessionStop{"PatternBiggerThanTarget", {"compare --reverse"}, 1, 8,
                     "the pattern Graph 2 has more vertices (9) than its target Graph 1 (3)"},
         SessionStop{"RootOutOfRange", {"root 1 4"}, 1, 8, "root 4 is out of range for Graph 1 (vertices 1 to 3)"},
-        SessionStop{"UnknownAction", {"# fine", "frobnicate 1"}, 2, 9, "unknown action frobnicate"},
-        SessionStop{"SlotThree", {"choose 3 1"}, 2, 8, "the slot must be 1 or 2, not 3"},
+        SessionStop{"UnknownAction", {"# fine", "frobnicate 1"}, 1, 9, "unknown action frobnicate"},
+        SessionStop{"SlotThree", {"choose 3 1"}, 1, 8, "the slot must be 1 or 2, not 3"},
         SessionStop{"UnclosedQuote", {"open 1 \"a b.drg"}, 2, 8, "a quoted word has no closing quote"},
-        SessionStop{"UnknownCompareOption", {"compare --root1 2"}, 2, 8,
+        SessionStop{"UnknownCompareOption", {"compare --root1 2"}, 1, 8,
                     "compare takes only --reverse and --overwrite, not --root1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
