@@ -38,13 +38,28 @@ void appendRightAligned(std::string& out, std::int64_t value, i32 width)
 // Writes `value` in decimal right-aligned in the `width` characters that
 // end just before `end`, blanks on the left; returns where it starts.
 // (Substitution lines are most of a report: no string is grown for them.)
-char* putRightAligned(char* end, std::uint64_t value, i32 width)
+constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+template <class Unsigned>
+char* putRightAligned(char* end, Unsigned value, i32 width)
 {
     char* start = end - width;
-    do {
-        *--end = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
+    // Two digits a step: the columns of a line are most of a report's bytes.
+    while (value >= 100) {
+        const auto pair = static_cast<std::size_t>(value % 100) * 2;
+        value /= 100;
+        *--end = digitPairs[pair + 1];
+        *--end = digitPairs[pair];
+    }
+    if (value >= 10) {
+        const auto pair = static_cast<std::size_t>(value) * 2;
+        *--end = digitPairs[pair + 1];
+        *--end = digitPairs[pair];
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
     while (end > start)
         *--end = ' ';
     return end;
@@ -251,7 +266,7 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
     *out++ = ' ';
     for (i32 vertex : mapping) {
         out += width;
-        putRightAligned(out, static_cast<std::uint64_t>(vertex), width);
+        putRightAligned(out, static_cast<std::uint32_t>(vertex), width);
         *out++ = ' ';
     }
     *out++ = '\r';
