@@ -1,5 +1,7 @@
 #include "rooting_history.h"
 
+#include "rooting.h"
+
 #include <algorithm>
 
 namespace qm {
@@ -120,11 +122,9 @@ i32 RootingHistory::latestBehind(i32 k, i32 u) const
     const i32 first = up ? k : u;
     const i32 last = record(first).end;
     const auto n = static_cast<i32>(latest_.size());
-    // A small subtree is read whole; a middling one rarely holds a recent
-    // root, so the table answers at once.
-    if (!up && last - first <= 2 * blockSize)
-        return latestIn(first, last);
-    if (!up && last - first < n / 8)
+    // A small subtree is read whole and a middling one rarely holds a recent
+    // root: the table answers at once.
+    if (!up && (last - first <= 2 * blockSize || last - first < n / 8))
         return latestIn(first, last);
     for (i32 back = 0; back < recentCount && back < rootings_; ++back) {
         const i32 node = recent_[(rootings_ - back) % recentCount];
@@ -132,7 +132,7 @@ i32 RootingHistory::latestBehind(i32 k, i32 u) const
             return rootings_ - back;
     }
     if (up)
-        return std::max(latestIn(0, first), latestIn(last, static_cast<i32>(latest_.size())));
+        return std::max(latestIn(0, first), latestIn(last, n));
     return latestIn(first, last);
 }
 
@@ -165,7 +165,7 @@ void RootingHistory::orderByLatest(i32 k, std::vector<i32>& out) const
 
 void RootingHistory::children(i32 v, i32 parent, std::vector<i32>& out) const
 {
-    childNodes(nodeOf(v), parent == 0 ? -1 : nodeOf(parent), nodes_, [](i32) { return true; });
+    childNodes(nodeOf(v), parent == 0 ? -1 : nodeOf(parent), nodes_);
     out.clear();
     for (i32 u : nodes_)
         out.push_back(vertexOf(u));
@@ -181,11 +181,24 @@ void RootingHistory::writeRuns(Graph& graph) const
 {
     std::vector<i32> order;
     for (i32 k = 0; k < static_cast<i32>(vertex_.size()); ++k) {
-        childNodes(k, -1, order, [](i32) { return true; });
+        childNodes(k, -1, order);
         auto run = graph.run(vertexOf(k));
         for (std::size_t e = 0; e < order.size(); ++e)
             run[e] = vertexOf(order[e]);
     }
+}
+
+bool anyVertexOfDegree(const Graph& graph, i32 degree)
+{
+    return std::any_of(graph.vertices.begin(), graph.vertices.end(),
+                       [&](const Vertex& v) { return v.degree >= degree; });
+}
+
+void rootAsRecorded(Graph& graph, std::optional<RootingHistory>& history, i32 lastRoot)
+{
+    history->writeRuns(graph);
+    history.reset(); // before the rooting needs memory of its own
+    rootTree(graph, lastRoot);
 }
 
 } // namespace qm

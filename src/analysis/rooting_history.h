@@ -1,6 +1,7 @@
 #pragma once
 #include "core/graph.h"
 
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     // look-up of their order).
     template <class Keep>
     void childNodes(i32 k, i32 parent, std::vector<i32>& out, Keep&& keep) const;
+    void childNodes(i32 k, i32 parent, std::vector<i32>& out) const
+    {
+        childNodes(k, parent, out, [](i32) { return true; });
+    }
     // Height of the part hanging at neighbour u of node k when k is its
     // parent.
     i32 sideHeightOf(i32 k, i32 u) const { return u == record(k).parent ? record(k).upHeight : record(u).height; }
@@ -101,6 +106,15 @@ private:
     mutable std::vector<std::pair<i32, i32>> stamped_;
     mutable std::vector<i32> nodes_;
 };
+
+// True when some vertex has at least `degree` neighbours: the rootings a
+// run records, when there are any, are of such vertices.
+bool anyVertexOfDegree(const Graph& graph, i32 degree);
+
+// Ends the rootings a history recorded: writes every run as they leave it,
+// gives the history's memory back, then roots the graph at the last of them
+// (levels and heights for that root; `levels` dropped).
+void rootAsRecorded(Graph& graph, std::optional<RootingHistory>& history, i32 lastRoot);
 
 template <class Visit>
 void RootingHistory::forEachNeighbour(i32 k, Visit&& visit) const

@@ -19,26 +19,13 @@ struct HistoryRows {
     const RootingHistory& history;
     static constexpr i32 none = -1;
     i32 vertexOf(i32 k) const { return history.vertexOf(k); }
-    void children(i32 k, i32 parent, std::vector<i32>& out) const
-    {
-        history.childNodes(k, parent, out, [](i32) { return true; });
-    }
+    void children(i32 k, i32 parent, std::vector<i32>& out) const { history.childNodes(k, parent, out); }
     template <class F>
     void neighbours(i32 k, F visit) const
     {
         history.forEachNeighbour(k, visit);
     }
 };
-
-// Whether any target vertex will be rooted: one whose degree is at least
-// the pattern root's.
-bool anyRooted(const Graph& target, i32 minimumDegree)
-{
-    for (i32 r = 1; r <= target.vertexCount; ++r)
-        if (target.vertex(r).degree >= minimumDegree)
-            return true;
-    return false;
-}
 
 // The pattern's row widths, the least each target row must hold.
 std::vector<i32> patternRowSizes(const ComparisonRun& run)
@@ -52,13 +39,10 @@ std::vector<i32> patternRowSizes(const ComparisonRun& run)
 // Leaves the target as rooting it at every vertex of the history in turn
 // would: runs, the last root, its levels and heights, and `levels` when the
 // last root passed the height test. maxLevelWidth outlives the levels: it is
-// the width of the last root that passed the height test. The history is
-// given back before the rooting needs its own memory.
+// the width of the last root that passed the height test.
 void settleTarget(Graph& target, std::optional<RootingHistory>& history, i32 lastRoot, i32 lastLevelledRoot)
 {
-    history->writeRuns(target);
-    history.reset();
-    rootTree(target, lastRoot);
+    rootAsRecorded(target, history, lastRoot);
     if (lastLevelledRoot == lastRoot)
         buildLevels(target);
     else if (lastLevelledRoot != 0)
@@ -75,7 +59,7 @@ void tryTargetRoots(ComparisonRun& run)
     const std::vector<i32> rowSizes = patternRowSizes(run);
     std::vector<i32> scratch;
     std::optional<RootingHistory> history;
-    if (anyRooted(target, run.maxPatternDegree)) {
+    if (anyVertexOfDegree(target, run.maxPatternDegree)) {
         releaseLevels(target); // the first rooting drops them
         history.emplace(target);
     }

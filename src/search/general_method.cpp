@@ -9,14 +9,6 @@
 
 namespace qm {
 
-namespace {
-
-// Progress moves by whole steps of a build, not once per vertex: a million
-// roots must not cost a million repaints per root.
-void step(UserInterface& ui, i64 steps) { ui.stepProgress(static_cast<int>(std::min<i64>(steps, 1 << 30))); }
-
-} // namespace
-
 void preparePattern(ComparisonRun& run)
 {
     run.report.line(std::string(text::rootOfGraph1) + std::to_string(run.patternRoot));
@@ -25,7 +17,7 @@ void preparePattern(ComparisonRun& run)
     run.patternBall.reset(run.pattern.vertexCount);
     buildBall(run.patternBall, run.patternRoot, run.patternHeight, GraphRows{run.pattern});
     buildParentJars(run.patternJars, run.patternBall, run.jarsLookup);
-    step(run.ui, static_cast<i64>(run.patternBall.size()) - 1);
+    run.stepProgress(static_cast<i64>(run.patternBall.size()) - 1);
     run.ui.setProgressPosition(0);
     run.ui.setStatus(text::ready);
 
@@ -49,7 +41,7 @@ void searchBuiltBall(ComparisonRun& run)
     const RootedBall& ball = run.targetBall;
     buildParentJars(run.targetJars, ball, run.jarsLookup);
     // The table reaches one level below the ball's rows.
-    step(run.ui, static_cast<i64>(ball.size()) - 1 + rowBelowCount(ball, run.target));
+    run.stepProgress(static_cast<i64>(ball.size()) - 1 + rowBelowCount(ball, run.target));
     run.ui.setProgressPosition(0);
     run.ui.setStatus(text::ready);
 

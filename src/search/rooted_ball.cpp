@@ -14,7 +14,6 @@ void RootedBall::clear()
 {
     for (i32 v : vertices)
         localOf[static_cast<std::size_t>(v - 1)] = -1;
-    root = 0;
     vertices.clear();
     rowStart.clear();
     parent.clear();
@@ -58,7 +57,7 @@ i64 rowBelowCount(const RootedBall& ball, const Graph& tree)
         return 0;
     i64 count = 0;
     for (i32 v : ball.row(ball.rows() - 1))
-        count += tree.vertex(v).degree - (v == ball.root ? 0 : 1);
+        count += tree.vertex(v).degree - (v == ball.vertices.front() ? 0 : 1);
     return count;
 }
 

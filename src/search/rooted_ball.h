@@ -14,7 +14,6 @@ namespace qm {
 // vertices it holds, never the whole tree: the map is sized once and only
 // the entries used are reset.
 struct RootedBall {
-    i32 root = 0;
     std::vector<i32> vertices;   // by local number, row after row
     std::vector<i32> rowStart;   // local number where row L starts; one past the last row
     std::vector<i32> parent;     // local number of the parent, -1 for the root
@@ -106,7 +105,6 @@ void buildBall(RootedBall& ball, i32 root, i32 depth, const Tree& tree)
         ball.parent.push_back(parent);
     };
     hold(root, -1);
-    ball.root = ball.vertices.front();
     ball.rowStart.push_back(0);
     ball.rowStart.push_back(1);
     for (i32 row = 1; row < depth; ++row) {

@@ -1,5 +1,7 @@
 #include "search/run_state.h"
 
+#include <algorithm>
+
 namespace qm {
 
 bool ComparisonRun::recordSubstitution()
@@ -9,6 +11,11 @@ bool ComparisonRun::recordSubstitution()
     if (onSubstitution)
         onSubstitution(*this);
     return !stopRequested();
+}
+
+void ComparisonRun::stepProgress(i64 steps)
+{
+    ui.stepProgress(static_cast<int>(std::min<i64>(steps, i64{1} << 30)));
 }
 
 bool ComparisonRun::stopRequested()

@@ -71,11 +71,14 @@ struct ComparisonRun {
     std::function<void(i32 targetRoot, i32 targetVertexCount)> onTargetRoot;
 
     // Increments substitutionCount and writes the substitution for `mapping`.
-    // Returns false once the user has asked the run to stop.
+    // Returns false once the run is to end (see `ended`).
     bool recordSubstitution();
     // True when the run is to end now (see `ended`); checked between
     // substitutions and between target roots.
     bool stopRequested();
+    // Advances the progress bar by the items of one whole build at once: a
+    // million roots must not cost a million repaints per root.
+    void stepProgress(i64 steps);
 };
 
 } // namespace qm

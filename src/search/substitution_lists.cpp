@@ -126,7 +126,7 @@ void buildSubstitutionLists(ComparisonRun& run)
             builder.buildCandidates(level, position);
         steps += static_cast<i64>(run.pattern.levels[static_cast<std::size_t>(level)].size());
     }
-    run.ui.stepProgress(static_cast<int>(std::min<i64>(steps, 1 << 30)));
+    run.stepProgress(steps);
 }
 
 } // namespace qm

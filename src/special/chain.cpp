@@ -1,10 +1,11 @@
 #include "chain.h"
 
 #include "analysis/rooting.h"
+#include "analysis/rooting_history.h"
 #include "blocks.h"
 #include "core/messages.h"
-#include "analysis/rooting_history.h"
 
+#include <optional>
 
 namespace qm {
 
@@ -35,11 +36,8 @@ std::vector<i32> chainOrder(const Graph& chain)
     return order;
 }
 
-// Every downward path of the target from root r that chainStart is mapped
-// onto, in depth-first order over the runs as they stand at r. The walk is
-// over the history's nodes; the nesting is kept per pattern vertex that has
-// a successor: its image's children in order and how many have been tried.
-// Returns false once the run is stopped.
+// The nesting of one walk down the target, per chain vertex: the node it is
+// on, its node's children in order and how many have been tried.
 struct ChainWalk {
     explicit ChainWalk(std::size_t p) : children(p), path(p, -1), tried(p, 0) {}
     std::vector<std::vector<i32>> children;
@@ -47,6 +45,9 @@ struct ChainWalk {
     std::vector<std::size_t> tried;
 };
 
+// Every downward path of the target from root r that chainStart is mapped
+// onto, in depth-first order over the runs as they stand at r, walking the
+// history's nodes. Returns false once the run is to end.
 bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const std::vector<i32>& chain, i32 r,
                      ChainWalk& walk)
 {
@@ -64,7 +65,7 @@ bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const st
         const i32 parent = depth == 0 ? -1 : path[depth - 1];
         const Vertex& next = run.pattern.vertex(chain[depth + 1]);
         if (next.degree != 2)
-            history.childNodes(k, parent, children[depth], [](i32) { return true; });
+            history.childNodes(k, parent, children[depth]);
         else
             history.childNodes(k, parent, children[depth],
                                [&](i32 c) { return next.height <= history.sideHeightOf(k, c); });
@@ -197,26 +198,23 @@ void solveChainIntoTree(ComparisonRun& run)
     // Every vertex is rooted in turn; the history tells the runs at each.
     releaseLevels(target); // the first rooting drops them
     i32 lastRoot = 0;
-    {
-        RootingHistory history(target);
-        const std::vector<i32> chain = chainOrder(run.pattern);
-        ChainWalk walk(chain.size());
-        for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
-            if (r < t)
-                history.prefetch(r + 1);
-            if (history.heightAsRoot(r) >= p) {
-                run.mapping[at(chainStart - 1)] = r;
-                extendChainDown(run, history, chain, r, walk);
-            }
-            history.recordRooting(r);
-            lastRoot = r;
-            if (run.onTargetRoot)
-                run.onTargetRoot(r, t);
+    std::optional<RootingHistory> history(std::in_place, target);
+    const std::vector<i32> chain = chainOrder(run.pattern);
+    ChainWalk walk(chain.size());
+    for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
+        if (r < t)
+            history->prefetch(r + 1);
+        if (history->heightAsRoot(r) >= p) {
+            run.mapping[at(chainStart - 1)] = r;
+            extendChainDown(run, *history, chain, r, walk);
         }
-        history.writeRuns(target);
+        history->recordRooting(r);
+        lastRoot = r;
+        if (run.onTargetRoot)
+            run.onTargetRoot(r, t);
     }
     if (lastRoot != 0)
-        rootTree(target, lastRoot);
+        rootAsRecorded(target, history, lastRoot);
 
     if (run.substitutionCount != 0 || run.stopped)
         writeCountBlock(run);

@@ -1,10 +1,10 @@
 #include "star.h"
 
 #include "analysis/rooting.h"
+#include "analysis/rooting_history.h"
 #include "blocks.h"
 #include "chain.h"
 #include "core/messages.h"
-#include "analysis/rooting_history.h"
 
 #include <algorithm>
 #include <optional>
@@ -140,12 +140,9 @@ void solveStarIntoTree(ComparisonRun& run)
     if (target.root < 1 || target.root > target.listsRead())
         rootTree(target, 1);
     // The centre candidates are rooted in turn; the history tells the runs.
-    bool anyCentre = false;
-    for (i32 r = 1; r <= t && !anyCentre; ++r)
-        anyCentre = target.vertex(r).degree >= p - 1;
-    if (anyCentre) {
+    if (anyVertexOfDegree(target, p - 1)) {
         releaseLevels(target); // the first rooting drops them
-        auto history = std::make_optional<RootingHistory>(target);
+        std::optional<RootingHistory> history(std::in_place, target);
         std::vector<i32> children; // of the centre candidate, in run order
         i32 lastRoot = 0;
         for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
@@ -171,9 +168,7 @@ void solveStarIntoTree(ComparisonRun& run)
             if (run.onTargetRoot)
                 run.onTargetRoot(r, t);
         }
-        history->writeRuns(target);
-        history.reset(); // before the rooting needs its own memory
-        rootTree(target, lastRoot);
+        rootAsRecorded(target, history, lastRoot);
         buildLevels(target);
     }
 
