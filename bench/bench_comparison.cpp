@@ -1,23 +1,18 @@
 // Whole comparison runs, report written to a temporary file.
-#include "analysis/checks.h"
-#include "analysis/rooting.h"
-#include "analysis/shape.h"
-#include "core/library.h"
-#include "core/workspace.h"
+#include "accepted_graph.h"
 #include "commands/comparison.h"
+#include "core/workspace.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using qm::i32;
-using Adjacency = std::vector<std::vector<i32>>;
+using test_trees::Adjacency;
 
 // Overwrites the report at every run.
 struct OverwritingInterface : qm::SilentInterface {
@@ -32,57 +27,6 @@ void addEdge(Adjacency& tree, i32 a, i32 b)
 {
     tree[static_cast<std::size_t>(a - 1)].push_back(b);
     tree[static_cast<std::size_t>(b - 1)].push_back(a);
-}
-
-qm::Graph treeFrom(const Adjacency& adjacency)
-{
-    std::ostringstream text;
-    text << adjacency.size() << '\n';
-    for (const auto& run : adjacency) {
-        for (i32 v : run)
-            text << v << ' ';
-        text << "0\n";
-    }
-    qm::SilentInterface ui;
-    std::istringstream in(text.str());
-    qm::Graph graph = qm::loadGraph(in, std::int64_t{0}, ui);
-    if (!qm::isSymmetric(graph) || !qm::checkTree(graph, ui))
-        throw std::logic_error("not a tree");
-    qm::rootTree(graph, 1);
-    qm::classifyShape(graph);
-    return graph;
-}
-
-// Each vertex hangs below a random earlier vertex that has fewer than four
-// neighbours, so degrees stay small and the substitutions countable.
-Adjacency randomTree(i32 n, std::uint32_t seed)
-{
-    std::mt19937 random(seed);
-    Adjacency tree(static_cast<std::size_t>(n));
-    std::vector<i32> open{1};
-    for (i32 v = 2; v <= n; ++v) {
-        const auto k = std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random);
-        const i32 parent = open[k];
-        addEdge(tree, parent, v);
-        if (tree[static_cast<std::size_t>(parent - 1)].size() == 4) {
-            open[k] = open.back();
-            open.pop_back();
-        }
-        open.push_back(v);
-    }
-    return tree;
-}
-
-// 1 with children 2, 3, 4, each with two leaves: 10 vertices, height 3.
-Adjacency smallTree()
-{
-    Adjacency tree(10);
-    for (i32 child = 2; child <= 4; ++child) {
-        addEdge(tree, 1, child);
-        addEdge(tree, child, 2 * child + 1);
-        addEdge(tree, child, 2 * child + 2);
-    }
-    return tree;
 }
 
 Adjacency star(i32 leaves)
@@ -119,8 +63,8 @@ struct Scene {
 
     Scene(const Adjacency& pattern, const Adjacency& target)
     {
-        place(1, treeFrom(pattern));
-        place(2, treeFrom(target));
+        place(1, test_trees::acceptedGraph(pattern));
+        place(2, test_trees::acceptedGraph(target));
         workspace.reportPath = report.string();
     }
     ~Scene() { std::filesystem::remove(report); }
@@ -159,7 +103,7 @@ qm::JarsLookup lookupOf(const benchmark::State& state) { return static_cast<qm::
 
 void TreeIntoRandomTree(benchmark::State& state)
 {
-    Scene scene(smallTree(), randomTree(static_cast<i32>(state.range(0)), 2024));
+    Scene scene(test_trees::threeCherries(), test_trees::boundedRandomTree(static_cast<i32>(state.range(0)), 2024));
     scene.run(state, lookupOf(state));
 }
 BENCHMARK(TreeIntoRandomTree)
@@ -168,14 +112,14 @@ BENCHMARK(TreeIntoRandomTree)
 
 void StarIntoRandomTree(benchmark::State& state)
 {
-    Scene scene(star(4), randomTree(static_cast<i32>(state.range(0)), 2024));
+    Scene scene(star(4), test_trees::boundedRandomTree(static_cast<i32>(state.range(0)), 2024));
     scene.run(state, qm::JarsLookup::Automatic);
 }
 // The same runs with every report line dropped (the report cannot be
 // opened), so that the search's own cost shows.
 void TreeIntoRandomTreeWithoutReport(benchmark::State& state)
 {
-    Scene scene(smallTree(), randomTree(static_cast<i32>(state.range(0)), 2024));
+    Scene scene(test_trees::threeCherries(), test_trees::boundedRandomTree(static_cast<i32>(state.range(0)), 2024));
     scene.workspace.reportPath = (scene.report / "missing-folder" / "report.rep").string();
     scene.run(state, lookupOf(state));
 }

@@ -53,7 +53,7 @@ Adjacency fromEdges(i32 n, const std::vector<std::pair<i32, i32>>& edges)
 const std::map<std::string, Adjacency>& patterns()
 {
     static const std::map<std::string, Adjacency> all{
-        {"Tree10", fromEdges(10, {{1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {3, 7}, {3, 8}, {4, 9}, {4, 10}})},
+        {"Tree10", test_trees::threeCherries()},
         {"Spider7", fromEdges(7, {{1, 2}, {2, 3}, {1, 4}, {4, 5}, {1, 6}, {6, 7}})},
         {"Chain6", fromEdges(6, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}})},
         {"Star5", fromEdges(5, {{1, 2}, {1, 3}, {1, 4}, {1, 5}})},

@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <vector>
 
@@ -29,40 +28,6 @@ namespace {
 
 using test_trees::Adjacency;
 
-// 1 with children 2, 3, 4, each with two leaves.
-Adjacency tenVertexTree()
-{
-    Adjacency tree(10);
-    for (int child = 2; child <= 4; ++child)
-        for (int v : {child, 2 * child + 1, 2 * child + 2}) {
-            const int parent = v == child ? 1 : child;
-            tree[static_cast<std::size_t>(parent - 1)].push_back(v);
-            tree[static_cast<std::size_t>(v - 1)].push_back(parent);
-        }
-    return tree;
-}
-
-// Each vertex hangs below a random earlier vertex that has fewer than four
-// neighbours, so that the substitutions stay countable.
-Adjacency boundedRandomTree(int n, std::uint32_t seed)
-{
-    std::mt19937 random(seed);
-    Adjacency tree(static_cast<std::size_t>(n));
-    std::vector<int> open{1};
-    for (int v = 2; v <= n; ++v) {
-        const auto k = std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random);
-        const int parent = open[k];
-        tree[static_cast<std::size_t>(parent - 1)].push_back(v);
-        tree[static_cast<std::size_t>(v - 1)].push_back(parent);
-        if (tree[static_cast<std::size_t>(parent - 1)].size() == 4) {
-            open[k] = open.back();
-            open.pop_back();
-        }
-        open.push_back(v);
-    }
-    return tree;
-}
-
 struct Files {
     QTemporaryDir folder;
     std::string library, report;
@@ -71,8 +36,8 @@ struct Files {
     {
         library = folder.filePath("bench.drg").toStdString();
         report = folder.filePath("report.rep").toStdString();
-        std::ofstream(library) << "2\nPattern " << test_trees::foText(tenVertexTree()) << "* 1\nTarget "
-                               << test_trees::foText(boundedRandomTree(targetSize, 2024));
+        std::ofstream(library) << "2\nPattern " << test_trees::foText(test_trees::threeCherries()) << "* 1\nTarget "
+                               << test_trees::foText(test_trees::boundedRandomTree(targetSize, 2024));
     }
 };
 

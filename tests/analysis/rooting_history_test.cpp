@@ -30,6 +30,15 @@ Adjacency mixedTree(i32 n, std::mt19937& random)
     return tree;
 }
 
+// v's children from the history are those of the graph rooted for real at r.
+void expectChildrenAsRooted(const qm::RootingHistory& history, const qm::Graph& literal, i32 v, i32 r)
+{
+    std::vector<i32> children;
+    history.children(v, literal.parent(v), children);
+    const auto expected = literal.children(v);
+    EXPECT_EQ(children, std::vector<i32>(expected.begin(), expected.end())) << "root " << r << ", vertex " << v;
+}
+
 TEST(RootingHistory, ChildrenAndHeightsAsEveryRootingLeavesThem)
 {
     std::mt19937 random(4711);
@@ -49,17 +58,14 @@ TEST(RootingHistory, ChildrenAndHeightsAsEveryRootingLeavesThem)
         std::shuffle(roots.begin(), roots.end(), random);
         roots.resize(static_cast<std::size_t>(std::uniform_int_distribution<i32>(0, size)(random)));
         qm::RootingHistory history(start);
-        std::vector<i32> children;
         for (i32 r : roots) {
             // Before rooting at r: the children of every vertex as r's rooting
             // will leave them, and r's height.
             qm::rootTree(literal, r);
             EXPECT_EQ(history.heightAsRoot(r), literal.vertex(r).height) << "root " << r;
             for (i32 v = 1; v <= size; ++v) {
-                history.children(v, literal.parent(v), children);
-                const auto expected = literal.children(v);
-                EXPECT_EQ(children, std::vector<i32>(expected.begin(), expected.end())) << "root " << r << ", vertex " << v;
-                for (i32 c : expected)
+                expectChildrenAsRooted(history, literal, v, r);
+                for (i32 c : literal.children(v))
                     EXPECT_EQ(history.sideHeight(v, c), literal.vertex(c).height) << "edge " << v << "-" << c;
             }
             history.recordRooting(r);
@@ -101,18 +107,13 @@ TEST(RootingHistory, BigTreesWithAHubAndAChain)
 
         // Every vertex in increasing number, as the closed forms root them,
         // checked at a sample of vertices every few roots.
-        std::vector<i32> children;
         std::uniform_int_distribution<i32> vertex(1, size);
         for (i32 r = 1; r <= size; ++r) {
             qm::rootTree(literal, r);
             if (r % 97 == 0) {
                 EXPECT_EQ(history.heightAsRoot(r), literal.vertex(r).height) << "root " << r;
-                for (int k = 0; k < 60; ++k) {
-                    const i32 v = k == 0 ? hub : vertex(random);
-                    history.children(v, literal.parent(v), children);
-                    const auto expected = literal.children(v);
-                    EXPECT_EQ(children, std::vector<i32>(expected.begin(), expected.end())) << "root " << r << ", vertex " << v;
-                }
+                for (int k = 0; k < 60; ++k)
+                    expectChildrenAsRooted(history, literal, k == 0 ? hub : vertex(random), r);
             }
             history.recordRooting(r);
             if (HasFailure())

@@ -110,6 +110,40 @@ inline Adjacency randomRecursiveTree(i32 n, std::uint32_t seed)
     return shuffledTree(n, edges, random);
 }
 
+// Each vertex hangs below a random earlier vertex that has fewer than four
+// neighbours, so degrees stay small and the substitutions countable.
+inline Adjacency boundedRandomTree(i32 n, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Adjacency tree(static_cast<std::size_t>(n));
+    std::vector<i32> open{1};
+    for (i32 v = 2; v <= n; ++v) {
+        const auto k = std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random);
+        const i32 parent = open[k];
+        tree[static_cast<std::size_t>(parent - 1)].push_back(v);
+        tree[static_cast<std::size_t>(v - 1)].push_back(parent);
+        if (tree[static_cast<std::size_t>(parent - 1)].size() == 4) {
+            open[k] = open.back();
+            open.pop_back();
+        }
+        open.push_back(v);
+    }
+    return tree;
+}
+
+// 1 with children 2, 3, 4, each with two leaves: 10 vertices, height 3,
+// largest degree 3 (the benchmarks' usual pattern).
+inline Adjacency threeCherries()
+{
+    Adjacency tree(10);
+    for (i32 child = 2; child <= 4; ++child)
+        for (i32 v : {1, 2 * child + 1, 2 * child + 2}) {
+            tree[static_cast<std::size_t>(child - 1)].push_back(v);
+            tree[static_cast<std::size_t>(v - 1)].push_back(child);
+        }
+    return tree;
+}
+
 // The chain 1 - 2 - ... - n.
 inline Adjacency chain(i32 n)
 {
