@@ -1,7 +1,7 @@
 // Counting substitutions without listing them, on targets of up to a
 // million vertices.
 #include "accepted_graph.h"
-#include "search/substitution_count.h"
+#include "counting/substitution_count.h"
 
 #include <benchmark/benchmark.h>
 

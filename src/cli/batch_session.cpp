@@ -6,7 +6,7 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "search/substitution_count.h"
+#include "counting/substitution_count.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // seeded random pairs of every shape pair, and against closed forms past
 // 2^32 and 2^64.
 #include "commands/comparison.h"
-#include "search/substitution_count.h"
+#include "counting/substitution_count.h"
 #include "search_support.h"
 
 using namespace search_test;
@@ -265,6 +265,26 @@ TEST(SubstitutionCount, StopsTheExactPassAtTheStepLimit)
     EXPECT_EQ(stopped.refusal->allowed, steps);
     EXPECT_GT(stopped.refusal->figure, steps);
     EXPECT_FALSE(qm::countSubstitutions(pattern, target, {.steps = 100 * steps}).refusal);
+}
+
+TEST(SubstitutionCount, StopsWhenAskedInEitherPass)
+{
+    std::mt19937 random(11);
+    const qm::Graph pattern = treeFrom(threeCherries());
+    const qm::Graph target = treeFrom(randomTree(2000, random));
+    const qm::Graph bigPattern = treeFrom(star(12));
+    const qm::Graph hub = treeFrom(star(1000));
+    for (const auto& [which, p, t] : {std::tuple{"64-bit", &pattern, &target}, std::tuple{"exact", &bigPattern, &hub}}) {
+        SCOPED_TRACE(which);
+        int asked = 0;
+        const qm::SubstitutionCount stopped = qm::countSubstitutions(*p, *t, {}, [&] { return ++asked > 50; });
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_FALSE(stopped.refusal);
+        EXPECT_EQ(asked, 51) << "asked again after the first yes";
+        const qm::SubstitutionCount whole = qm::countSubstitutions(*p, *t, {}, [] { return false; });
+        EXPECT_FALSE(whole.stopped);
+        EXPECT_EQ(whole.substitutions, qm::countSubstitutions(*p, *t).substitutions);
+    }
 }
 
 } // namespace

@@ -164,13 +164,27 @@ std::size_t longestPathSize(const TargetTree& tree)
     return longest;
 }
 
+// Asks the caller's predicate whether to stop, and remembers a yes.
+struct Interruption {
+    const std::function<bool()>* stopRequested = nullptr;
+    bool interrupted = false;
+
+    bool poll()
+    {
+        if (!interrupted && stopRequested != nullptr && *stopRequested)
+            interrupted = (*stopRequested)();
+        return interrupted;
+    }
+};
+
 // 64-bit counts that notice when a result would not fit.
 struct Wide64 {
     using Value = u64;
     using Factor = std::optional<u64>;
     bool overflowed = false;
+    Interruption interruption;
 
-    bool stopped() const { return overflowed; }
+    bool stopped() { return overflowed || interruption.poll(); }
     static bool isZero(Value v) { return v == 0; }
     // The product of the factorials of the kind's counts: the ways to order
     // the children of each kind once their neighbours are chosen.
@@ -213,8 +227,9 @@ struct Exact {
     static constexpr u64 allocation = 32;
     u64 budget = 0;
     u64 work = 0;
+    Interruption interruption;
 
-    bool stopped() const { return work > budget; }
+    bool stopped() { return work > budget || interruption.poll(); }
     static bool isZero(const Value& v) { return v.isZero(); }
     static bool isOne(const Value& v) { return v.limbs.size() == 1 && v.limbs[0] == 1; }
     Factor orderings(const Kind& kind)
@@ -493,7 +508,8 @@ std::optional<CountRefusal> tooManySteps(u64 steps, const CountLimits& limits)
 
 } // namespace
 
-SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, const CountLimits& limits)
+SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, const CountLimits& limits,
+                                     const std::function<bool()>& stopRequested)
 {
     const i32 p = pattern.vertexCount;
     const i32 t = target.vertexCount;
@@ -522,13 +538,18 @@ SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, 
     if (auto refusal = tooManySteps(programmeSteps(kinds, tree), limits))
         return {{}, refusal};
 
-    Wide64 wide;
+    const SubstitutionCount stopped{{}, std::nullopt, true};
+    Wide64 wide{.interruption = {&stopRequested}};
     const u64 total = countWith(kinds, tree, wide);
+    if (wide.interruption.interrupted)
+        return stopped;
     if (!wide.overflowed)
         return {BigCount(total), std::nullopt};
-    Exact exact{.budget = limits.steps};
+    Exact exact{.budget = limits.steps, .interruption = {&stopRequested}};
     BigCount exactTotal = countWith(kinds, tree, exact);
-    if (exact.stopped())
+    if (exact.interruption.interrupted)
+        return stopped;
+    if (exact.work > exact.budget)
         return {{}, CountRefusal{CountRefusal::Limit::ExactSteps, exact.work, limits.steps, 0}};
     return {std::move(exactTotal), std::nullopt};
 }

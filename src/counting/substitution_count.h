@@ -3,6 +3,7 @@
 #include "core/graph.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -35,8 +36,10 @@ struct CountRefusal {
 };
 
 struct SubstitutionCount {
-    BigCount substitutions; // exact, unless refused
+    BigCount substitutions; // exact, unless refused or stopped
     std::optional<CountRefusal> refusal;
+    // The caller asked the count to stop before it had finished.
+    bool stopped = false;
 };
 
 // The number of substitutions a comparison of `pattern` into `target` finds:
@@ -46,7 +49,10 @@ struct SubstitutionCount {
 // changed. A dynamic programme over the target's directed edges, about
 // linear in the target times a factor of the pattern's shape; when the
 // limits say it would take too long it refuses, before it starts where it
-// can.
-SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, const CountLimits& limits = {});
+// can. `stopRequested`, when given, is asked often (between target vertices
+// and between the neighbours of a big one), and a true answer ends the count
+// at once with `stopped` set.
+SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, const CountLimits& limits = {},
+                                     const std::function<bool()>& stopRequested = {});
 
 } // namespace qm
