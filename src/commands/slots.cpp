@@ -29,6 +29,15 @@ bool openLibraryInto(Workspace& workspace, int slot, const std::string& path, Us
     return true;
 }
 
+ChooseOutcome checkGraph(Graph& graph, UserInterface& ui)
+{
+    if (!isSymmetric(graph))
+        return ChooseOutcome::Asymmetric;
+    if (!checkTree(graph, ui))
+        return ChooseOutcome::NotATree;
+    return ChooseOutcome::Accepted;
+}
+
 ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui)
 {
     Graph& graph = workspace.graph(slot);
@@ -45,13 +54,10 @@ ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterfa
     ui.setProgressPosition(0);
     ui.setStatus(text::ready);
 
-    if (!isSymmetric(graph)) {
+    const ChooseOutcome outcome = checkGraph(graph, ui);
+    if (outcome != ChooseOutcome::Accepted) {
         workspace.state(slot) = GraphState::Rejected;
-        return ChooseOutcome::Asymmetric;
-    }
-    if (!checkTree(graph, ui)) {
-        workspace.state(slot) = GraphState::Rejected;
-        return ChooseOutcome::NotATree;
+        return outcome;
     }
     workspace.state(slot) = GraphState::Accepted;
     rootTree(graph, 1);

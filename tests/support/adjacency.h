@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test_trees {
@@ -27,6 +28,31 @@ inline std::string foText(const Adjacency& adjacency)
             text += ' ';
         }
         text += "0\n";
+    }
+    return text;
+}
+
+// A library file's text: the count, then per graph its name, size and FO
+// lists, graphs separated by "* k".
+struct Entry {
+    std::string name;
+    Adjacency tree;
+};
+
+inline std::string libraryText(const std::vector<Entry>& entries, std::string_view lineEnd = "\n")
+{
+    std::string text = std::to_string(entries.size());
+    text += lineEnd;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0)
+            text.append("* ").append(std::to_string(k)).append(lineEnd);
+        text.append(entries[k].name).append(" ").append(std::to_string(entries[k].tree.size())).append(lineEnd);
+        for (const auto& run : entries[k].tree) {
+            for (i32 v : run)
+                text.append(std::to_string(v)).append(" ");
+            text.append("0 ");
+        }
+        text.append(lineEnd);
     }
     return text;
 }

@@ -1,0 +1,246 @@
+#include "commands/count_table.h"
+
+#include "commands/in_order_run.h"
+#include "core/library.h"
+
+#include <fstream>
+
+namespace qm {
+
+TableLibrary readTableLibrary(const std::string& path, TableRole role, UserInterface& ui)
+{
+    TableLibrary library;
+    library.path = path;
+    const GraphLibrary index = readLibraryIndex(path, ui);
+    library.missing = index.count - static_cast<i32>(index.entries.size());
+    ui.setProgressMaximum(static_cast<int>(index.entries.size()));
+    ui.setProgressPosition(0);
+    std::ifstream in(path, std::ios::binary);
+    SilentInterface quiet;
+    library.entries.reserve(index.entries.size());
+    (role == TableRole::Patterns ? library.patterns.reserve(index.entries.size())
+                                 : library.targets.reserve(index.entries.size()));
+    for (const LibraryEntry& entry : index.entries) {
+        in.clear();
+        Graph graph = loadGraph(in, entry.position, quiet);
+        const ChooseOutcome check = checkGraph(graph, quiet);
+        library.entries.push_back({entry.name, entry.size, check});
+        if (check != ChooseOutcome::Accepted)
+            graph = Graph{};
+        if (role == TableRole::Patterns)
+            library.patterns.push_back(prepareCountPattern(graph));
+        else
+            library.targets.push_back(prepareCountTarget(graph));
+        ui.stepProgress();
+    }
+    return library;
+}
+
+std::string_view statusWord(PairStatus status)
+{
+    switch (status) {
+    case PairStatus::Ok: return "ok";
+    case PairStatus::Larger: return "larger";
+    case PairStatus::PatternAsymmetric: return "pattern-asymmetric";
+    case PairStatus::PatternNotATree: return "pattern-not-a-tree";
+    case PairStatus::TargetAsymmetric: return "target-asymmetric";
+    case PairStatus::TargetNotATree: return "target-not-a-tree";
+    case PairStatus::TooWide: return "too-wide";
+    case PairStatus::TooMuchMemory: return "too-much-memory";
+    case PairStatus::TooManySteps: return "too-many-steps";
+    }
+    return {};
+}
+
+namespace {
+
+std::uint64_t wholeTableSize(const TableLibrary& patterns, const TableLibrary& targets)
+{
+    return static_cast<std::uint64_t>(patterns.entries.size()) * targets.entries.size();
+}
+
+PairStatus refusalStatus(const CountRefusal& refusal)
+{
+    switch (refusal.limit) {
+    case CountRefusal::Limit::StatesPerVertex: return PairStatus::TooWide;
+    case CountRefusal::Limit::Bytes: return PairStatus::TooMuchMemory;
+    case CountRefusal::Limit::Steps:
+    case CountRefusal::Limit::ExactSteps: break;
+    }
+    return PairStatus::TooManySteps;
+}
+
+PairStatus checkStatus(ChooseOutcome check, bool pattern)
+{
+    if (check == ChooseOutcome::Asymmetric)
+        return pattern ? PairStatus::PatternAsymmetric : PairStatus::TargetAsymmetric;
+    return pattern ? PairStatus::PatternNotATree : PairStatus::TargetNotATree;
+}
+
+// Consecutive pairs of the part, from its `first` row up to `end`.
+struct Piece {
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+};
+
+// A piece's counts, small: most fit in 64 bits, and a row with a number of
+// its own would cost an allocation on one thread and a release on another.
+struct PieceResult {
+    std::uint64_t first = 0;
+    struct Pair {
+        PairStatus status = PairStatus::Ok;
+        std::uint64_t count = 0; // or, with big set, the place in `big`
+        bool big = false;
+    };
+    std::vector<Pair> pairs;
+    std::vector<BigCount> big;
+};
+
+// A piece is about this much work (in target and pattern vertices) or this
+// many rows, whichever comes first, so that a few pieces per thread keep
+// every thread busy and small pairs do not pay a lock each.
+constexpr std::uint64_t pieceVertices = std::uint64_t{1} << 16;
+constexpr std::uint64_t pieceRows = 1024;
+constexpr std::size_t piecesPerThread = 4;
+
+class TableCounter {
+public:
+    TableCounter(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                 const std::function<bool()>& stopRequested)
+        : patterns_(patterns), targets_(targets), options_(options), stopRequested_(stopRequested),
+          rows_(tableRowCount(patterns, targets, options))
+    {
+    }
+
+    std::optional<Piece> claim()
+    {
+        if (next_ >= rows_)
+            return std::nullopt;
+        Piece piece{next_, next_};
+        std::uint64_t vertices = 0;
+        while (piece.end < rows_ && piece.end - piece.first < pieceRows && vertices < pieceVertices) {
+            const auto [p, t] = entriesOf(piece.end++);
+            vertices += static_cast<std::uint64_t>(std::max(patterns_.entries[p].vertexCount, 0))
+                        + static_cast<std::uint64_t>(std::max(targets_.entries[t].vertexCount, 0));
+        }
+        next_ = piece.end;
+        return piece;
+    }
+
+    std::optional<PieceResult> compute(const Piece& piece) const
+    {
+        PieceResult result{piece.first, {}, {}};
+        result.pairs.reserve(piece.end - piece.first);
+        for (std::uint64_t k = piece.first; k < piece.end; ++k) {
+            if (stopped())
+                return std::nullopt;
+            std::optional<PieceResult::Pair> pair = pairOf(k, result.big);
+            if (!pair)
+                return std::nullopt;
+            result.pairs.push_back(*pair);
+        }
+        return result;
+    }
+
+    // Fills `row` (its count's memory used again) with row `k` of the piece.
+    void fill(TableRow& row, const PieceResult& piece, std::size_t k) const
+    {
+        const auto [p, t] = entriesOf(piece.first + k);
+        const PieceResult::Pair& pair = piece.pairs[k];
+        row.place = placeOf(piece.first + k);
+        row.patternEntry = static_cast<i32>(p + 1);
+        row.targetEntry = static_cast<i32>(t + 1);
+        row.pattern = &patterns_.entries[p];
+        row.target = &targets_.entries[t];
+        row.status = pair.status;
+        if (pair.big) {
+            row.count = piece.big[pair.count];
+        } else {
+            row.count.limbs.clear();
+            for (std::uint64_t v = pair.count; v != 0; v >>= 32)
+                row.count.limbs.push_back(static_cast<std::uint32_t>(v));
+        }
+    }
+
+private:
+    std::uint64_t placeOf(std::uint64_t row) const { return options_.partResidue + row * options_.partModulus; }
+
+    std::pair<std::size_t, std::size_t> entriesOf(std::uint64_t row) const
+    {
+        const std::uint64_t place = placeOf(row);
+        const std::uint64_t width = targets_.entries.size();
+        return {static_cast<std::size_t>(place / width), static_cast<std::size_t>(place % width)};
+    }
+
+    bool stopped() const { return stopRequested_ && stopRequested_(); }
+
+    // Nothing when the count was stopped.
+    std::optional<PieceResult::Pair> pairOf(std::uint64_t row, std::vector<BigCount>& big) const
+    {
+        const auto [p, t] = entriesOf(row);
+        const TableEntry& first = patterns_.entries[p];
+        const TableEntry& second = targets_.entries[t];
+        if (first.check != ChooseOutcome::Accepted)
+            return PieceResult::Pair{checkStatus(first.check, true)};
+        if (second.check != ChooseOutcome::Accepted)
+            return PieceResult::Pair{checkStatus(second.check, false)};
+        const CountPattern& pattern = options_.reverse ? targets_.patterns[t] : patterns_.patterns[p];
+        const CountTarget& target = options_.reverse ? patterns_.targets[p] : targets_.targets[t];
+        if (pattern.vertexCount > target.vertexCount)
+            return PieceResult::Pair{PairStatus::Larger};
+        SubstitutionCount counted = countSubstitutions(pattern, target, options_.limits, stopRequested_);
+        if (counted.stopped)
+            return std::nullopt;
+        if (counted.refusal)
+            return PieceResult::Pair{refusalStatus(*counted.refusal)};
+        if (const auto small = counted.substitutions.toUint64())
+            return PieceResult::Pair{PairStatus::Ok, *small};
+        big.push_back(std::move(counted.substitutions));
+        return PieceResult::Pair{PairStatus::Ok, big.size() - 1, true};
+    }
+
+    const TableLibrary& patterns_;
+    const TableLibrary& targets_;
+    const TableOptions& options_;
+    const std::function<bool()>& stopRequested_;
+    const std::uint64_t rows_;
+    std::uint64_t next_ = 0; // claimed under the run's lock
+};
+
+} // namespace
+
+std::uint64_t tableRowCount(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options)
+{
+    const std::uint64_t whole = wholeTableSize(patterns, targets);
+    if (options.partModulus == 0 || options.partResidue >= whole)
+        return 0;
+    return (whole - options.partResidue - 1) / options.partModulus + 1;
+}
+
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const std::function<bool(const TableRow&)>& sink,
+                        const std::function<bool()>& stopRequested)
+{
+    TableCounter counter(patterns, targets, options, stopRequested);
+    TableOutcome outcome;
+    const unsigned threads = std::max(options.threads, 1u);
+    TableRow row;
+    const InOrderEnd end = runInOrder<Piece, PieceResult>(
+        threads, piecesPerThread * threads, [&] { return counter.claim(); },
+        [&](const Piece& piece) { return counter.compute(piece); },
+        [&](PieceResult& piece) {
+            for (std::size_t k = 0; k < piece.pairs.size(); ++k) {
+                counter.fill(row, piece, k);
+                if (!sink(row))
+                    return false;
+                ++outcome.rowsWritten;
+            }
+            return true;
+        });
+    outcome.end = end == InOrderEnd::Finished  ? TableEnd::Finished
+                  : end == InOrderEnd::Stopped ? TableEnd::Stopped
+                                               : TableEnd::SinkRefused;
+    return outcome;
+}
+
+} // namespace qm

@@ -1,0 +1,109 @@
+#pragma once
+#include "commands/slots.h"
+#include "core/big_count.h"
+#include "core/user_interface.h"
+#include "counting/substitution_count.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// Which way the graphs of a library are counted.
+enum class TableRole { Patterns, Targets };
+
+// One graph of a library as the table reads it.
+struct TableEntry {
+    std::string name;
+    i32 vertexCount = 0;
+    ChooseOutcome check = ChooseOutcome::Accepted;
+};
+
+// A library read once for a table: every entry the file holds, checked as a
+// chosen graph is, and the accepted trees prepared for counting in the
+// library's role (the other vector stays empty; a rejected entry has an
+// empty record).
+struct TableLibrary {
+    std::string path;
+    std::vector<TableEntry> entries;
+    std::vector<CountPattern> patterns;
+    std::vector<CountTarget> targets;
+    // Entries the library's count claims beyond those its file holds; the
+    // table leaves them out.
+    i32 missing = 0;
+};
+
+// Reads the library at `path` (the caller has checked that it opens),
+// stepping `ui`'s progress once per entry. Memory: the prepared trees, about
+// proportional to the file.
+TableLibrary readTableLibrary(const std::string& path, TableRole role, UserInterface& ui);
+
+// Why a pair has the count it has.
+enum class PairStatus {
+    Ok,
+    Larger, // the graph to embed has more vertices than the other: count 0
+    PatternAsymmetric,
+    PatternNotATree,
+    TargetAsymmetric,
+    TargetNotATree,
+    TooWide,       // a pattern vertex needs too many states
+    TooMuchMemory, // the count's tables would pass the memory limit
+    TooManySteps,  // the count, or its exact passes, would pass the step limit
+};
+
+// The status column's word: "ok", "larger", "pattern-asymmetric",
+// "pattern-not-a-tree", "target-asymmetric", "target-not-a-tree",
+// "too-wide", "too-much-memory", "too-many-steps".
+std::string_view statusWord(PairStatus status);
+
+struct TableOptions {
+    // Count each entry of the second library into the entry of the first.
+    bool reverse = false;
+    unsigned threads = 1;
+    // Only the pairs whose place in the whole table's order is
+    // partResidue modulo partModulus (0 <= partResidue < partModulus).
+    std::uint64_t partResidue = 0;
+    std::uint64_t partModulus = 1;
+    CountLimits limits;
+};
+
+// One pair of the table. Pattern and target name the two libraries'
+// entries (with reverse, the target's entry is the one embedded).
+struct TableRow {
+    std::uint64_t place = 0; // in the whole table's order, from 0
+    i32 patternEntry = 0;    // 1-based
+    i32 targetEntry = 0;
+    const TableEntry* pattern = nullptr;
+    const TableEntry* target = nullptr;
+    PairStatus status = PairStatus::Ok;
+    BigCount count; // the count for Ok, 0 for Larger, else nothing
+};
+
+// The rows of the table's part, pattern entry then target entry: how many
+// the part holds.
+std::uint64_t tableRowCount(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options);
+
+enum class TableEnd { Finished, Stopped, SinkRefused };
+
+struct TableOutcome {
+    TableEnd end = TableEnd::Finished;
+    std::uint64_t rowsWritten = 0;
+};
+
+// Counts every pair of the part on options.threads threads, with the
+// counting method of countSubstitutions, and hands the rows to `sink` on the
+// calling thread, one at a time, in the table's order, each as soon as it
+// and all before it are counted; `sink` returns false to end the table (its
+// output failed). `stopRequested` is asked often on every thread, also
+// inside a long count, and must be safe to ask from any thread; a yes ends
+// the table after the rows handed over. Needs `patterns` read as patterns
+// and `targets` as targets (with reverse, the other way round). Memory
+// beyond the libraries: a bounded number of rows and one count per thread.
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const std::function<bool(const TableRow&)>& sink,
+                        const std::function<bool()>& stopRequested = {});
+
+} // namespace qm
