@@ -45,6 +45,17 @@ std::vector<std::string> crlfLines(const std::string& text)
     return lines;
 }
 
+// The lines with each time line cut to its label: two runs do not share a
+// clock.
+std::vector<std::string> withoutTimes(std::vector<std::string> lines)
+{
+    for (std::string& line : lines)
+        for (const std::string label : {" Comparing started at: ", " Comparing finished at: ", " Time elapsed: "})
+            if (line.starts_with(label))
+                line = label;
+    return lines;
+}
+
 class Interrupted : public BatchProgram, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Interrupted, TheRunStopsClosesItsSectionAndExitsWith130)
@@ -87,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM
                          [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
 
 // A file-size limit fails the write that crosses it, as a full disk would;
-// the program says so and exits 1 instead of being killed by SIGXFSZ, and
-// what was written before stays.
+// the program says so and exits 1 instead of being killed by SIGXFSZ. The
+// lines written before stay, the one cut short is taken back, and the next
+// run appends a whole section after them.
 TEST_F(BatchProgram, AFileSizeLimitEndsTheRunWithItsMessage)
 {
     const std::string spidersSmall = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
@@ -109,7 +121,14 @@ TEST_F(BatchProgram, AFileSizeLimitEndsTheRunWithItsMessage)
     EXPECT_EQ(exited.code, 1);
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(readFile(err), "quillmore-cli: writing the report " + report + " failed: " + std::strerror(EFBIG) + "\n");
-    EXPECT_EQ(readFile(report), section.substr(0, room));
+    const std::string kept = wholeLines(section.substr(0, room));
+    EXPECT_EQ(readFile(report), kept);
+
+    ASSERT_EQ(waitForExit(startProgram(compare(report), out, err)).code, 0) << readFile(err);
+    const std::string appended = readFile(report);
+    ASSERT_EQ(appended.rfind(kept, 0), 0u);
+    EXPECT_EQ(withoutTimes(crlfLines(appended.substr(kept.size()))), withoutTimes(crlfLines(section)));
+    EXPECT_TRUE(appended.ends_with("[End of Section]\r\n"));
 }
 
 } // namespace
