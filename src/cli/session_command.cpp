@@ -32,6 +32,7 @@ ActionResult carryOut(const ScriptLine& line, BatchSession& session)
                               return std::nullopt;
                           },
                           [&](const CompareAction& a) { return session.compare(a.reverse, a.overwrite); },
+                          [&](const CountAction& a) { return session.count(a.reverse); },
                       },
                       line);
 }

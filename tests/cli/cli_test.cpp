@@ -379,6 +379,9 @@ INSTANTIATE_TEST_SUITE_P(
         SessionStop{"UnclosedQuote", {"open 1 \"a b.drg"}, 2, 8, "a quoted word has no closing quote"},
         SessionStop{"UnknownCompareOption", {"compare --root1 2"}, 1, 8,
                     "compare takes only --reverse and --overwrite, not --root1"},
+        SessionStop{"CountOfAPatternBiggerThanTarget", {"count --reverse"}, 1, 8,
+                    "the pattern Graph 2 has more vertices (9) than its target Graph 1 (3)"},
+        SessionStop{"CountWithAReport", {"count --overwrite"}, 1, 8, "count takes only --reverse, not --overwrite"},
         SessionStop{"NulInAPath", {"report r\0zz.rep"s}, 2, 8, "the line holds a NUL byte"},
         SessionStop{"NulInAComment", {"# fine", "# not\0fine"s}, 2, 9, "the line holds a NUL byte"},
         SessionStop{"ControlCharacterInAPath", {"report \"r\x1b[0m.rep\""}, 2, 8,
@@ -466,6 +469,20 @@ TEST_F(BatchCommand, SessionReadsStandardInputAndNamesTheRejectedGraph)
     EXPECT_EQ(run({"session", "-"}), 1);
     EXPECT_EQ(err.str(), "-:6: " + a + " entry 4: Assymmetric data in the graph stream.\n");
     EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
+    EXPECT_EQ(readFile(defaultReport), expected);
+}
+
+TEST_F(BatchCommand, SessionCountsBetweenRunsAndWritesNothingForThem)
+{
+    std::istringstream script("open 1 " + a + "\nopen 2 " + b + "\nchoose 1 3\nchoose 2 1\ncount\ncompare\n"
+                              "root 1 2\nroot 2 5\ncount\n");
+    input = &script;
+    const std::string expected = engineSection(3, 1, {}, {}, false);
+    const std::string line = std::to_string(count) + " substitutions\n";
+
+    EXPECT_EQ(run({"session", "-"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), line + line + line);
     EXPECT_EQ(readFile(defaultReport), expected);
 }
 
