@@ -225,11 +225,17 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
     TableOutcome outcome;
     const unsigned threads = std::max(options.threads, 1u);
     TableRow row;
+    bool stopped = false;
     const InOrderEnd end = runInOrder<Piece, PieceResult>(
         threads, piecesPerThread * threads, [&] { return counter.claim(); },
         [&](const Piece& piece) { return counter.compute(piece); },
         [&](PieceResult& piece) {
             for (std::size_t k = 0; k < piece.pairs.size(); ++k) {
+                // Rows counted already wait no longer once a stop is asked for.
+                if (stopRequested && stopRequested()) {
+                    stopped = true;
+                    return false;
+                }
                 counter.fill(row, piece, k);
                 if (!sink(row))
                     return false;
@@ -237,9 +243,9 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
             }
             return true;
         });
-    outcome.end = end == InOrderEnd::Finished  ? TableEnd::Finished
-                  : end == InOrderEnd::Stopped ? TableEnd::Stopped
-                                               : TableEnd::SinkRefused;
+    outcome.end = end == InOrderEnd::Finished              ? TableEnd::Finished
+                  : end == InOrderEnd::Stopped || stopped ? TableEnd::Stopped
+                                                          : TableEnd::SinkRefused;
     return outcome;
 }
 

@@ -7,10 +7,10 @@
 
 namespace qm::counting {
 
-Wide64::Factor Wide64::orderings(const PatternKind& kind)
+Wide64::Factor Wide64::orderings(std::span<const i32> counts)
 {
     Value product = 1;
-    for (i32 count : kind.counts)
+    for (i32 count : counts)
         for (i32 k = 2; k <= count; ++k)
             if (__builtin_mul_overflow(product, static_cast<Value>(k), &product))
                 return std::nullopt;
@@ -29,10 +29,10 @@ Modular::Modular(u64 prime, Interruption& interruption) : prime_(prime), interru
     squaredRadix_ = static_cast<u64>(static_cast<u128>(one_) * one_ % prime);
 }
 
-Modular::Factor Modular::orderings(const PatternKind& kind) const
+Modular::Factor Modular::orderings(std::span<const i32> counts) const
 {
     Value product = one_;
-    for (i32 count : kind.counts)
+    for (i32 count : counts)
         for (i32 k = 2; k <= count; ++k)
             product = times(product, fromInteger(static_cast<u64>(k)));
     return product;
@@ -171,10 +171,10 @@ Magnitude UpperBound::loaded(const StoredMagnitude& v)
     return settled(std::ldexp(static_cast<double>(v.mantissa), static_cast<int>(v.exponent - exponent)), exponent);
 }
 
-Magnitude UpperBound::orderings(const PatternKind& kind)
+Magnitude UpperBound::orderings(std::span<const i32> counts)
 {
     Magnitude product = one();
-    for (i32 count : kind.counts)
+    for (i32 count : counts)
         for (i32 k = 2; k <= count; ++k)
             product = times(product, {static_cast<double>(k), 0});
     return product;

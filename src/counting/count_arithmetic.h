@@ -41,9 +41,9 @@ struct Wide64 {
     static Stored stored(Value v) { return v; }
     static Value loaded(Stored v) { return v; }
     static bool isZero(Value v) { return v == 0; }
-    // The product of the factorials of the kind's counts: the ways to order
+    // The product of the factorials of a kind's counts: the ways to order
     // the children of each kind once their neighbours are chosen.
-    static Factor orderings(const PatternKind& kind);
+    static Factor orderings(std::span<const i32> counts);
     void add(Value& sum, Value a) { overflowed |= __builtin_add_overflow(sum, a, &sum); }
     void addProduct(Value& sum, Value a, Value b)
     {
@@ -81,7 +81,7 @@ public:
     static Stored stored(Value v) { return v; }
     static Value loaded(Stored v) { return v; }
     static bool isZero(Value v) { return v == 0; }
-    Factor orderings(const PatternKind& kind) const;
+    Factor orderings(std::span<const i32> counts) const;
     void add(Value& sum, Value a) const { sum = plus(sum, a); }
     // Leaves are worth one everywhere, so one is the commonest factor.
     void addProduct(Value& sum, Value a, Value b) const { sum = plus(sum, a == one_ ? b : times(a, b)); }
@@ -158,7 +158,7 @@ struct UpperBound {
     static Value loaded(const Stored& v);
     static bool isZero(const Value& v) { return v.mantissa == 0; }
     static bool isZero(const Stored& v) { return v.mantissa == 0; }
-    static Factor orderings(const PatternKind& kind);
+    static Factor orderings(std::span<const i32> counts);
     static void add(Value& sum, const Value& a) { sum = plus(sum, a); }
     static void addProduct(Value& sum, const Value& a, const Value& b) { sum = plus(sum, times(a, b)); }
     static Value scaled(const Value& v, const Factor& factor) { return times(v, factor); }

@@ -22,9 +22,10 @@ public:
     using Stored = typename Arithmetic::Stored;
     using Values = std::span<const Stored* const>; // a neighbour's embeddings of each child kind
 
-    ChildMatching(const PatternKind& kind, Arithmetic& arithmetic)
-        : arithmetic_(arithmetic), top_(kind.counts), digits_(kind.counts.size()), stride_(kind.counts.size()),
-          loaded_(kind.counts.size())
+    // `counts`: how many children of each kind the pattern vertex has.
+    ChildMatching(std::span<const i32> counts, Arithmetic& arithmetic)
+        : arithmetic_(arithmetic), top_(counts.begin(), counts.end()), digits_(counts.size()), stride_(counts.size()),
+          loaded_(counts.size())
     {
         std::size_t size = 1;
         for (std::size_t j = 0; j < top_.size(); ++j) {
@@ -151,9 +152,9 @@ private:
 // kind; the root's kind is summed over the target's vertices. Stops early
 // when the arithmetic says so (a 64-bit count overflowed, the caller asked).
 template <class Arithmetic>
-typename Arithmetic::Value countWith(const std::vector<PatternKind>& kinds, const CountTarget& tree,
-                                     Arithmetic& arithmetic)
+typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic)
 {
+    const std::vector<PatternKind>& kinds = pattern.kinds;
     using Value = typename Arithmetic::Value;
     using Stored = typename Arithmetic::Stored;
     const std::size_t n = tree.size();
@@ -175,10 +176,11 @@ typename Arithmetic::Value countWith(const std::vector<PatternKind>& kinds, cons
             down[x].assign(n, Stored{});
             up[x].assign(n, Stored{});
         }
-        const typename Arithmetic::Factor factor = arithmetic.orderings(kind);
-        const std::size_t r = kind.childKinds.size();
+        const std::span<const i32> childKinds = pattern.childKindsOf(kind);
+        const typename Arithmetic::Factor factor = arithmetic.orderings(pattern.countsOf(kind));
+        const std::size_t r = childKinds.size();
         const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
-        ChildMatching<Arithmetic> matching(kind, arithmetic);
+        ChildMatching<Arithmetic> matching(pattern.countsOf(kind), arithmetic);
         const auto valuesOf = [&](std::size_t neighbour) {
             return typename ChildMatching<Arithmetic>::Values(values.data() + neighbour * r, r);
         };
@@ -193,7 +195,7 @@ typename Arithmetic::Value countWith(const std::vector<PatternKind>& kinds, cons
             // table over the children alone is the count downwards.
             values.clear();
             const auto push = [&](const std::vector<std::vector<Stored>>& side, std::size_t vertex) {
-                for (i32 childKind : kind.childKinds) {
+                for (i32 childKind : childKinds) {
                     const auto k = static_cast<std::size_t>(childKind);
                     values.push_back(kinds[k].childCount == 0 ? &one : &side[k][vertex]);
                 }
@@ -223,7 +225,7 @@ typename Arithmetic::Value countWith(const std::vector<PatternKind>& kinds, cons
                 return total;
         }
 
-        for (i32 childKind : kind.childKinds)
+        for (i32 childKind : childKinds)
             if (kinds[static_cast<std::size_t>(childKind)].lastUser == static_cast<i32>(x)) {
                 down[static_cast<std::size_t>(childKind)] = {};
                 up[static_cast<std::size_t>(childKind)] = {};

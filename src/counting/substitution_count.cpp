@@ -70,14 +70,14 @@ std::size_t maxDegree(const Graph& graph)
     return largest;
 }
 
-// The kinds of the pattern rooted at `root`, each after the kinds of its
-// children; the root's own kind comes last.
-std::vector<PatternKind> kindsOf(const Graph& pattern, i32 root)
+// The kinds of the pattern rooted at `root` into `prepared`, each after the
+// kinds of its children; the root's own kind comes last.
+void addKinds(CountPattern& prepared, const Graph& pattern, i32 root)
 {
     const BreadthFirst search = breadthFirst(pattern, root);
     std::vector<std::vector<i32>> childKinds(static_cast<std::size_t>(pattern.vertexCount));
     std::map<std::vector<i32>, i32> known;
-    std::vector<PatternKind> kinds;
+    std::vector<PatternKind>& kinds = prepared.kinds;
     for (auto v = search.order.rbegin(); v != search.order.rend(); ++v) {
         std::vector<i32> children = std::move(childKinds[at(*v)]);
         std::sort(children.begin(), children.end());
@@ -85,23 +85,27 @@ std::vector<PatternKind> kindsOf(const Graph& pattern, i32 root)
         if (added) {
             PatternKind kind;
             kind.vertex = *v;
-            kind.childCount = children.size();
+            kind.childCount = static_cast<std::uint32_t>(children.size());
+            kind.first = static_cast<std::uint32_t>(prepared.childKinds.size());
             for (std::size_t k = 0; k < children.size();) {
                 std::size_t end = k;
                 while (end < children.size() && children[end] == children[k])
                     ++end;
-                kind.childKinds.push_back(children[k]);
-                kind.counts.push_back(static_cast<i32>(end - k));
+                prepared.childKinds.push_back(children[k]);
+                prepared.counts.push_back(static_cast<i32>(end - k));
+                ++kind.childKindCount;
                 kind.states = saturatingProduct(kind.states, end - k + 1);
                 kinds[static_cast<std::size_t>(children[k])].lastUser = static_cast<i32>(kinds.size());
                 k = end;
             }
-            kinds.push_back(std::move(kind));
+            kinds.push_back(kind);
         }
         if (const i32 parent = search.parent[at(*v)]; parent != 0)
             childKinds[at(parent)].push_back(entry->second);
     }
-    return kinds;
+    prepared.kinds.shrink_to_fit();
+    prepared.childKinds.shrink_to_fit();
+    prepared.counts.shrink_to_fit();
 }
 
 // Vertices on a longest path, from the heights of the subtrees.
@@ -126,14 +130,19 @@ std::size_t longestPathSize(const CountTarget& tree)
 // takes each of them out again unless the kind is the root's.
 u64 programmeSteps(const std::vector<PatternKind>& kinds, const CountTarget& tree)
 {
-    const std::vector<u64>& degreeSum = tree.degreeSum;
+    // degreeSum[d]: the sum of the degrees of at least d.
+    std::vector<u64> degreeSum(tree.maxDegree + 2, 0);
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        degreeSum[tree.degree(i)] += tree.degree(i);
+    for (std::size_t d = tree.maxDegree + 1; d > 0; --d)
+        degreeSum[d - 1] += degreeSum[d];
     u64 steps = 0;
     for (std::size_t x = 0; x < kinds.size(); ++x) {
         const PatternKind& kind = kinds[x];
         const bool isRoot = x + 1 == kinds.size();
         const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
-        const u64 edges = needed < degreeSum.size() ? degreeSum[needed] : 0;
-        const u64 perEdge = saturatingProduct(kind.states, kind.childKinds.size() + 1);
+        const u64 edges = degreeSum[std::min(needed, tree.maxDegree + 1)];
+        const u64 perEdge = saturatingProduct(kind.states, kind.childKindCount + 1);
         steps = saturatingSum(steps, saturatingProduct(saturatingProduct(perEdge, edges), isRoot ? 1 : 2));
         steps = saturatingSum(steps, tree.size());
     }
@@ -157,7 +166,7 @@ u64 programmeBytes(const std::vector<PatternKind>& kinds, const CountTarget& tre
         peak = std::max(peak, live);
         live -= released[x];
         states = std::max(states, kinds[x].states);
-        childKinds = std::max<u64>(childKinds, kinds[x].childKinds.size());
+        childKinds = std::max<u64>(childKinds, kinds[x].childKindCount);
     }
     const u64 perTable = 2 * sizeof(u64) * tree.size();
     const u64 matching = saturatingProduct(states, 2 * sizeof(u64));
@@ -213,7 +222,7 @@ SubstitutionCount countPastSixtyFourBits(const CountPattern& pattern, const Coun
         return {{}, tooManyExactSteps(least, limits, 0)};
 
     counting::UpperBound upperBound{.interruption = &interruption};
-    const counting::Magnitude bound = counting::countWith(pattern.kinds, target, upperBound);
+    const counting::Magnitude bound = counting::countWith(pattern, target, upperBound);
     if (interruption.interrupted)
         return stopped;
     if (upperBound.overflowed)
@@ -230,7 +239,7 @@ SubstitutionCount countPastSixtyFourBits(const CountPattern& pattern, const Coun
     for (std::size_t k = 0; bitLength(modulus) <= bits; ++k) {
         const u64 prime = counting::countingPrime(k);
         counting::Modular modular(prime, interruption);
-        const u64 residue = modular.residue(counting::countWith(pattern.kinds, target, modular));
+        const u64 residue = modular.residue(counting::countWith(pattern, target, modular));
         if (interruption.interrupted)
             return stopped;
         // total + modulus * t meets the new residue and keeps the old ones.
@@ -253,7 +262,7 @@ CountPattern prepareCountPattern(const Graph& pattern)
     prepared.maxDegree = maxDegree(pattern);
     const std::vector<i32> path = longestPath(pattern);
     prepared.longestPath = path.size();
-    prepared.kinds = kindsOf(pattern, path[path.size() / 2]);
+    addKinds(prepared, pattern, path[path.size() / 2]);
     return prepared;
 }
 
@@ -282,11 +291,6 @@ CountTarget prepareCountTarget(const Graph& target)
 
     tree.maxDegree = maxDegree(target);
     tree.longestPath = longestPathSize(tree);
-    tree.degreeSum.assign(tree.maxDegree + 1, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        tree.degreeSum[tree.degree(i)] += tree.degree(i);
-    for (std::size_t d = tree.maxDegree; d > 0; --d)
-        tree.degreeSum[d - 1] += tree.degreeSum[d];
     return tree;
 }
 
@@ -318,7 +322,7 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
 
     counting::Interruption interruption{&stopRequested};
     counting::Wide64 wide{.interruption = &interruption};
-    const u64 total = counting::countWith(kinds, target, wide);
+    const u64 total = counting::countWith(pattern, target, wide);
     if (interruption.interrupted)
         return {{}, std::nullopt, true};
     if (!wide.overflowed)

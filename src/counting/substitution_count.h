@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace qm {
@@ -53,12 +54,15 @@ struct SubstitutionCount {
 // same number of embeddings at every place of the target, so the programme
 // works per kind, not per vertex.
 struct PatternKind {
-    std::vector<i32> childKinds; // distinct, all earlier kinds
-    std::vector<i32> counts;     // children of each of those kinds
-    std::size_t childCount = 0;
-    i32 vertex = 0;       // one pattern vertex of this kind
-    std::uint64_t states = 1; // product of (count + 1), saturated
-    i32 lastUser = -1;    // the last kind with children of this kind
+    std::uint64_t states = 1; // product of (count + 1) over its child kinds, saturated
+    std::uint32_t childCount = 0;
+    // Its child kinds (distinct, all earlier kinds) and how many children
+    // of each it has stand at first .. first + childKindCount - 1 of the
+    // pattern's lists.
+    std::uint32_t first = 0;
+    std::uint32_t childKindCount = 0;
+    i32 vertex = 0;    // one pattern vertex of this kind
+    i32 lastUser = -1; // the last kind with children of this kind
 };
 
 // A pattern made ready for counting, once for any number of targets.
@@ -69,6 +73,14 @@ struct CountPattern {
     // Rooted at a centre, so with as few levels and kinds as it can have:
     // each kind after the kinds of its children, the root's own last.
     std::vector<PatternKind> kinds;
+    std::vector<i32> childKinds;
+    std::vector<i32> counts;
+
+    std::span<const i32> childKindsOf(const PatternKind& kind) const
+    {
+        return {childKinds.data() + kind.first, kind.childKindCount};
+    }
+    std::span<const i32> countsOf(const PatternKind& kind) const { return {counts.data() + kind.first, kind.childKindCount}; }
 };
 
 // A target made ready for counting, once for any number of patterns: rooted
@@ -80,8 +92,6 @@ struct CountTarget {
     std::size_t maxDegree = 0;
     std::size_t longestPath = 0;
     std::vector<i32> childStart;
-    // degreeSum[d]: the sum of the degrees of at least d, for the step estimate.
-    std::vector<std::uint64_t> degreeSum;
 
     std::size_t size() const { return static_cast<std::size_t>(vertexCount); }
     std::size_t firstChild(std::size_t i) const { return static_cast<std::size_t>(childStart[i]); }

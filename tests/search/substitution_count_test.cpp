@@ -293,10 +293,10 @@ struct BigNumbers {
     static Stored stored(const Value& v) { return v; }
     static Value loaded(const Stored& v) { return v; }
     static bool isZero(const Value& v) { return v.isZero(); }
-    static Factor orderings(const qm::PatternKind& kind)
+    static Factor orderings(std::span<const i32> counts)
     {
         qm::BigCount product = 1;
-        for (i32 count : kind.counts)
+        for (i32 count : counts)
             product *= falling(static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(count));
         return product;
     }
@@ -329,7 +329,7 @@ TEST(SubstitutionCount, PastSixtyFourBitsEqualsTheProgrammeInBigNumbers)
         const qm::SubstitutionCount counted = qm::countSubstitutions(p, t);
         ASSERT_FALSE(counted.refusal);
         BigNumbers numbers;
-        const qm::BigCount expected = qm::counting::countWith(p.kinds, t, numbers);
+        const qm::BigCount expected = qm::counting::countWith(p, t, numbers);
         EXPECT_EQ(qm::decimalText(counted.substitutions), qm::decimalText(expected));
         past64 += expected.limbs.size() > 2;
         pastTwoPrimes += expected.limbs.size() > 4;
