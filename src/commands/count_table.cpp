@@ -218,8 +218,7 @@ std::uint64_t tableRowCount(const TableLibrary& patterns, const TableLibrary& ta
 }
 
 TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
-                        const std::function<bool(const TableRow&)>& sink,
-                        const std::function<bool()>& stopRequested)
+                        const TableSink& sink, const std::function<bool()>& stopRequested)
 {
     TableCounter counter(patterns, targets, options, stopRequested);
     TableOutcome outcome;
@@ -229,7 +228,7 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
     const InOrderEnd end = runInOrder<Piece, PieceResult>(
         threads, piecesPerThread * threads, [&] { return counter.claim(); },
         [&](const Piece& piece) { return counter.compute(piece); },
-        [&](PieceResult& piece) {
+        [&](PieceResult& piece, bool nextDone) {
             for (std::size_t k = 0; k < piece.pairs.size(); ++k) {
                 // Rows counted already wait no longer once a stop is asked for.
                 if (stopRequested && stopRequested()) {
@@ -237,11 +236,11 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
                     return false;
                 }
                 counter.fill(row, piece, k);
-                if (!sink(row))
+                if (!sink.row(row))
                     return false;
                 ++outcome.rowsWritten;
             }
-            return true;
+            return nextDone || !sink.caughtUp || sink.caughtUp();
         });
     outcome.end = end == InOrderEnd::Finished              ? TableEnd::Finished
                   : end == InOrderEnd::Stopped || stopped ? TableEnd::Stopped

@@ -93,17 +93,25 @@ struct TableOutcome {
     std::uint64_t rowsWritten = 0;
 };
 
+// Where the rows of a table go, on the thread that called countTable.
+struct TableSink {
+    // Each row, in the table's order; false ends the table (the output
+    // failed).
+    std::function<bool(const TableRow&)> row;
+    // Called after the rows that were ready, before the table waits for
+    // more or ends: the moment to let them out. False ends the table.
+    std::function<bool()> caughtUp;
+};
+
 // Counts every pair of the part on options.threads threads, with the
-// counting method of countSubstitutions, and hands the rows to `sink` on the
-// calling thread, one at a time, in the table's order, each as soon as it
-// and all before it are counted; `sink` returns false to end the table (its
-// output failed). `stopRequested` is asked often on every thread, also
-// inside a long count, and must be safe to ask from any thread; a yes ends
-// the table after the rows handed over. Needs `patterns` read as patterns
-// and `targets` as targets (with reverse, the other way round). Memory
-// beyond the libraries: a bounded number of rows and one count per thread.
+// counting method of countSubstitutions, and hands the rows to the sink one
+// at a time, in the table's order, each as soon as it and all before it are
+// counted. `stopRequested` is asked often on every thread, also inside a
+// long count, and must be safe to ask from any thread; a yes ends the table
+// after the rows handed over. Needs `patterns` read as patterns and
+// `targets` as targets (with reverse, the other way round). Memory beyond
+// the libraries: a bounded number of rows and one count per thread.
 TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
-                        const std::function<bool(const TableRow&)>& sink,
-                        const std::function<bool()>& stopRequested = {});
+                        const TableSink& sink, const std::function<bool()>& stopRequested = {});
 
 } // namespace qm

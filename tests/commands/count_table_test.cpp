@@ -55,6 +55,12 @@ std::ostream& operator<<(std::ostream& out, const Cell& cell)
                << qm::statusWord(cell.status) << " " << cell.count;
 }
 
+Cell cellOf(const qm::TableRow& row)
+{
+    const bool counted = row.status == qm::PairStatus::Ok || row.status == qm::PairStatus::Larger;
+    return {row.place, row.patternEntry, row.targetEntry, row.status, counted ? qm::decimalText(row.count) : ""};
+}
+
 class CountTable : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,16 +84,21 @@ protected:
                                    const std::function<bool()>& stop = {})
     {
         std::vector<Cell> rows;
-        const qm::TableOutcome ended = qm::countTable(
-            patterns, targets, options,
-            [&](const qm::TableRow& row) {
-                rows.push_back({row.place, row.patternEntry, row.targetEntry, row.status,
-                                row.status == qm::PairStatus::Ok || row.status == qm::PairStatus::Larger
-                                    ? qm::decimalText(row.count)
-                                    : ""});
-                return true;
-            },
-            stop);
+        std::size_t rowsLetOut = 0;
+        const qm::TableOutcome ended = qm::countTable(patterns, targets, options,
+                                                      {.row =
+                                                           [&](const qm::TableRow& row) {
+                                                               rows.push_back(cellOf(row));
+                                                               return true;
+                                                           },
+                                                       .caughtUp =
+                                                           [&] {
+                                                               EXPECT_GT(rows.size(), rowsLetOut);
+                                                               rowsLetOut = rows.size();
+                                                               return true;
+                                                           }},
+                                                      stop);
+        EXPECT_EQ(rowsLetOut, rows.size()) << "the last rows were let out";
         if (outcome != nullptr)
             *outcome = ended;
         else
@@ -222,11 +233,13 @@ TEST_F(CountTable, RowsComeInOrderAsTheyAreCountedAndEndWhereTheSinkFails)
         std::uint64_t next = 0;
         qm::TableOptions options;
         options.threads = 5;
-        const qm::TableOutcome outcome =
-            qm::countTable(patterns, targets, options, [&](const qm::TableRow& row) {
-                EXPECT_EQ(row.place, next);
-                return next++ != failAt;
-            });
+        const qm::TableOutcome outcome = qm::countTable(patterns, targets, options,
+                                                        {.row =
+                                                             [&](const qm::TableRow& row) {
+                                                                 EXPECT_EQ(row.place, next);
+                                                                 return next++ != failAt;
+                                                             },
+                                                         .caughtUp = {}});
         EXPECT_EQ(outcome.end, qm::TableEnd::SinkRefused);
         EXPECT_EQ(outcome.rowsWritten, failAt);
         EXPECT_EQ(next, failAt + 1);
@@ -245,18 +258,16 @@ TEST_F(CountTable, AStopEndsTheTableAfterTheRowsHandedOver)
         std::vector<Cell> prefix;
         qm::TableOptions options;
         options.threads = threads;
-        const qm::TableOutcome outcome = qm::countTable(
-            patterns, targets, options,
-            [&](const qm::TableRow& row) {
-                prefix.push_back({row.place, row.patternEntry, row.targetEntry, row.status,
-                                  row.status == qm::PairStatus::Ok || row.status == qm::PairStatus::Larger
-                                      ? qm::decimalText(row.count)
-                                      : ""});
-                if (prefix.size() == 3000)
-                    stop = true;
-                return true;
-            },
-            [&] { return stop.load(); });
+        const qm::TableOutcome outcome = qm::countTable(patterns, targets, options,
+                                                        {.row =
+                                                             [&](const qm::TableRow& row) {
+                                                                 prefix.push_back(cellOf(row));
+                                                                 if (prefix.size() == 3000)
+                                                                     stop = true;
+                                                                 return true;
+                                                             },
+                                                         .caughtUp = {}},
+                                                        [&] { return stop.load(); });
         EXPECT_EQ(outcome.end, qm::TableEnd::Stopped);
         EXPECT_EQ(outcome.rowsWritten, prefix.size());
         EXPECT_GE(prefix.size(), 3000u);
