@@ -34,6 +34,10 @@ public:
     // numbered in the order they are recorded; no vertex twice).
     void recordRooting(i32 r);
     i32 rootings() const { return rootings_; }
+    // Forgets the rootings from number `first` on, as if they had not been
+    // recorded yet; recording them again in their order gives back the same
+    // history. Linear in the tree.
+    void forgetFrom(i32 first);
 
     i32 nodeOf(i32 v) const { return node_[static_cast<std::size_t>(v - 1)]; }
     i32 vertexOf(i32 node) const { return vertex_[static_cast<std::size_t>(node)]; }
@@ -47,6 +51,13 @@ public:
     void childNodes(i32 k, i32 parent, std::vector<i32>& out) const
     {
         childNodes(k, parent, out, [](i32) { return true; });
+    }
+    // Puts `nodes`, some of node k's neighbours in their order at the start,
+    // in the order k's run gives them now.
+    void orderChildren(i32 k, std::vector<i32>& nodes) const
+    {
+        if (nodes.size() >= 2)
+            orderByLatest(k, nodes);
     }
     // Height of the part hanging at neighbour u of node k when k is its
     // parent.

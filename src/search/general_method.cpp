@@ -36,6 +36,14 @@ void announceTargetRoot(ComparisonRun& run)
     run.ui.setProgressMaximum(run.target.vertexCount);
 }
 
+i64 listSteps(const ComparisonRun& run)
+{
+    i64 steps = 0;
+    for (i32 level = run.patternHeight - 1; level >= 1; --level)
+        steps += static_cast<i64>(run.pattern.levels[static_cast<std::size_t>(level)].size());
+    return steps;
+}
+
 void searchBuiltBall(ComparisonRun& run)
 {
     const RootedBall& ball = run.targetBall;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/messages.h"
 #include "search/run_state.h"
 
 namespace qm {
@@ -22,12 +23,39 @@ void searchTargetRoot(ComparisonRun& run, BuildBall&& build);
 void announceTargetRoot(ComparisonRun& run);
 void searchBuiltBall(ComparisonRun& run);
 
+// An accepted target root as the run shows it, with the tables' work done
+// elsewhere: the " Root of Graph 2: " line, the status texts and progress
+// steps of the table (`tableSteps`: the target vertices on levels 1 ..
+// patternHeight) and of the lists, then `search` under "Comparing trees...".
+template <class Search>
+void searchAcceptedRoot(ComparisonRun& run, i64 tableSteps, Search&& search);
+
+// The progress steps of building the lists: the pattern's vertices on
+// levels 1 .. patternHeight-1.
+i64 listSteps(const ComparisonRun& run);
+
 template <class BuildBall>
 void searchTargetRoot(ComparisonRun& run, BuildBall&& build)
 {
     announceTargetRoot(run);
     build(run.targetBall);
     searchBuiltBall(run);
+}
+
+template <class Search>
+void searchAcceptedRoot(ComparisonRun& run, i64 tableSteps, Search&& search)
+{
+    announceTargetRoot(run);
+    run.stepProgress(tableSteps);
+    run.ui.setProgressPosition(0);
+    run.ui.setStatus(text::ready);
+    run.ui.setStatus(text::preparingLists);
+    run.stepProgress(listSteps(run));
+    run.ui.setProgressPosition(0);
+    run.ui.setStatus(text::ready);
+    run.ui.setStatus(text::comparing);
+    search();
+    run.ui.setStatus(text::ready);
 }
 
 } // namespace qm
