@@ -14,33 +14,33 @@ std::optional<RootReach> rootReach(const Graph& tree, i32 minDegree, std::span<c
 
     // By vertex, for the distance d being counted: below[d-1], below[d-2]
     // (vertices that far down its own subtree), around[d-1] (that far in
-    // all directions), and the sums over 1 .. d.
-    std::vector<i32> belowLast(n, 1), belowBefore(n, 0), belowNew(n), aroundLast(n, 1), aroundNew(n);
-    std::vector<i32> reach(n, 0);
-    std::vector<std::uint8_t> wide(n, 1);
+    // all directions), and the sum over 1 .. d, or -1 once a level was too
+    // narrow.
+    std::vector<i32> belowLast(n, 1), belowBefore(n, 0), around(n, 1), beyond(n), reach(n, 0);
     RootReach result;
     result.tall.assign(n);
     for (i32 d = 1; d <= depth; ++d) {
         if (stopRequested && stopRequested())
             return std::nullopt;
-        std::fill(belowNew.begin(), belowNew.end(), 0);
-        for (i32 v = 1; v <= static_cast<i32>(n); ++v)
-            if (const i32 p = parentOf(v); p != 0)
-                belowNew[at(p)] += belowLast[at(v)];
+        // Across the parent first, while around still holds d - 1 ...
         for (i32 v = 1; v <= static_cast<i32>(n); ++v) {
             const i32 p = parentOf(v);
-            const i32 beyondParent = p == 0 ? 0 : d == 1 ? 1 : aroundLast[at(p)] - belowBefore[at(v)];
-            const i32 around = belowNew[at(v)] + beyondParent;
-            aroundNew[at(v)] = around;
-            reach[at(v)] += around;
-            if (d < depth && around < rowSizes[static_cast<std::size_t>(d)])
-                wide[at(v)] = 0;
-            if (d == depth - 1 && around > 0)
-                result.tall.set(at(v));
+            beyond[at(v)] = p == 0 ? 0 : d == 1 ? 1 : around[at(p)] - belowBefore[at(v)];
+        }
+        // ... then below, into the buffer of d - 2.
+        std::vector<i32>& below = belowBefore;
+        std::fill(below.begin(), below.end(), 0);
+        for (i32 v = 1; v <= static_cast<i32>(n); ++v)
+            if (const i32 p = parentOf(v); p != 0)
+                below[at(p)] += belowLast[at(v)];
+        for (std::size_t k = 0; k < n; ++k) {
+            around[k] = below[k] + beyond[k];
+            if (reach[k] >= 0)
+                reach[k] = d < depth && around[k] < rowSizes[static_cast<std::size_t>(d)] ? -1 : reach[k] + around[k];
+            if (d == depth - 1 && around[k] > 0)
+                result.tall.set(k);
         }
         std::swap(belowBefore, belowLast);
-        std::swap(belowLast, belowNew);
-        std::swap(aroundLast, aroundNew);
     }
     if (depth <= 1)
         for (std::size_t k = 0; k < n; ++k)
@@ -48,7 +48,7 @@ std::optional<RootReach> rootReach(const Graph& tree, i32 minDegree, std::span<c
 
     result.accepted.assign(n);
     for (i32 v = 1; v <= static_cast<i32>(n); ++v)
-        if (tree.vertex(v).degree >= minDegree && result.tall.test(at(v)) && wide[at(v)] != 0) {
+        if (tree.vertex(v).degree >= minDegree && result.tall.test(at(v)) && reach[at(v)] >= 0) {
             result.accepted.set(at(v));
             result.reach.push_back(reach[at(v)]);
         }

@@ -3,6 +3,7 @@
 #include "analysis/root_reach.h"
 #include "analysis/rooting.h"
 #include "analysis/rooting_history.h"
+#include "core/memory.h"
 #include "counting/fit_table.h"
 #include "counting/pattern_kinds.h"
 #include "search/general_method.h"
@@ -130,6 +131,14 @@ void tryTargetRoots(ComparisonRun& run)
                                           [&](const Vertex& v) { return v.degree >= minDegree; });
     const auto stop = [&run] { return run.stopRequested(); };
 
+    // The first rooting drops the levels; their memory is better spent on
+    // the tables, so they go now and come back if no vertex gets rooted.
+    const bool hadLevels = !target.levels.empty();
+    releaseLevels(target);
+    const auto untouched = [&] {
+        if (hadLevels)
+            buildLevels(target);
+    };
     std::optional<RootReach> reach;
     std::optional<FitTable> fits;
     std::optional<RootingHistory> history;
@@ -140,12 +149,13 @@ void tryTargetRoots(ComparisonRun& run)
         if (run.patternHeight <= std::max<i64>(candidates, 64)) {
             reach = rootReach(target, minDegree, rowSizes, stop);
             if (!reach)
-                return;
+                return untouched();
         }
         kinds = patternKinds(run.pattern);
         fits = FitTable::build(kinds, target, {}, stop);
         if (!fits)
-            return;
+            return untouched();
+        giveBackFreedMemory(); // the counting's tables, before the history's
         history.emplace(target);
     }
 
@@ -175,8 +185,6 @@ void tryTargetRoots(ComparisonRun& run)
                     });
                 }
             }
-            if (lastRoot == 0)
-                releaseLevels(target); // the first rooting drops them
             history->recordRooting(r);
             lastRoot = r;
         }
@@ -193,6 +201,8 @@ void tryTargetRoots(ComparisonRun& run)
     // A target none of whose vertices was rooted is not touched.
     if (lastRoot != 0)
         settleTarget(target, history, lastRoot, lastLevelledRoot);
+    else
+        untouched();
 }
 
 } // namespace qm
