@@ -152,7 +152,7 @@ void tryTargetRoots(ComparisonRun& run)
                 return untouched();
         }
         kinds = patternKinds(run.pattern);
-        fits = FitTable::build(kinds, target, {}, stop);
+        fits = FitTable::build(kinds, target, run.fitLimits, stop);
         if (!fits)
             return untouched();
         giveBackFreedMemory(); // the counting's tables, before the history's

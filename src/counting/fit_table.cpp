@@ -150,7 +150,7 @@ std::optional<FitTable> FitTable::build(const PatternKinds& kinds, const Graph& 
             for (std::size_t j = 0; j < kind.childKinds.size(); ++j) {
                 const Stored* child = table.storedOf(kind.childKinds[j]);
                 for (std::size_t q = 0; q < run.size(); ++q)
-                    if (child == nullptr || child->slots.test(first + q))
+                    if (child == nullptr || child->onNeighbour.test(first + q))
                         masks[q] |= std::uint64_t{1} << j;
             }
             if (!matching.match(kind, masks, run.size()))
@@ -172,14 +172,14 @@ std::optional<FitTable> FitTable::build(const PatternKinds& kinds, const Graph& 
             table.rootKnown_ = true;
             continue;
         }
-        stored.slots.assign(target.foEntries.size());
+        stored.onNeighbour.assign(target.foEntries.size());
         for (i32 v = 1; v <= static_cast<i32>(n); ++v) {
             const auto first = static_cast<std::size_t>(target.foStart[at(v)]);
             const auto run = target.run(v);
             for (std::size_t q = 0; q < run.size(); ++q) {
                 const bool fits = q == 0 && v != target.root ? stored.across.test(at(v)) : stored.below.test(at(run[q]));
                 if (fits)
-                    stored.slots.set(first + q);
+                    stored.onNeighbour.set(first + q);
             }
         }
         table.storedIndex_[k] = static_cast<i32>(table.stored_.size());
@@ -192,7 +192,7 @@ std::size_t FitTable::bytes() const
 {
     std::size_t total = rootFits_.bytes();
     for (const Stored& s : stored_)
-        total += s.below.bytes() + s.across.bytes() + s.slots.bytes();
+        total += s.below.bytes() + s.across.bytes() + s.onNeighbour.bytes();
     return total;
 }
 

@@ -60,7 +60,7 @@ private:
     struct Stored {
         BitRow below;     // by vertex: fits on v within v's fixed subtree
         BitRow across;    // by vertex: fits on v's fixed parent, away from v
-        SkimBitRow slots; // by run entry: fits on that neighbour, coming from the run's vertex
+        SkimBitRow onNeighbour; // by run entry: fits on that neighbour, coming from the run's vertex
     };
 
     static std::size_t at(i32 v) { return static_cast<std::size_t>(v - 1); }
@@ -89,7 +89,7 @@ void FitTable::forEachFit(i32 kind, i32 x, i32 except, Visit&& visit) const
     const auto end = static_cast<std::size_t>((*starts_)[at(x) + 1]);
     const Stored* stored = storedOf(kind);
     for (std::size_t slot = first; slot < end; ++slot) {
-        if (stored != nullptr && (slot = stored->slots.next(slot, end)) == end)
+        if (stored != nullptr && (slot = stored->onNeighbour.next(slot, end)) == end)
             break;
         const i32 y = (*entries_)[slot];
         if (y != except)
