@@ -34,12 +34,18 @@ stop() {
 }
 trap stop EXIT
 
-# Two free ports of the loopback interface.
-ports=$(python3 -c 'import socket
-s=[socket.socket() for _ in range(2)]
-for x in s: x.bind(("127.0.0.1", 0))
-print(*[x.getsockname()[1] for x in s])')
-read -r controllerPort nodePort <<<"$ports"
+# Two ports of the loopback interface that nothing listens on.
+freePort() {
+    local port
+    while :; do
+        port=$((20000 + RANDOM % 40000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+    done
+    echo "$port"
+}
+controllerPort=$(freePort)
+nodePort=$(freePort)
+while [ "$nodePort" = "$controllerPort" ]; do nodePort=$(freePort); done
 
 mkdir -p "$dir/munge" "$dir/state" "$dir/spool" "$dir/out"
 mungekey --create --keyfile="$dir/munge/munge.key"
