@@ -104,36 +104,30 @@ int tableCommand(const TableCommand& command, Environment& environment)
     const std::uint64_t pairs = tableRowCount(patterns, targets, options);
 
     const TableRowText rowText(command.format, patterns, targets);
-    std::string text = rowText.header();
-    if (!output->write(text))
+    if (!output->write(rowText.header()))
         return fail("writing the table to " + destination + " failed: " + output->failure());
     std::optional<TableProgress> progress;
     if (environment.errIsTerminal)
         progress.emplace(environment.err, pairs, environment.progressDelay);
     std::uint64_t rows = 0;
-    // Rows go out as soon as no more are ready, or in lumps of this many bytes.
-    constexpr std::size_t lump = std::size_t{1} << 16;
     TableOutcome outcome;
     if (!guardMemory(ui, [&] {
             outcome = countTable(patterns, targets, options,
-                                 {.row =
-                                      [&](const TableRow& row) {
-                                          rowText.append(text, row);
-                                          ++rows;
+                                 {.format = [&](const TableRow& row, std::string& line) { rowText.append(line, row); },
+                                  .write =
+                                      [&](std::string_view lines, std::uint64_t count) {
+                                          rows += count;
                                           if (progress)
                                               progress->update(rows);
-                                          return text.size() < lump || output->write(text);
-                                      },
-                                  .caughtUp = [&] { return output->write(text); }},
+                                          return output->write(lines);
+                                      }},
                                  [] { return stopSignalled(); });
         }))
         return exitFailure;
     if (progress)
         progress->erase();
-    // A stop leaves rows that were handed over but not yet let out.
-    const bool written = outcome.end != TableEnd::SinkRefused && output->write(text);
     const bool closed = output->close();
-    if (!written || !closed)
+    if (outcome.end == TableEnd::SinkRefused || !closed)
         return fail("writing the table to " + destination + " failed: " + output->failure());
     if (outcome.end == TableEnd::Stopped) {
         environment.err << program << ": the table was stopped; "

@@ -67,14 +67,13 @@ bool TableOutput::fail(int errorNumber)
     return false;
 }
 
-bool TableOutput::write(std::string& text)
+bool TableOutput::write(std::string_view text)
 {
     if (!failure_.empty())
         return false;
     if (stream_ != nullptr) {
         stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
         stream_->flush();
-        text.clear();
         if (!*stream_)
             return fail(EIO);
         return true;
@@ -95,11 +94,9 @@ bool TableOutput::write(std::string& text)
             while (::ftruncate(descriptor_, written_ + static_cast<std::int64_t>(whole)) != 0 && errno == EINTR) {
             }
         }
-        text.clear();
         return fail(error);
     }
     written_ += static_cast<std::int64_t>(text.size());
-    text.clear();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace qm::cli {
@@ -25,9 +26,9 @@ public:
     static std::variant<TableOutput, std::string> openFile(const std::string& path,
                                                            std::span<const FileIdentity> inputs);
 
-    // Writes `text`, whole lines, and empties it. On failure a file is cut
-    // back to its last whole line, and failure() says why.
-    bool write(std::string& text);
+    // Writes `text`, whole lines. On failure a file is cut back to its last
+    // whole line, and failure() says why.
+    bool write(std::string_view text);
     // Closes a file; false (with failure() set) when that fails.
     bool close();
     // The system's reason of the first failure; empty while there is none.

@@ -83,17 +83,10 @@ struct Piece {
     std::uint64_t end = 0;
 };
 
-// A piece's counts, small: most fit in 64 bits, and a row with a number of
-// its own would cost an allocation on one thread and a release on another.
-struct PieceResult {
-    std::uint64_t first = 0;
-    struct Pair {
-        PairStatus status = PairStatus::Ok;
-        std::uint64_t count = 0; // or, with big set, the place in `big`
-        bool big = false;
-    };
-    std::vector<Pair> pairs;
-    std::vector<BigCount> big;
+// The text of a piece's rows.
+struct PieceText {
+    std::string text;
+    std::uint64_t rows = 0;
 };
 
 // A piece is about this much work (in target and pattern vertices) or this
@@ -127,39 +120,22 @@ public:
         return piece;
     }
 
-    std::optional<PieceResult> compute(const Piece& piece) const
+    // The piece's rows turned into text by `format`; nothing when a count
+    // was stopped.
+    std::optional<PieceText> compute(const Piece& piece,
+                                     const std::function<void(const TableRow&, std::string&)>& format) const
     {
-        PieceResult result{piece.first, {}, {}};
-        result.pairs.reserve(piece.end - piece.first);
+        PieceText result;
         for (std::uint64_t k = piece.first; k < piece.end; ++k) {
             if (stopped())
                 return std::nullopt;
-            std::optional<PieceResult::Pair> pair = pairOf(k, result.big);
-            if (!pair)
+            std::optional<TableRow> row = rowOf(k);
+            if (!row)
                 return std::nullopt;
-            result.pairs.push_back(*pair);
+            format(*row, result.text);
+            ++result.rows;
         }
         return result;
-    }
-
-    // Fills `row` (its count's memory used again) with row `k` of the piece.
-    void fill(TableRow& row, const PieceResult& piece, std::size_t k) const
-    {
-        const auto [p, t] = entriesOf(piece.first + k);
-        const PieceResult::Pair& pair = piece.pairs[k];
-        row.place = placeOf(piece.first + k);
-        row.patternEntry = static_cast<i32>(p + 1);
-        row.targetEntry = static_cast<i32>(t + 1);
-        row.pattern = &patterns_.entries[p];
-        row.target = &targets_.entries[t];
-        row.status = pair.status;
-        if (pair.big) {
-            row.count = piece.big[pair.count];
-        } else {
-            row.count.limbs.clear();
-            for (std::uint64_t v = pair.count; v != 0; v >>= 32)
-                row.count.limbs.push_back(static_cast<std::uint32_t>(v));
-        }
     }
 
 private:
@@ -175,28 +151,37 @@ private:
     bool stopped() const { return stopRequested_ && stopRequested_(); }
 
     // Nothing when the count was stopped.
-    std::optional<PieceResult::Pair> pairOf(std::uint64_t row, std::vector<BigCount>& big) const
+    std::optional<TableRow> rowOf(std::uint64_t row) const
     {
         const auto [p, t] = entriesOf(row);
-        const TableEntry& first = patterns_.entries[p];
-        const TableEntry& second = targets_.entries[t];
-        if (first.check != ChooseOutcome::Accepted)
-            return PieceResult::Pair{checkStatus(first.check, true)};
-        if (second.check != ChooseOutcome::Accepted)
-            return PieceResult::Pair{checkStatus(second.check, false)};
+        TableRow result;
+        result.place = placeOf(row);
+        result.patternEntry = static_cast<i32>(p + 1);
+        result.targetEntry = static_cast<i32>(t + 1);
+        result.pattern = &patterns_.entries[p];
+        result.target = &targets_.entries[t];
+        if (result.pattern->check != ChooseOutcome::Accepted) {
+            result.status = checkStatus(result.pattern->check, true);
+            return result;
+        }
+        if (result.target->check != ChooseOutcome::Accepted) {
+            result.status = checkStatus(result.target->check, false);
+            return result;
+        }
         const CountPattern& pattern = options_.reverse ? targets_.patterns[t] : patterns_.patterns[p];
         const CountTarget& target = options_.reverse ? patterns_.targets[p] : targets_.targets[t];
-        if (pattern.vertexCount > target.vertexCount)
-            return PieceResult::Pair{PairStatus::Larger};
+        if (pattern.vertexCount > target.vertexCount) {
+            result.status = PairStatus::Larger;
+            return result;
+        }
         SubstitutionCount counted = countSubstitutions(pattern, target, options_.limits, stopRequested_);
         if (counted.stopped)
             return std::nullopt;
         if (counted.refusal)
-            return PieceResult::Pair{refusalStatus(*counted.refusal)};
-        if (const auto small = counted.substitutions.toUint64())
-            return PieceResult::Pair{PairStatus::Ok, *small};
-        big.push_back(std::move(counted.substitutions));
-        return PieceResult::Pair{PairStatus::Ok, big.size() - 1, true};
+            result.status = refusalStatus(*counted.refusal);
+        else
+            result.count = std::move(counted.substitutions);
+        return result;
     }
 
     const TableLibrary& patterns_;
@@ -223,24 +208,20 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
     TableCounter counter(patterns, targets, options, stopRequested);
     TableOutcome outcome;
     const unsigned threads = std::max(options.threads, 1u);
-    TableRow row;
     bool stopped = false;
-    const InOrderEnd end = runInOrder<Piece, PieceResult>(
+    const InOrderEnd end = runInOrder<Piece, PieceText>(
         threads, piecesPerThread * threads, [&] { return counter.claim(); },
-        [&](const Piece& piece) { return counter.compute(piece); },
-        [&](PieceResult& piece, bool nextDone) {
-            for (std::size_t k = 0; k < piece.pairs.size(); ++k) {
-                // Rows counted already wait no longer once a stop is asked for.
-                if (stopRequested && stopRequested()) {
-                    stopped = true;
-                    return false;
-                }
-                counter.fill(row, piece, k);
-                if (!sink.row(row))
-                    return false;
-                ++outcome.rowsWritten;
+        [&](const Piece& piece) { return counter.compute(piece, sink.format); },
+        [&](PieceText& piece) {
+            // Rows counted already wait no longer once a stop is asked for.
+            if (stopRequested && stopRequested()) {
+                stopped = true;
+                return false;
             }
-            return nextDone || !sink.caughtUp || sink.caughtUp();
+            if (!sink.write(piece.text, piece.rows))
+                return false;
+            outcome.rowsWritten += piece.rows;
+            return true;
         });
     outcome.end = end == InOrderEnd::Finished              ? TableEnd::Finished
                   : end == InOrderEnd::Stopped || stopped ? TableEnd::Stopped

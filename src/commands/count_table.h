@@ -93,20 +93,22 @@ struct TableOutcome {
     std::uint64_t rowsWritten = 0;
 };
 
-// Where the rows of a table go, on the thread that called countTable.
+// Where the rows of a table go: each is turned into text on the thread that
+// counted it, and the text goes out in the table's order.
 struct TableSink {
-    // Each row, in the table's order; false ends the table (the output
-    // failed).
-    std::function<bool(const TableRow&)> row;
-    // Called after the rows that were ready, before the table waits for
-    // more or ends: the moment to let them out. False ends the table.
-    std::function<bool()> caughtUp;
+    // Appends the row's text to `text`. Called on the table's threads,
+    // several at once, so it may only read what they share.
+    std::function<void(const TableRow& row, std::string& text)> format;
+    // The text of the next `rows` rows in the table's order, on the thread
+    // that called countTable, as soon as they and all before them are
+    // counted; false ends the table (the output failed).
+    std::function<bool(std::string_view text, std::uint64_t rows)> write;
 };
 
 // Counts every pair of the part on options.threads threads, with the
-// counting method of countSubstitutions, and hands the rows to the sink one
-// at a time, in the table's order, each as soon as it and all before it are
-// counted. `stopRequested` is asked often on every thread, also inside a
+// counting method of countSubstitutions, and hands the rows to the sink in
+// the table's order, in pieces of consecutive rows, each as soon as it and
+// all before it are counted. `stopRequested` is asked often on every thread, also inside a
 // long count, and must be safe to ask from any thread; a yes ends the table
 // after the rows handed over. Needs `patterns` read as patterns and
 // `targets` as targets (with reverse, the other way round). Memory beyond

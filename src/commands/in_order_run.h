@@ -18,8 +18,7 @@ enum class InOrderEnd { Finished, Stopped, Refused };
 // once there is none; `compute` works it out on some thread, or gives
 // nothing when it was stopped; `deliver` takes the results on the calling
 // thread, strictly in the order of the pieces, each as soon as it and all
-// before it are done, told whether the next one is done already (when not,
-// the caller will wait), and returns false to end the run. At most `window`
+// before it are done, and returns false to end the run. At most `window`
 // pieces are claimed beyond the last one delivered, so the results waiting
 // stay bounded. Threads wait on condition variables, never spin. Returns
 // how the run ended: every piece delivered, a piece stopped (nothing after
@@ -29,7 +28,7 @@ enum class InOrderEnd { Finished, Stopped, Refused };
 template <class Piece, class Result>
 InOrderEnd runInOrder(unsigned threads, std::size_t window, const std::function<std::optional<Piece>()>& claim,
                       const std::function<std::optional<Result>(const Piece&)>& compute,
-                      const std::function<bool(Result&, bool nextDone)>& deliver)
+                      const std::function<bool(Result&)>& deliver)
 {
     std::mutex mutex;
     std::condition_variable roomOrEnd;  // workers: the window has room, or the run ends
@@ -103,11 +102,10 @@ InOrderEnd runInOrder(unsigned threads, std::size_t window, const std::function<
             if (ending || !done.contains(delivered))
                 break;
             auto node = done.extract(delivered);
-            const bool nextDone = done.contains(delivered + 1);
             lock.unlock();
             bool accepted = false;
             try {
-                accepted = deliver(node.mapped(), nextDone);
+                accepted = deliver(node.mapped());
             } catch (...) {
                 lock.lock();
                 failure = std::current_exception();

@@ -55,10 +55,28 @@ std::ostream& operator<<(std::ostream& out, const Cell& cell)
                << qm::statusWord(cell.status) << " " << cell.count;
 }
 
-Cell cellOf(const qm::TableRow& row)
+// A row's text for the tests' sinks: its cell's fields, parsed back in order.
+void appendCell(const qm::TableRow& row, std::string& text)
 {
     const bool counted = row.status == qm::PairStatus::Ok || row.status == qm::PairStatus::Larger;
-    return {row.place, row.patternEntry, row.targetEntry, row.status, counted ? qm::decimalText(row.count) : ""};
+    text += std::to_string(row.place) + ' ' + std::to_string(row.patternEntry) + ' ' + std::to_string(row.targetEntry)
+            + ' ' + std::to_string(static_cast<int>(row.status)) + ' ' + (counted ? qm::decimalText(row.count) : "-")
+            + '\n';
+}
+
+std::vector<Cell> cellsOf(std::string_view text)
+{
+    std::vector<Cell> cells;
+    std::istringstream in{std::string(text)};
+    Cell cell;
+    int status = 0;
+    while (in >> cell.place >> cell.pattern >> cell.target >> status >> cell.count) {
+        cell.status = static_cast<qm::PairStatus>(status);
+        if (cell.count == "-")
+            cell.count.clear();
+        cells.push_back(cell);
+    }
+    return cells;
 }
 
 class CountTable : public ::testing::Test {
@@ -84,21 +102,16 @@ protected:
                                    const std::function<bool()>& stop = {})
     {
         std::vector<Cell> rows;
-        std::size_t rowsLetOut = 0;
         const qm::TableOutcome ended = qm::countTable(patterns, targets, options,
-                                                      {.row =
-                                                           [&](const qm::TableRow& row) {
-                                                               rows.push_back(cellOf(row));
-                                                               return true;
-                                                           },
-                                                       .caughtUp =
-                                                           [&] {
-                                                               EXPECT_GT(rows.size(), rowsLetOut);
-                                                               rowsLetOut = rows.size();
+                                                      {.format = appendCell,
+                                                       .write =
+                                                           [&](std::string_view text, std::uint64_t count) {
+                                                               const std::vector<Cell> piece = cellsOf(text);
+                                                               EXPECT_EQ(piece.size(), count);
+                                                               rows.insert(rows.end(), piece.begin(), piece.end());
                                                                return true;
                                                            }},
                                                       stop);
-        EXPECT_EQ(rowsLetOut, rows.size()) << "the last rows were let out";
         if (outcome != nullptr)
             *outcome = ended;
         else
@@ -227,22 +240,30 @@ TEST_F(CountTable, RowsComeInOrderAsTheyAreCountedAndEndWhereTheSinkFails)
     const std::vector<Entry> entries = smallLibrary(9);
     const qm::TableLibrary patterns = library("p.drg", entries, qm::TableRole::Patterns);
     const qm::TableLibrary targets = library("t.drg", entries, qm::TableRole::Targets);
-    const std::uint64_t rows = qm::tableRowCount(patterns, targets, {});
-    for (std::uint64_t failAt : {std::uint64_t{0}, std::uint64_t{1}, rows / 2, rows - 1}) {
-        SCOPED_TRACE("the sink fails at row " + std::to_string(failAt));
-        std::uint64_t next = 0;
-        qm::TableOptions options;
-        options.threads = 5;
-        const qm::TableOutcome outcome = qm::countTable(patterns, targets, options,
-                                                        {.row =
-                                                             [&](const qm::TableRow& row) {
-                                                                 EXPECT_EQ(row.place, next);
-                                                                 return next++ != failAt;
-                                                             },
-                                                         .caughtUp = {}});
+    qm::TableOptions options;
+    options.threads = 5;
+    int pieces = 0;
+    const std::vector<Cell> whole = cells(patterns, targets, options);
+    qm::countTable(patterns, targets, options,
+                   {.format = appendCell, .write = [&](std::string_view, std::uint64_t) { return ++pieces > 0; }});
+    ASSERT_GT(pieces, 3);
+    for (int failAt : {1, 2, pieces / 2, pieces}) {
+        SCOPED_TRACE("the sink fails at piece " + std::to_string(failAt) + " of " + std::to_string(pieces));
+        std::vector<Cell> written;
+        int piece = 0;
+        const qm::TableOutcome outcome =
+            qm::countTable(patterns, targets, options,
+                           {.format = appendCell, .write = [&](std::string_view text, std::uint64_t) {
+                                if (++piece == failAt)
+                                    return false;
+                                const std::vector<Cell> rows = cellsOf(text);
+                                written.insert(written.end(), rows.begin(), rows.end());
+                                return true;
+                            }});
         EXPECT_EQ(outcome.end, qm::TableEnd::SinkRefused);
-        EXPECT_EQ(outcome.rowsWritten, failAt);
-        EXPECT_EQ(next, failAt + 1);
+        EXPECT_EQ(piece, failAt);
+        EXPECT_EQ(outcome.rowsWritten, written.size());
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), whole.begin()));
     }
 }
 
@@ -258,16 +279,18 @@ TEST_F(CountTable, AStopEndsTheTableAfterTheRowsHandedOver)
         std::vector<Cell> prefix;
         qm::TableOptions options;
         options.threads = threads;
-        const qm::TableOutcome outcome = qm::countTable(patterns, targets, options,
-                                                        {.row =
-                                                             [&](const qm::TableRow& row) {
-                                                                 prefix.push_back(cellOf(row));
-                                                                 if (prefix.size() == 3000)
-                                                                     stop = true;
-                                                                 return true;
-                                                             },
-                                                         .caughtUp = {}},
-                                                        [&] { return stop.load(); });
+        const qm::TableOutcome outcome =
+            qm::countTable(patterns, targets, options,
+                           {.format = appendCell,
+                            .write =
+                                [&](std::string_view text, std::uint64_t) {
+                                    const std::vector<Cell> rows = cellsOf(text);
+                                    prefix.insert(prefix.end(), rows.begin(), rows.end());
+                                    if (prefix.size() >= 3000)
+                                        stop = true;
+                                    return true;
+                                }},
+                           [&] { return stop.load(); });
         EXPECT_EQ(outcome.end, qm::TableEnd::Stopped);
         EXPECT_EQ(outcome.rowsWritten, prefix.size());
         EXPECT_GE(prefix.size(), 3000u);
