@@ -1,5 +1,7 @@
 #include "table_output.h"
 
+#include "report/report_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,7 +24,7 @@ bool isInput(const std::optional<FileIdentity>& identity, std::span<const FileId
 
 TableOutput::TableOutput(TableOutput&& other) noexcept
     : stream_(other.stream_), descriptor_(std::exchange(other.descriptor_, -1)), regular_(other.regular_),
-      written_(other.written_), failure_(std::move(other.failure_))
+      failure_(std::move(other.failure_))
 {
 }
 
@@ -78,25 +80,11 @@ bool TableOutput::write(std::string_view text)
             return fail(EIO);
         return true;
     }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ::ssize_t count = ::write(descriptor_, text.data() + done, text.size() - done);
-        if (count > 0) {
-            done += static_cast<std::size_t>(count);
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        const int error = count < 0 ? errno : EIO;
-        if (regular_) {
-            const std::size_t lastLineEnd = text.rfind('\n', done == 0 ? 0 : done - 1);
-            const std::size_t whole = done == 0 || lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1;
-            while (::ftruncate(descriptor_, written_ + static_cast<std::int64_t>(whole)) != 0 && errno == EINTR) {
-            }
-        }
+    // A piece that reaches the file only in part is cut off again whole, so
+    // the file ends with the last whole piece, a whole row.
+    const ReportFile file{descriptor_, regular_, 0};
+    if (const int error = writeWholeLine(file, text); error != 0)
         return fail(error);
-    }
-    written_ += static_cast<std::int64_t>(text.size());
     return true;
 }
 

@@ -26,8 +26,8 @@ public:
     static std::variant<TableOutput, std::string> openFile(const std::string& path,
                                                            std::span<const FileIdentity> inputs);
 
-    // Writes `text`, whole lines. On failure a file is cut back to its last
-    // whole line, and failure() says why.
+    // Writes `text`, whole lines. On failure a file is cut back to where it
+    // stood before, and failure() says why.
     bool write(std::string_view text);
     // Closes a file; false (with failure() set) when that fails.
     bool close();
@@ -41,7 +41,6 @@ private:
     std::ostream* stream_ = nullptr;
     int descriptor_ = -1;
     bool regular_ = false;
-    std::int64_t written_ = 0; // bytes of whole lines in the file
     std::string failure_;
 };
 

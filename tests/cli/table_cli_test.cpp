@@ -22,16 +22,7 @@ namespace fs = std::filesystem;
 using qm::i32;
 using test_trees::Adjacency;
 using test_trees::Entry;
-
-Adjacency star(i32 n)
-{
-    Adjacency tree(static_cast<std::size_t>(n));
-    for (i32 leaf = 2; leaf <= n; ++leaf) {
-        tree[0].push_back(leaf);
-        tree[static_cast<std::size_t>(leaf - 1)].push_back(1);
-    }
-    return tree;
-}
+using test_trees::star;
 
 // `length` new vertices in a row below `below`.
 void hang(Adjacency& tree, i32 below, i32 length)

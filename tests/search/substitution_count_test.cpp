@@ -23,16 +23,7 @@ const char* nameOf(Shape shape)
     return "";
 }
 
-// Vertex 1 joined to 2 .. n.
-Adjacency star(i32 n)
-{
-    Adjacency tree(static_cast<std::size_t>(n));
-    for (i32 leaf = 2; leaf <= n; ++leaf) {
-        tree[0].push_back(leaf);
-        tree[static_cast<std::size_t>(leaf - 1)].push_back(1);
-    }
-    return tree;
-}
+using test_trees::star;
 
 // `tree` with `count` new vertices hung in a row below `vertex` (a chain
 // when `inRow`, else each a leaf of `vertex`).

@@ -181,4 +181,15 @@ inline Adjacency chain(i32 n)
     return adjacency;
 }
 
+// Vertex 1 joined to 2 .. n.
+inline Adjacency star(i32 n)
+{
+    Adjacency tree(static_cast<std::size_t>(n));
+    for (i32 leaf = 2; leaf <= n; ++leaf) {
+        tree[0].push_back(leaf);
+        tree[static_cast<std::size_t>(leaf - 1)].push_back(1);
+    }
+    return tree;
+}
+
 } // namespace test_trees
