@@ -2,11 +2,13 @@
 #include "batch_interface.h"
 #include "batch_session.h"
 #include "script_reader.h"
+#include "subcommand.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <variant>
 
 namespace qm::cli {
@@ -87,6 +89,36 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
     if (script.bad())
         return Failure(environment.err)("reading the script " + command.script + " failed");
     return exitSuccess;
+}
+
+Subcommand declareSession(CLI::App& program)
+{
+    const auto command = std::make_shared<SessionCommand>();
+    CLI::App* const app = program.add_subcommand("session", "carry out the window's actions from a script");
+    app->add_option("SCRIPT", command->script, "the script; - reads it from standard input")
+        ->required()
+        ->type_name("FILE");
+    app->footer("SCRIPT holds one action a line, carried out in one workspace, so that every compare starts "
+                "from the roots and child orders the lines before it left, as in the window.\n\n"
+                "Actions:\n"
+                "  open SLOT LIBRARY    open a library into slot 1 or 2 (it must be empty)\n"
+                "  choose SLOT ENTRY    choose entry ENTRY (from 1) of the slot's library\n"
+                "  root SLOT R          root the slot's tree at vertex R; the compares after it\n"
+                "                       keep it, and its child order sets the order of their\n"
+                "                       substitutions\n"
+                "  clear SLOT           empty the slot\n"
+                "  report FILE          where the following compares write (at first report.rep\n"
+                "                       in the current folder)\n"
+                "  compare [--reverse] [--overwrite]\n"
+                "                       G1<G2 (G1>G2 with --reverse), appending to an existing\n"
+                "                       report unless --overwrite is given; prints its count\n\n"
+                "Blank lines and lines starting with # are skipped; a path with blanks goes in double "
+                "quotes. The session stops at the first line it cannot carry out, naming SCRIPT:LINE; what "
+                "the lines before it did stays done. Ctrl-C (SIGINT) or SIGTERM stops a running compare as "
+                "compare does and ends the session.\n\n"
+                "Exit status: 0 done, 1 a line could not be carried out, 2 a line does not read as words "
+                "(a quote left open), 130 stopped.");
+    return {app, [command](Environment& environment) { return sessionCommand(*command, environment); }};
 }
 
 } // namespace qm::cli
