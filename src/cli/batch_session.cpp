@@ -129,11 +129,17 @@ ActionResult BatchSession::count(bool reverse)
     const int patternSlot = reverse ? 2 : 1;
     if (auto failure = checkPair(patternSlot))
         return failure;
+    const ActionFailure stopped{"the count was stopped before it finished; no number was printed", exitStopped};
+    if (stopSignalled())
+        return stopped;
     SubstitutionCount counted;
     if (!guardMemory(ui_, [&] {
-            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
+            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), {},
+                                         stopSignalled);
         }))
         return outOfMemory();
+    if (counted.stopped)
+        return stopped;
     if (counted.refusal)
         return ActionFailure{refusalText(*counted.refusal)};
     environment_.out << decimalText(counted.substitutions) << " substitutions" << std::endl;
