@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "counting/substitution_count.h"
+#include "report/report.h"
 
 #include <cstdint>
 
@@ -155,8 +156,11 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
     Graph& target = workspace_.graph(3 - patternSlot);
 
     workspace_.reportPath = reportPath_;
-    if (const std::string why = reportOpenError(workspace_.reportPath); !why.empty())
-        return ActionFailure{"cannot write the report " + workspace_.reportPath + ": " + why};
+    // The section on standard output takes the place of the count line.
+    const bool toOutput = reportPath_ == standardOutputPath;
+    const std::string reportName = toOutput ? "standard output" : reportPath_;
+    if (const std::string why = toOutput ? "" : reportOpenError(reportPath_); !why.empty())
+        return ActionFailure{"cannot write the report " + reportName + ": " + why};
 
     if (stopSignalled())
         return ActionFailure{"stopped before the comparison started; no report was written", exitStopped};
@@ -179,15 +183,16 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
         return outOfMemory();
     if (run.report.openFailed() || run.report.writeFailed())
         return ActionFailure{(run.report.openFailed() ? "cannot write the report " : "writing the report ")
-                             + workspace_.reportPath + (run.report.openFailed() ? "" : " failed")
+                             + reportName + (run.report.openFailed() ? "" : " failed")
                              + (run.report.errorNumber() != 0
                                     ? std::string(": ") + std::strerror(run.report.errorNumber())
                                     : "")};
     if (run.stopped)
         return ActionFailure{"the comparison was stopped; " + std::to_string(run.substitutionCount)
-                                 + " substitutions were written to " + workspace_.reportPath,
+                                 + " substitutions were written to " + reportName,
                              exitStopped};
-    environment_.out << run.substitutionCount << " substitutions" << std::endl;
+    if (!toOutput)
+        environment_.out << run.substitutionCount << " substitutions" << std::endl;
     return std::nullopt;
 }
 

@@ -35,7 +35,8 @@ public:
     ActionResult root(int slot, i32 root);
     ActionResult clear(int slot);
     // Where the following compares write; at first report.rep in the work
-    // folder.
+    // folder. "-" writes their sections to standard output, without the
+    // overwrite question and without the count line.
     void setReport(std::string path) { reportPath_ = std::move(path); }
     // "G&1<G2", or "G1>G&2" when `reverse`, with the overwrite question
     // answered Yes exactly when `overwrite`; prints "<N> substitutions".

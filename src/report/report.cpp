@@ -139,6 +139,10 @@ bool ReportWriter::open(const std::string& path, UserInterface& ui)
     openFailed_ = false;
     errorNumber_ = 0;
     startOffset_ = 0;
+    if (path == standardOutputPath) {
+        file_ = stdout;
+        return true;
+    }
     std::error_code error;
     if (std::filesystem::is_fifo(path, error)) {
         errno = ENXIO;
@@ -278,7 +282,7 @@ void ReportWriter::close()
 {
     if (file_ == nullptr)
         return;
-    if (std::fclose(file_) != 0)
+    if ((file_ == stdout ? std::fflush(file_) : std::fclose(file_)) != 0)
         fail(writeFailed_);
     file_ = nullptr;
 }

@@ -13,6 +13,9 @@
 
 namespace qm {
 
+// The report path that names standard output, as Unix tools take "-".
+inline constexpr std::string_view standardOutputPath = "-";
+
 // The report file of one run. Every line ends with CR LF and is flushed at
 // once, so the file on disk holds every line written so far.
 class ReportWriter {
@@ -26,7 +29,8 @@ public:
     // asked "Report already exists. Overwrite it?" (Yes truncates, anything
     // else appends). Returns false when the file cannot be opened; every
     // line is then dropped. A pipe is never opened (that would wait for a
-    // reader).
+    // reader). standardOutputPath writes to standard output, without the
+    // question; close() then flushes it and leaves it open.
     bool open(const std::string& path, UserInterface& ui);
     bool isOpen() const { return file_ != nullptr; }
     // True once a write to an open file has failed (disk full, I/O error).

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace qm;
 namespace fs = std::filesystem;
@@ -246,6 +250,47 @@ TEST_F(BatchCommand, ReportOptionNamesTheFile)
     ASSERT_EQ(run({"compare", a, "2", b, "1", "--report", report}), 0);
     EXPECT_FALSE(fs::exists(defaultReport));
     EXPECT_NE(readFile(report).find("[End of Section]"), std::string::npos);
+}
+
+// What `body` writes to the process's standard output through stdio.
+std::string capturedStandardOutput(const std::function<void()>& body)
+{
+    std::fflush(stdout);
+    std::FILE* capture = std::tmpfile();
+    const int saved = dup(STDOUT_FILENO);
+    dup2(fileno(capture), STDOUT_FILENO);
+    body();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::rewind(capture);
+    std::string bytes;
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        bytes.push_back(static_cast<char>(c));
+    std::fclose(capture);
+    return bytes;
+}
+
+// The section on standard output, in place of the count line; a session's
+// other compares still print theirs.
+TEST_F(BatchCommand, AReportNamedDashIsStandardOutput)
+{
+    const std::string expected = engineSection(3, 1, {}, {}, false);
+    int code = -1;
+    EXPECT_EQ(capturedStandardOutput([&] { code = run({"compare", a, "3", b, "1", "--report", "-"}); }), expected);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_FALSE(fs::exists(defaultReport));
+    EXPECT_FALSE(fs::exists(folder / "-"));
+
+    std::istringstream script("open 1 " + a + "\nopen 2 " + b + "\nchoose 1 3\nchoose 2 1\nreport -\ncompare\n"
+                              "choose 1 3\nchoose 2 1\nreport " + defaultReport.string() + "\ncompare\n");
+    input = &script;
+    EXPECT_EQ(capturedStandardOutput([&] { code = run({"session", "-"}); }), expected);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
+    EXPECT_EQ(readFile(defaultReport), expected);
 }
 
 TEST_F(BatchCommand, FailuresSayWhyAndWriteNoReport)

@@ -41,6 +41,19 @@ TEST_F(StandardOutput, AWriteThatFailsIsExitOneWithTheReason)
     }
 }
 
+TEST_F(StandardOutput, AReportOnAFullStandardOutputIsAFailedReport)
+{
+    const std::string library = at("shapes.drg");
+    writeFile(library, libraryText({{"Path3", chain(3)}, {"Path4", chain(4)}}));
+    const std::string err = at("err.txt");
+    const Exited exited = waitForExit(
+        startProgram({QM_CLI_PROGRAM, "compare", library, "1", library, "2", "--report", "-"}, "/dev/full", err));
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+    EXPECT_EQ(exited.code, 1);
+    EXPECT_EQ(readFile(err), std::string("quillmore-cli: writing the report standard output failed: ")
+                                 + std::strerror(ENOSPC) + "\n");
+}
+
 // With standard output closed, the report the command opens must not take
 // its number and receive the count line.
 TEST_F(StandardOutput, AReportNeverTakesTheNumberOfAClosedOutput)
