@@ -3,6 +3,7 @@
 #include "commands/slots.h"
 #include "commands/comparison.h"
 #include "adjacency.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,7 @@ class BatchCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '-';
-        folder = fs::path(::testing::TempDir()) / "quillmore-cli" / name;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = made.path();
         a = (folder / "a.drg").string();
         b = (folder / "b.drg").string();
         std::ofstream(a, std::ios::binary) << libraryA;
@@ -108,6 +102,7 @@ protected:
         return readFile(path);
     }
 
+    test_support::TestFolder made;
     fs::path folder;
     std::string a, b;
     fs::path defaultReport;
