@@ -153,12 +153,22 @@ std::string HelpFormatter::make_help(const CLI::App* app, std::string name, CLI:
     return page;
 }
 
+// A command's page without its headings, indented below "NAME:".
 std::string HelpFormatter::make_expanded(const CLI::App* command) const
 {
     const std::string name = command->get_parent() != nullptr
                                  ? command->get_parent()->get_name() + " " + command->get_name()
                                  : command->get_name();
-    return command->get_name() + ":\n" + indented(make_help(command, name, CLI::AppFormatMode::Normal), 2);
+    std::string page = make_usage(command, name) + "\n";
+    if (!command->get_description().empty())
+        page += wrapText(sentence(command->get_description()), 0, pageWidth) + "\n\n";
+    for (const bool positional : {true, false})
+        for (const CLI::Option* option : visibleOptions(command, positional))
+            if (option != command->get_help_ptr())
+                page += make_option(option, positional);
+    if (!command->get_footer().empty())
+        page += "\n" + wrapText(command->get_footer(), 0, pageWidth) + "\n";
+    return command->get_name() + ":\n" + indented(page, 2);
 }
 
 } // namespace qm::cli
