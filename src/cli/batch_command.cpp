@@ -25,8 +25,11 @@ std::unique_ptr<CLI::App> programParser()
     app->set_help_all_flag("--help-all")->group("");
     app->require_subcommand(1);
     app->footer("Run 'quillmore-cli COMMAND --help' for the arguments and options of one command.\n\n"
-                "Exit status: 0 done, 1 the command could not be carried out (said on standard error), "
-                "2 bad arguments, 130 stopped by SIGINT or SIGTERM.");
+                "Exit status: 0 done; 1 the command could not be carried out (said on standard error: a "
+                "library or graph refused, a report that is one of the run's inputs or cannot be written, a "
+                "session script that cannot be read, standard output that cannot be written); 2 bad "
+                "arguments, or a session line that does not read as words (a quote left open, a NUL byte, a "
+                "path with a control character); 130 stopped by SIGINT or SIGTERM.");
     return app;
 }
 

@@ -21,6 +21,9 @@ struct Environment {
     std::ostream& err;
     // Where a session script named "-" is read from.
     std::istream* in = &std::cin;
+    // Standard input was closed when the program started (it now holds
+    // /dev/null, which cannot be read): a script named "-" says so.
+    bool inClosed = false;
     // The progress line is drawn only on a terminal.
     bool errIsTerminal = false;
     // How long a run goes before the progress line appears.

@@ -70,7 +70,11 @@ Subcommand declareCompare(CLI::App& program)
                 "Ctrl-C (SIGINT) or SIGTERM stops the run after the substitution it is writing: the "
                 "section is closed as usual, with a line saying it was stopped, and the exit status is 130. "
                 "A second signal at least a second after the first ends the program at once.\n\n"
-                "Exit status: 0 done, 1 the comparison could not be carried out (no report is written), "
+                "A report that is LIBRARY1 or LIBRARY2, under any name (a hard or a symbolic link), is "
+                "refused before the search starts, and nothing is written. A line the disk cannot take whole "
+                "is cut off again, so the report always ends with a whole line.\n\n"
+                "Exit status: 0 done, 1 the comparison could not be carried out (a graph or the report "
+                "refused, or the report could not be opened or written; said on standard error), "
                 "2 bad arguments, 130 stopped.");
     app->callback([options, report] {
         options->command = options->pair.read();

@@ -10,11 +10,12 @@
 
 int main(int argc, char** argv)
 {
-    qm::cli::occupyClosedStandardDescriptors();
+    const qm::cli::ClosedStandardDescriptors closed = qm::cli::occupyClosedStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
     qm::cli::DescriptorOutput output(STDOUT_FILENO);
     qm::cli::Environment environment(output.stream(), std::cerr);
     environment.errIsTerminal = isatty(STDERR_FILENO) != 0;
+    environment.inClosed = closed.input;
     qm::cli::catchStopSignals();
     const int code = qm::cli::runBatchCommand(args, environment);
     return output.close(code, std::cerr);

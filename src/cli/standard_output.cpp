@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,17 +63,22 @@ int DescriptorOutput::close(int code, std::ostream& err)
     return code == exitSuccess ? exitFailure : code;
 }
 
-void occupyClosedStandardDescriptors()
+ClosedStandardDescriptors occupyClosedStandardDescriptors()
 {
-    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    ClosedStandardDescriptors closed;
+    const std::pair<int, bool*> standard[] = {
+        {STDIN_FILENO, &closed.input}, {STDOUT_FILENO, &closed.output}, {STDERR_FILENO, &closed.error}};
+    for (const auto& [descriptor, wasClosed] : standard) {
         if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
             continue;
+        *wasClosed = true;
         const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
         if (opened >= 0 && opened != descriptor) {
             dup2(opened, descriptor);
             ::close(opened);
         }
     }
+    return closed;
 }
 
 } // namespace qm::cli

@@ -48,10 +48,17 @@ private:
     std::ostream stream_;
 };
 
+// Which of the standard descriptors the program found closed.
+struct ClosedStandardDescriptors {
+    bool input = false;
+    bool output = false;
+    bool error = false;
+};
+
 // Opens /dev/null on whichever of standard input, output and error is
 // closed, the wrong way round (input for writing, output for reading), so
 // that no file the program opens later takes their numbers and their use
-// fails with EBADF, as on a closed descriptor.
-void occupyClosedStandardDescriptors();
+// fails with EBADF, as on a closed descriptor. Returns which were closed.
+ClosedStandardDescriptors occupyClosedStandardDescriptors();
 
 } // namespace qm::cli
