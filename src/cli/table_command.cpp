@@ -1,13 +1,16 @@
 #include "table_command.h"
 
+#include "arguments.h"
 #include "batch_interface.h"
 #include "commands/count_table.h"
 #include "core/library.h"
 #include "core/memory.h"
 #include "table_output.h"
+#include "subcommand.h"
 #include "table_progress.h"
 
 #include <charconv>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -81,6 +84,9 @@ int tableCommand(const TableCommand& command, Environment& environment)
         if (const auto* why = std::get_if<std::string>(&opened))
             return fail("cannot write the table " + *command.output + ": " + *why);
         output.emplace(std::move(std::get<TableOutput>(opened)));
+    } else if (environment.outDescriptor >= 0) {
+        environment.out.flush();
+        output.emplace(TableOutput::onDescriptor(environment.outDescriptor));
     } else {
         output.emplace(environment.out);
     }
@@ -135,6 +141,75 @@ int tableCommand(const TableCommand& command, Environment& environment)
         return exitStopped;
     }
     return exitSuccess;
+}
+
+Subcommand declareTable(CLI::App& program)
+{
+    struct Options {
+        std::string jobs;
+        std::string part;
+        std::string format = "tsv";
+        std::string output;
+        TableCommand command;
+    };
+    const auto options = std::make_shared<Options>();
+    TableCommand& command = options->command;
+    CLI::App* const app = program.add_subcommand(
+        "table", "count every graph of one library into every graph of another, one row per pair");
+    app->add_option("PATTERNS", command.patterns, "the library of the patterns (a .drg file)")
+        ->required()
+        ->type_name("FILE");
+    app->add_option("TARGETS", command.targets, "the library of the targets")->required()->type_name("FILE");
+    app->add_flag("--reverse", command.reverse, "count each target into the pattern instead, as compare --reverse")
+        ->disable_flag_override();
+    app->add_option("--jobs", options->jobs, "count on N threads (default: every core the program may use)")
+        ->type_name("N");
+    app->add_option("--part", options->part,
+                    "only the pairs whose place in the table's order is RES modulo MOD, as nauty's generators "
+                    "take it")
+        ->type_name("RES/MOD");
+    app->add_option("--format", options->format, "tsv (tab-separated, under a header line) or json (JSON Lines)")
+        ->type_name("FORMAT");
+    CLI::Option* const output =
+        app->add_option("--output", options->output, "write the table to FILE instead of standard output")
+            ->type_name("FILE");
+    app->footer(
+        "One row per pair, pattern entry then target entry, in that order whatever the number of threads: "
+        "pattern_entry, pattern_name, pattern_vertices, target_entry, target_name, target_vertices, count, "
+        "status. The count is the number count prints for the pair. The status is ok, or why there is no "
+        "count: larger (the graph to embed has more vertices than the other; count 0), pattern-asymmetric, "
+        "pattern-not-a-tree, target-asymmetric, target-not-a-tree (the check that refused the graph), "
+        "too-wide, too-much-memory, too-many-steps (the refusals of count). Rows are written as they are "
+        "finished, so a stopped table or one read by head leaves a correct prefix.\n\n"
+        "The parts 0/MOD to (MOD-1)/MOD, header lines dropped and sorted on the two entry columns "
+        "(sort -t$'\\t' -k1,1n -k4,4n), are the rows of the whole table byte for byte: spread them over GNU "
+        "parallel or a Slurm array job (scripts/slurm/table.sbatch).\n\n"
+        "On a terminal, standard error shows the pairs done, the rate and the time left. Ctrl-C (SIGINT) or "
+        "SIGTERM stops the table: the rows written stay whole and standard error says how many.\n\n"
+        "Exit status: 0 done, 1 a library or the output could not be opened or written (said with the "
+        "reason), 2 bad arguments, 130 stopped.");
+    app->callback([options, output] {
+        TableCommand& command = options->command;
+        if (!options->jobs.empty()) {
+            const auto jobs = parseNumber(options->jobs);
+            if (!jobs || *jobs < 1 || *jobs > 4096)
+                throw CLI::ValidationError("--jobs needs a number of threads from 1 to 4096");
+            command.jobs = static_cast<unsigned>(*jobs);
+        }
+        if (options->format != "tsv" && options->format != "json")
+            throw CLI::ValidationError("--format needs tsv or json");
+        if (!options->part.empty()) {
+            const auto part = parsePart(options->part);
+            if (!part)
+                throw CLI::ValidationError("--part needs RES/MOD with 0 <= RES < MOD, such as 0/4");
+            command.partResidue = part->first;
+            command.partModulus = part->second;
+        }
+        command.format = options->format == "json" ? TableFormat::JsonLines : TableFormat::Tsv;
+        if (output->count() > 0)
+            command.output = options->output;
+    });
+    return {app, [options](Environment& environment) { return tableCommand(options->command, environment); }};
 }
 
 } // namespace qm::cli

@@ -24,14 +24,20 @@ bool isInput(const std::optional<FileIdentity>& identity, std::span<const FileId
 
 TableOutput::TableOutput(TableOutput&& other) noexcept
     : stream_(other.stream_), descriptor_(std::exchange(other.descriptor_, -1)), regular_(other.regular_),
-      failure_(std::move(other.failure_))
+      owned_(other.owned_), failure_(std::move(other.failure_))
 {
 }
 
 TableOutput::~TableOutput()
 {
-    if (descriptor_ >= 0)
+    if (descriptor_ >= 0 && owned_)
         ::close(descriptor_);
+}
+
+TableOutput TableOutput::onDescriptor(int descriptor)
+{
+    struct stat status {};
+    return {descriptor, ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode), false};
 }
 
 std::variant<TableOutput, std::string> TableOutput::openFile(const std::string& path,
@@ -48,7 +54,7 @@ std::variant<TableOutput, std::string> TableOutput::openFile(const std::string& 
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return std::string(std::strerror(errno));
-    TableOutput output(descriptor, false);
+    TableOutput output(descriptor, false, true);
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
         return std::string(std::strerror(errno));
@@ -93,7 +99,7 @@ bool TableOutput::close()
     if (descriptor_ < 0)
         return failure_.empty();
     const int descriptor = std::exchange(descriptor_, -1);
-    if (::close(descriptor) != 0 && errno != EINTR)
+    if (owned_ && ::close(descriptor) != 0 && errno != EINTR)
         return fail(errno);
     return failure_.empty();
 }

@@ -25,6 +25,8 @@ public:
     // without a reader. The reason in the system's words when it cannot.
     static std::variant<TableOutput, std::string> openFile(const std::string& path,
                                                            std::span<const FileIdentity> inputs);
+    // An open descriptor (standard output), left open by close().
+    static TableOutput onDescriptor(int descriptor);
 
     // Writes `text`, whole lines. On failure a file is cut back to where it
     // stood before, and failure() says why.
@@ -35,12 +37,13 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    explicit TableOutput(int descriptor, bool regular) : descriptor_(descriptor), regular_(regular) {}
+    TableOutput(int descriptor, bool regular, bool owned) : descriptor_(descriptor), regular_(regular), owned_(owned) {}
     bool fail(int errorNumber);
 
     std::ostream* stream_ = nullptr;
     int descriptor_ = -1;
     bool regular_ = false;
+    bool owned_ = true;
     std::string failure_;
 };
 

@@ -84,11 +84,50 @@ TEST_F(TableProgram, AFullDiskEndsTheTableWithTheReason)
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no device that is always full";
     const Watchdog watchdog(60);
-    const pid_t child = startProgram(table({"--output", "/dev/full"}), out, err);
-    const Exited exited = waitForExit(child);
-    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-    EXPECT_EQ(exited.code, 1);
-    EXPECT_EQ(readFile(err), "quillmore-cli: writing the table to /dev/full failed: No space left on device\n");
+    for (const bool toStandardOutput : {false, true}) {
+        SCOPED_TRACE(toStandardOutput ? "standard output" : "--output");
+        const pid_t child = toStandardOutput ? startProgram(table(), "/dev/full", err)
+                                             : startProgram(table({"--output", "/dev/full"}), out, err);
+        const Exited exited = waitForExit(child);
+        ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+        EXPECT_EQ(exited.code, 1);
+        EXPECT_EQ(readFile(err), "quillmore-cli: writing the table to "
+                                     + std::string(toStandardOutput ? "standard output" : "/dev/full")
+                                     + " failed: No space left on device\n");
+    }
+}
+
+// A reader that goes away, as head does: SIGPIPE ends the table quietly; where
+// SIGPIPE is ignored, the failed write is told.
+TEST_F(TableProgram, AClosedPipeEndsTheTable)
+{
+    const Watchdog watchdog(60);
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as it comes");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = startProgram(table(), out, err, [&] {
+            dup2(ends[1], STDOUT_FILENO);
+            close(ends[0]);
+            close(ends[1]);
+            if (ignored)
+                signal(SIGPIPE, SIG_IGN);
+        });
+        close(ends[1]);
+        char start[4096];
+        EXPECT_GT(read(ends[0], start, sizeof start), 0);
+        close(ends[0]);
+        const Exited exited = waitForExit(child);
+        if (ignored) {
+            ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+            EXPECT_EQ(exited.code, 1);
+            EXPECT_EQ(readFile(err), "quillmore-cli: writing the table to standard output failed: Broken pipe\n");
+        } else {
+            EXPECT_FALSE(exited.normally);
+            EXPECT_EQ(exited.signal, SIGPIPE);
+            EXPECT_EQ(readFile(err), "");
+        }
+    }
 }
 
 } // namespace
