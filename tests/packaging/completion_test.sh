@@ -35,7 +35,7 @@ expect() {
     fi
 }
 
-expect _quillmore_cli "compare count list session " ""
+expect _quillmore_cli "compare count list session table " ""
 expect _quillmore_cli "compare count " co
 expect _quillmore_cli "--help --version " --
 expect _quillmore_cli "--report= --reverse " compare --re
@@ -45,6 +45,10 @@ expect _quillmore_cli "" compare a.drg ""
 expect _quillmore_cli "a.drg folder " compare --root1 2 a.drg 1 ""
 expect _quillmore_cli "a.drg b.rep folder script.txt " compare --report ""
 expect _quillmore_cli "a.drg b.rep folder script.txt " session ""
+expect _quillmore_cli "a.drg b.rep folder script.txt " table a.drg ""
+expect _quillmore_cli "--output= " table --o
+expect _quillmore_cli "a.drg b.rep folder script.txt " table a.drg a.drg --output ""
+expect _quillmore_cli "" table a.drg a.drg --jobs ""
 expect _quillmore "a.drg b.rep folder " ""
 expect _quillmore "--help --version " --
 [ "$failures" -eq 0 ]
