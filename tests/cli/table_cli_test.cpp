@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,11 +109,14 @@ protected:
         err.str("");
         qm::cli::Environment environment(out, err);
         environment.workFolder = folder.string() + "/";
+        environment.errIsTerminal = terminal;
+        environment.progressDelay = std::chrono::milliseconds(0);
         return qm::cli::runBatchCommand(args, environment);
     }
 
     fs::path folder;
     std::ostringstream out, err;
+    bool terminal = false;
 };
 
 TEST_F(TableCommand, EveryCellIsWhatCountSaysOfItsPairEitherWayRound)
@@ -293,6 +297,23 @@ TEST_F(TableCommand, SaysWhichLibraryCannotBeOpenedAndWhatItsCountClaims)
     EXPECT_EQ(err.str(), "quillmore-cli: " + claims
                              + ": its count claims 3 more graphs than the file holds (entries 2 to 4 are left out)\n");
     EXPECT_EQ(linesOf(out.str()).size(), 2u);
+}
+
+TEST_F(TableCommand, ProgressIsDrawnOnlyOnATerminal)
+{
+    const std::string a = library("a.drg", {{"Path3", test_trees::chain(3)}, {"Star4", star(4)}});
+    ASSERT_EQ(run({"table", a, a}), 0);
+    EXPECT_EQ(err.str(), "");
+    const std::string rows = out.str();
+
+    terminal = true;
+    ASSERT_EQ(run({"table", a, a}), 0);
+    EXPECT_EQ(out.str(), rows);
+    const std::string drawn = err.str();
+    EXPECT_EQ(drawn.rfind("\r4 of 4 pairs, ", 0), 0u) << drawn;
+    EXPECT_NE(drawn.find(" pairs/s, about 0 s left"), std::string::npos) << drawn;
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), '\r') << "the line is wiped at the end";
 }
 
 } // namespace
