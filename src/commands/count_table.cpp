@@ -18,8 +18,10 @@ TableLibrary readTableLibrary(const std::string& path, TableRole role, UserInter
     std::ifstream in(path, std::ios::binary);
     SilentInterface quiet;
     library.entries.reserve(index.entries.size());
-    (role == TableRole::Patterns ? library.patterns.reserve(index.entries.size())
-                                 : library.targets.reserve(index.entries.size()));
+    if (role == TableRole::Patterns)
+        library.patterns.reserve(index.entries.size());
+    else
+        library.targets.reserve(index.entries.size());
     for (const LibraryEntry& entry : index.entries) {
         in.clear();
         Graph graph = loadGraph(in, entry.position, quiet);
