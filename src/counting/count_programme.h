@@ -22,11 +22,16 @@ public:
     using Stored = typename Arithmetic::Stored;
     using Values = std::span<const Stored* const>; // a neighbour's embeddings of each child kind
 
-    // `counts`: how many children of each kind the pattern vertex has.
-    ChildMatching(std::span<const i32> counts, Arithmetic& arithmetic)
-        : arithmetic_(arithmetic), top_(counts.begin(), counts.end()), digits_(counts.size()), stride_(counts.size()),
-          loaded_(counts.size())
+    explicit ChildMatching(Arithmetic& arithmetic) : arithmetic_(arithmetic) {}
+
+    // For a pattern vertex with counts[j] children of its j-th child kind;
+    // the memory of the kinds before is used again.
+    void setKind(std::span<const i32> counts)
     {
+        top_.assign(counts.begin(), counts.end());
+        digits_.resize(counts.size());
+        stride_.resize(counts.size());
+        loaded_.resize(counts.size());
         std::size_t size = 1;
         for (std::size_t j = 0; j < top_.size(); ++j) {
             stride_[j] = size;
@@ -35,6 +40,7 @@ public:
         table_.resize(size);
         if constexpr (Arithmetic::exactQuotients)
             quotient_.resize(size);
+        quotientKnown_ = false;
     }
 
     void reset()
@@ -166,6 +172,7 @@ typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTar
     std::vector<std::vector<Stored>> down(kinds.size()), up(kinds.size());
     Value total{};
     std::vector<const Stored*> values;
+    ChildMatching<Arithmetic> matching(arithmetic);
 
     for (std::size_t x = 0; x < kinds.size(); ++x) {
         const PatternKind& kind = kinds[x];
@@ -180,7 +187,7 @@ typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTar
         const typename Arithmetic::Factor factor = arithmetic.orderings(pattern.countsOf(kind));
         const std::size_t r = childKinds.size();
         const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
-        ChildMatching<Arithmetic> matching(pattern.countsOf(kind), arithmetic);
+        matching.setKind(pattern.countsOf(kind));
         const auto valuesOf = [&](std::size_t neighbour) {
             return typename ChildMatching<Arithmetic>::Values(values.data() + neighbour * r, r);
         };
