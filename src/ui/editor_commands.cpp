@@ -13,7 +13,7 @@ void MainWindow::miEdLibClick()
     command([this] {
         const auto file = askFile(text::libraryFilter, workspace_.workFolder + text::dataFolder.toStdString(),
                                   text::libraryExtension);
-        if (!file)
+        if (!file || !editorMayBeLeft())
             return;
         workspace_.editorPath = QFile::encodeName(*file).toStdString();
         pcPages->setCurrentIndex(2);
@@ -33,14 +33,35 @@ void MainWindow::mmEditorChange()
 
 void MainWindow::miSaveClick()
 {
-    command([this] {
-        const QString error = editorPage_->save(QFile::decodeName(QByteArray::fromStdString(workspace_.editorPath)));
-        if (!error.isEmpty()) {
-            showFileError(error);
-            return;
-        }
-        saveEnabled_ = false;
-    });
+    command([this] { saveEditor(); });
+}
+
+bool MainWindow::saveEditor()
+{
+    const QString error = editorPage_->save(QFile::decodeName(QByteArray::fromStdString(workspace_.editorPath)));
+    if (!error.isEmpty()) {
+        showFileError(error);
+        return false;
+    }
+    saveEnabled_ = false;
+    return true;
+}
+
+bool MainWindow::editorMayBeLeft()
+{
+    if (!editorPage_->hasUnsavedEdits())
+        return true;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(workspace_.editorPath));
+    switch (dialogs_.askSave(this, text::unsavedEdits(path), text::appTitle)) {
+    case SaveAnswer::Save: {
+        const bool saved = saveEditor();
+        updateCommands();
+        return saved;
+    }
+    case SaveAnswer::Discard: return true;
+    case SaveAnswer::Cancel: break;
+    }
+    return false;
 }
 
 void MainWindow::miNewClick() {}

@@ -29,6 +29,7 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent)
         if (loading_)
             return;
         modified_ = true;
+        unsaved_ = true;
         emit changed();
     });
 }
@@ -49,12 +50,16 @@ QString EditorPage::load(const QString& path)
         loading_ = false;
         modified_ = false;
     }
+    unsaved_ = false;
     return {};
 }
 
-QString EditorPage::save(const QString& path) const
+QString EditorPage::save(const QString& path)
 {
-    return writeTextLines(path, memoLines(mmEditor->toPlainText()));
+    QString error = writeTextLines(path, memoLines(mmEditor->toPlainText()));
+    if (error.isEmpty())
+        unsaved_ = false;
+    return error;
 }
 
 bool EditorPage::isModified() const { return modified_; }

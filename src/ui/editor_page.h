@@ -19,8 +19,10 @@ public:
     // modified mark; the same text leaves it. Empty, or the error to show.
     QString load(const QString& path);
     // Writes the memo's lines, each ended by CR LF. Empty, or the error to show.
-    QString save(const QString& path) const;
+    QString save(const QString& path);
     bool isModified() const;
+    // Edits made since the text was last loaded or saved.
+    bool hasUnsavedEdits() const { return unsaved_; }
 
 signals:
     // A change of the text (mmEditor's change event), not sent while loading.
@@ -34,6 +36,7 @@ private:
     // The memo's modified mark: set by every edit, undoing one included, and
     // cleared only by loading a different text.
     bool modified_ = false;
+    bool unsaved_ = false;
 };
 
 } // namespace qm::ui

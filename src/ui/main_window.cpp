@@ -286,6 +286,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (!editorMayBeLeft()) {
+        event->ignore();
+        return;
+    }
     Closing();
     event->accept();
 }

@@ -103,6 +103,13 @@ private:
     // What the running comparison last set, in the status bar and progress bar.
     void showRunState(RunInterface& run);
 
+    // Writes the editor's text to editorPath; false (the error shown) when it
+    // could not be written.
+    bool saveEditor();
+    // True when the editor's text may be replaced or dropped: it holds no
+    // unsaved edits, or the user has saved or discarded them.
+    bool editorMayBeLeft();
+
     // The file-open dialog odOpen, prepared for one command and shown; the
     // chosen file, or nothing when cancelled.
     std::optional<QString> askFile(const QString& filter, const std::string& folder, const QString& extension);

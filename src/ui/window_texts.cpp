@@ -20,6 +20,14 @@ QString reportNotWritten(const QString& path, int errorNumber)
     return text;
 }
 
+QString unsavedEdits(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("The Editor holds changes that are not saved. Save them first?");
+    return QStringLiteral("The Editor holds changes to \"%1\" that are not saved. Save them first?")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString cannotCreate(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);

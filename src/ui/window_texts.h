@@ -69,6 +69,9 @@ inline const QString menuAbout = QStringLiteral("&About");
 // the system's reason.
 QString cannotOpen(const QString& path, const QString& reason);
 QString cannotCreate(const QString& path, const QString& reason);
+// The Editor holds edits to the file at `path` (empty: no file yet) that
+// would be lost.
+QString unsavedEdits(const QString& path);
 // A run whose report could not be opened or written to the end.
 QString reportNotWritten(const QString& path, int errorNumber);
 

@@ -9,7 +9,11 @@ private slots:
     void editSaveAndEditAgain();
     void undoingAnEditAfterASaveEnablesSave();
     void openingWithoutEditingKeepsTheSaveState();
-    void editsAreLostOnOpeningAnother();
+    void discardedEditsAreLostOnOpeningAnother();
+    void leavingUnsavedEdits_data();
+    void leavingUnsavedEdits();
+    void nothingIsAskedWithoutUnsavedEdits();
+    void aFailedSaveKeepsTheWindowOpen();
     void saveWithoutAFileKeepsSaveEnabled();
     void editorLeavesTheReportAlone();
     void menuShortcutsWinOverTheTextKeys();
@@ -94,7 +98,7 @@ void EditorTest::openingWithoutEditingKeepsTheSaveState()
     QVERIFY(f.enabled("miSave"));
 }
 
-void EditorTest::editsAreLostOnOpeningAnother()
+void EditorTest::discardedEditsAreLostOnOpeningAnother()
 {
     WindowFixture f;
     QTemporaryDir folder;
@@ -102,12 +106,97 @@ void EditorTest::editsAreLostOnOpeningAnother()
     const QString b = write(folder, "b.drg", "1\r\nB 1\r\n0\r\n\r\n");
     openInEditor(f, a);
     edit(f);
+    f.dialogs.saveAnswers.push_back(qm::ui::SaveAnswer::Discard);
     openInEditor(f, b);
+    QCOMPARE(f.dialogs.saveQuestions.size(), 1);
     QCOMPARE(editor(f)->toPlainText(), QStringLiteral("1\nB 1\n0\n\n"));
     QVERIFY(f.enabled("miSave"));
     f.trigger("miSave");
     QCOMPARE(bytes(a), QByteArray("1\nA 1\n0\n"));
     QCOMPARE(bytes(b), QByteArray("1\r\nB 1\r\n0\r\n\r\n"));
+}
+
+void EditorTest::leavingUnsavedEdits_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    for (const char* how : {"Exit", "close", "open"}) {
+        QTest::addRow("%s, Save", how) << how << int(qm::ui::SaveAnswer::Save);
+        QTest::addRow("%s, Discard", how) << how << int(qm::ui::SaveAnswer::Discard);
+        QTest::addRow("%s, Cancel", how) << how << int(qm::ui::SaveAnswer::Cancel);
+    }
+}
+
+// Exit, the window's close button and opening another file each ask first;
+// Cancel keeps the window, the text and the path as they were.
+void EditorTest::leavingUnsavedEdits()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    const auto said = static_cast<qm::ui::SaveAnswer>(answer);
+    WindowFixture f;
+    f.window->show();
+    QTemporaryDir folder;
+    const QString a = write(folder, "a.drg", "0\n");
+    const QString b = write(folder, "b.drg", "1\nB 1\n0\n");
+    openInEditor(f, a);
+    edit(f);
+    f.dialogs.saveAnswers.push_back(said);
+    if (how == "Exit")
+        f.trigger("miExit");
+    else if (how == "close")
+        f.window->close();
+    else
+        openInEditor(f, b);
+
+    QCOMPARE(f.dialogs.saveQuestions,
+             QStringList{"Quillmore|The Editor holds changes to \"" + a + "\" that are not saved. Save them first?"});
+    QCOMPARE(bytes(a), said == qm::ui::SaveAnswer::Save ? QByteArray("90\r\n") : QByteArray("0\n"));
+    const bool left = said != qm::ui::SaveAnswer::Cancel;
+    if (how == "open") {
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(editor(f)->toPlainText(), left ? QStringLiteral("1\nB 1\n0\n") : QStringLiteral("90\n"));
+        QCOMPARE(f.labelText("lbEdLib"), "Library Path: " + (left ? b : a));
+        QCOMPARE(f.workspace.editorPath, QFile::encodeName(left ? b : a).toStdString());
+    } else {
+        QCOMPARE(f.window->isVisible(), !left);
+        QCOMPARE(editor(f)->toPlainText(), QStringLiteral("90\n"));
+    }
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void EditorTest::nothingIsAskedWithoutUnsavedEdits()
+{
+    WindowFixture f;
+    f.window->show();
+    QTemporaryDir folder;
+    const QString a = write(folder, "a.drg", "0\n");
+    openInEditor(f, a);
+    edit(f);
+    f.trigger("miSave");
+    openInEditor(f, write(folder, "b.drg", "0\n")); // saved edits
+    edit(f);
+    f.dialogs.saveAnswers.push_back(qm::ui::SaveAnswer::Discard);
+    openInEditor(f, a); // a file opened, not edited since
+    f.trigger("miExit");
+    QCOMPARE(f.dialogs.saveQuestions.size(), 1);
+    QVERIFY(!f.window->isVisible());
+}
+
+// Typed before any file was opened: Save has nowhere to write, so nothing is
+// left behind.
+void EditorTest::aFailedSaveKeepsTheWindowOpen()
+{
+    WindowFixture f;
+    f.window->show();
+    edit(f);
+    f.dialogs.saveAnswers.push_back(qm::ui::SaveAnswer::Save);
+    f.trigger("miExit");
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.startsWith("Cannot create file \"\". "));
+    QCOMPARE(editor(f)->toPlainText(), QStringLiteral("9"));
+    QVERIFY(f.enabled("miSave"));
 }
 
 void EditorTest::saveWithoutAFileKeepsSaveEnabled()

@@ -434,14 +434,19 @@ void LauncherTest::about()
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QCOMPARE(box->frameGeometry().center(), box->screen()->availableGeometry().center());
-    QTest::keyClick(box, Qt::Key_Escape);
-    QVERIFY(box->isVisible());
     QVERIFY(!box->close()); // as the window manager's close button would
     QVERIFY(box->isVisible());
     QVERIFY(!(box->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
     ok->click();
     QCOMPARE(box->result(), int(QDialog::Accepted));
     QVERIFY(!box->isVisible());
+    // Esc closes it as OK does.
+    box->setResult(QDialog::Rejected);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(box->result(), int(QDialog::Accepted));
 }
 
 void LauncherTest::terminationClosesAfterTheCommand()

@@ -3,6 +3,8 @@
 
 #include <QClipboard>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -17,6 +19,7 @@ private slots:
     void compareShowsTheReport();
     void secondRun_data();
     void secondRun();
+    void enterAtTheOverwriteQuestionAppends();
     void otherDirectionNamesGraph2First();
     void openedReportThenRunWritesToTheWorkingFolder();
     void cancelledReportDialogChangesNothing();
@@ -115,6 +118,33 @@ void ReportTest::secondRun()
     QCOMPARE(lines.filter("[New Section]").size(), sections);
     QCOMPARE(lines.filter("[End of Section]").size(), sections);
     QCOMPARE(reportText(f), fileText(f.workFolder() + "report.rep"));
+}
+
+// The real message box, answered with Enter: the default button is No.
+void ReportTest::enterAtTheOverwriteQuestionAppends()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.loadPair("Star5", "Chain7");
+    f.trigger("miG1_G2");
+    qm::ui::QtDialogs real;
+    f.dialogs.shownBy = &real;
+    QStringList asked;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    enter.start(10);
+    f.trigger("miG1_G2");
+    enter.stop();
+
+    QCOMPARE(asked, QStringList{"Report already exists. Overwrite it?"});
+    QCOMPARE(fileText(f.workFolder() + "report.rep").count("[New Section]"), 2);
+    QCOMPARE(reportText(f).count("[End of Section]"), 2);
 }
 
 void ReportTest::otherDirectionNamesGraph2First()
