@@ -280,9 +280,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The run uses the graphs that closing releases: it is stopped, and the
     // window closes once it has ended.
-    if (run_) {
+    if (run_ || busy_) {
         closeRequested_ = true;
-        run_->stop();
+        if (run_)
+            run_->stop();
         event->ignore();
         return;
     }

@@ -93,6 +93,12 @@ private:
     // brought up to date and a requested termination is carried out.
     void command(const std::function<void()>& work);
 
+    // Runs `work` (engine calls, no widgets) on a thread of its own, telling
+    // the user through an interface that the window shows at its own pace.
+    // The window stays drawn; mouse and keys wait until the work has ended,
+    // as they would for a command that ran on the window's thread.
+    void beside(const std::function<void(UserInterface&)>& work);
+
     void choose(int slot);
     void changeRoot(int slot, int index);
     void clear(int slot);
@@ -161,7 +167,10 @@ private:
     QString hint_;
     // The interface of the comparison running now; null between runs.
     RunInterface* run_ = nullptr;
-    // The window was closed during a run: it closes once the run has ended.
+    // Work runs beside the window (beside(), or a run).
+    bool busy_ = false;
+    // The window was closed during a run or other work: it closes once that
+    // has ended.
     bool closeRequested_ = false;
     bool terminationRequested_ = false;
     int paintedProgress_ = -1;

@@ -93,8 +93,10 @@ RunInterface::Progress RunInterface::progress() const
 }
 
 void runBeside(const std::function<void()>& work, const std::function<void()>& tick,
-               const std::function<void()>& stop)
+               const std::function<void()>& stop, WhileWorking input)
 {
+    const QEventLoop::ProcessEventsFlags taken =
+        input == WhileWorking::DeferInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
     QEventLoop loop;
     QTimer timer;
     timer.setInterval(tickMilliseconds);
@@ -113,11 +115,11 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& t
         QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     while (!ended.load()) {
-        loop.exec();
+        loop.exec(taken);
         if (!ended.load()) {
             // The application is quitting, and its event loops return at once.
             stop();
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(taken | QEventLoop::WaitForMoreEvents);
         }
     }
     worker.join();

@@ -60,11 +60,18 @@ private:
     std::atomic<int> shownPosition_;
 };
 
+// What the window does with the user's input while work runs beside it.
+enum class WhileWorking {
+    TakeInput,
+    // Mouse and keys wait until the work has ended; the window still paints.
+    DeferInput,
+};
+
 // Runs `work` on a thread of its own while this thread (the window's) goes on
 // taking events and calls `tick` about 30 times a second, and once more at
 // the end; returns when the work has ended and rethrows what it threw. If
 // the application quits meanwhile, `stop` is called and the wait goes on.
 void runBeside(const std::function<void()>& work, const std::function<void()>& tick,
-               const std::function<void()>& stop);
+               const std::function<void()>& stop, WhileWorking input = WhileWorking::TakeInput);
 
 } // namespace qm::ui

@@ -6,29 +6,12 @@
 #include "window_texts.h"
 
 #include <QHeaderView>
-#include <QListView>
 
 namespace qm::ui {
 
 namespace {
 constexpr int chosenX = 310;
 } // namespace
-
-void RootListModel::setCount(int count)
-{
-    beginResetModel();
-    count_ = count;
-    endResetModel();
-}
-
-int RootListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
-
-QVariant RootListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= count_ || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return QString::number(index.row() + 1);
-}
 
 SlotPanel::SlotPanel(int slot, QWidget* parent)
     : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot),
@@ -77,15 +60,8 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     bChoose->setGeometry(232, 80, 75, 25);
     bChoose->setEnabled(false);
 
-    cbRoot = new QComboBox(this);
+    cbRoot = makeRootList(this, roots_);
     cbRoot->setObjectName(QStringLiteral("cbRoot") + k);
-    cbRoot->setEditable(false);
-    cbRoot->setModel(roots_);
-    // Sized without measuring every entry.
-    cbRoot->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbRoot->setMinimumContentsLength(4);
-    if (auto* view = qobject_cast<QListView*>(cbRoot->view()))
-        view->setUniformItemSizes(true);
     cbRoot->setGeometry(232, slot == 1 ? 112 : 110, 75, cbRoot->sizeHint().height());
     cbRoot->setEnabled(false);
 

@@ -53,11 +53,23 @@ private:
 // the largest int).
 QSize treeRange(i32 maxLevelWidth, i32 levelCount);
 
-// Builds the graph's levels for its current root and shows the tree in the
-// box: white, then every mark and line. A tree wider than the box opens with
-// its root in the middle of the view; otherwise the box is scrolled to the
-// top-left corner. Linear in the tree's size; painting later reads only what
-// is in view.
+// A tree ready to be shown: its snapshot, scroll range and root column.
+struct TreeDrawing {
+    TreeSnapshot tree;
+    QSize range;
+    qint64 centreX = 0;
+};
+
+// Builds the graph's levels for its current root and takes what the picture
+// needs. Linear in the tree's size; touches no widget, so it may run beside
+// the window's thread.
+TreeDrawing prepareDrawing(Graph& graph);
+// Shows the drawing in the box: white, then every mark and line. A tree
+// wider than the box opens with its root in the middle of the view;
+// otherwise the box is scrolled to the top-left corner. Painting later reads
+// only what is in view.
+void showDrawing(TreeDrawing drawing, TreeBox& box);
+// Both at once.
 void drawTree(Graph& graph, TreeBox& box);
 
 } // namespace qm::ui

@@ -1,0 +1,133 @@
+// The window's thread stays free on the biggest inputs: the longest time its
+// event loop is blocked during each action, measured by a timer's lateness.
+#include "window_fixture.h"
+
+#include "adjacency.h"
+
+#include <QAbstractItemView>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+class ResponsiveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void aTreeOfAMillionVertices();
+};
+
+namespace {
+
+// The bound the window keeps to; sanitizers slow every step a few times.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 blockBound = 300;
+#else
+constexpr qint64 blockBound = 100;
+#endif
+
+// A timer due every few milliseconds; how much later than due it fired is
+// how long the event loop was kept from it.
+class LoopProbe {
+public:
+    LoopProbe()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(interval);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        last_ = clock_.elapsed();
+        timer_.start();
+    }
+    // The longest block so far, counting the one going on now.
+    qint64 longest() const { return std::max(longest_, clock_.elapsed() - last_ - interval); }
+
+private:
+    static constexpr int interval = 5;
+    void tick()
+    {
+        const qint64 now = clock_.elapsed();
+        longest_ = std::max(longest_, now - last_ - interval);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+// The longest block during `action` and the events it leaves behind, the
+// least of a few tries: a loaded machine may stall any one of them, but
+// work done on the window's thread shows in every try.
+qint64 longestBlock(const std::function<void()>& action, int tries = 3)
+{
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        LoopProbe probe;
+        QTest::qWait(20);
+        const qint64 before = probe.longest();
+        action();
+        QTest::qWait(50);
+        least = std::min(least, std::max(before, probe.longest()));
+    }
+    return least;
+}
+
+#define QM_VERIFY_RESPONSIVE(block)                                                                                \
+    do {                                                                                                           \
+        const qint64 ms = (block);                                                                                 \
+        qInfo("longest block: %lld ms", ms);                                                                       \
+        QVERIFY2(ms < blockBound, qPrintable(QString::number(ms) + " ms"));                                        \
+    } while (false)
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+void ResponsiveTest::initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+// Choosing it, opening its root list, typing a vertex number and picking it.
+void ResponsiveTest::aTreeOfAMillionVertices()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    constexpr int n = 1'000'000;
+    const QString library = writeFile(f.workFolder() + "million.drg",
+                                      "1\nMillion " + QByteArray::fromStdString(test_trees::foText(
+                                                          test_trees::boundedRandomTree(n, 7))));
+    f.openLibrary(library);
+    f.select(1, "Million");
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { f.choose(1); }, 1));
+    auto* roots = f.find<QComboBox>("cbRoot1");
+    QCOMPARE(roots->count(), n);
+
+    QM_VERIFY_RESPONSIVE(longestBlock([&] {
+        roots->showPopup();
+        QTest::qWait(20);
+        roots->hidePopup();
+    }));
+    roots->showPopup();
+    QAbstractItemView* rows = roots->view();
+    QVERIFY(rows->window()->height() < 40 * rows->sizeHintForRow(0));
+    // Typing a number jumps to it, the longest one included.
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { QTest::keyClicks(rows, "1000000"); }, 1));
+    QCOMPARE(rows->currentIndex().row(), n - 1);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(rows, "765432");
+    QCOMPARE(rows->currentIndex().row(), 765431);
+    // Picking it re-roots and redraws the tree.
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { QTest::keyClick(rows, Qt::Key_Return); }, 1));
+    QCOMPARE(roots->currentIndex(), 765431);
+    QVERIFY(!rows->isVisible());
+}
+
+QM_UI_TEST_MAIN(ResponsiveTest)
+#include "responsive_test.moc"
