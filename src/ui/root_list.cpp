@@ -48,8 +48,9 @@ QModelIndexList RootListModel::match(const QModelIndex& start, int role, const Q
     const QString text = value.toString();
     bool number = false;
     const qint64 wanted = text.toLongLong(&number);
+    // Every entry starts with nothing: the first ones found are the next ones.
     if ((role != Qt::DisplayRole && role != Qt::EditRole) || !(byStart || exact) || start.parent().isValid()
-        || start.model() != this)
+        || start.model() != this || text.isEmpty())
         return QAbstractListModel::match(start, role, value, hits, flags);
     // Only a plain decimal without sign or leading zeros names entries.
     QModelIndexList found;

@@ -1,4 +1,5 @@
 // The main window at start-up and the Tree Launcher's slot commands.
+#include "root_list.h"
 #include "tree_picture.h"
 #include "window_fixture.h"
 
@@ -23,6 +24,7 @@ private slots:
     void overstatedCount_data();
     void overstatedCount();
     void longPathsAreElided();
+    void rootListFindsAsTheEntriesWould();
     void buttonsShowTheFocus();
     void submenuShortcutsStartNothing();
     void about();
@@ -378,6 +380,31 @@ void LauncherTest::longPathsAreElided()
     QCOMPARE(edLib->width(), 640);
     QVERIFY(edLib->height() >= edLib->fontMetrics().height()); // underscores and descenders whole
     QCOMPARE(edLib->toolTip(), edLib->sizeHint().width() > 640 ? edLib->text() : QString());
+}
+
+// Finding a vertex by what was typed gives what reading the entries one by
+// one gives.
+void LauncherTest::rootListFindsAsTheEntriesWould()
+{
+    qm::ui::RootListModel roots;
+    roots.setCount(12345);
+    const QStringList typed = {"1", "9", "12", "123", "1234", "12345", "12346", "2", "99", "999", "1000",
+                               "0", "01", "-1", "+5", "x", "", "123456"};
+    const QList<Qt::MatchFlags> flags = {Qt::MatchStartsWith | Qt::MatchWrap, Qt::MatchStartsWith,
+                                         Qt::MatchExactly | Qt::MatchWrap, Qt::MatchFixedString};
+    for (const QString& text : typed)
+        for (int start : {0, 1, 8, 122, 999, 12344})
+            for (Qt::MatchFlags how : flags)
+                for (int hits : {1, 3}) {
+                    const QModelIndex from = roots.index(start);
+                    const auto fast = roots.match(from, Qt::DisplayRole, text, hits, how);
+                    const auto literal = roots.QAbstractItemModel::match(from, Qt::DisplayRole, text, hits, how);
+                    QVERIFY2(fast == literal, qPrintable(QStringLiteral("%1 from %2, %3 hits, flags %4")
+                                                             .arg(text).arg(start).arg(hits).arg(int(how))));
+                }
+    QCOMPARE(qm::ui::firstNumberWithPrefix(7, 8, 2'000'000'000), 70);
+    QCOMPARE(qm::ui::firstNumberWithPrefix(21, 220'000'000, 2'147'483'647), 2'100'000'000);
+    QCOMPARE(qm::ui::firstNumberWithPrefix(3, 4, 29), 0);
 }
 
 // The focused push button is marked, whichever style draws it.
