@@ -2,6 +2,7 @@
 
 #include "labels.h"
 #include "text_file.h"
+#include "window_geometry.h"
 #include "window_texts.h"
 
 namespace qm::ui {
@@ -67,7 +68,9 @@ bool EditorPage::isModified() const { return modified_; }
 void EditorPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    mmEditor->setGeometry(0, height() - editorHeight, width(), editorHeight);
+    // As at start-up, against the bottom; more room makes it taller.
+    const int top = height() - extraRoom(*this).height() - editorHeight;
+    mmEditor->setGeometry(0, top, width(), height() - top);
 }
 
 } // namespace qm::ui

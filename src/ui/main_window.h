@@ -121,6 +121,8 @@ private:
     std::optional<QString> askFile(const QString& filter, const std::string& folder, const QString& extension);
     void showFileError(const QString& message);
     void repaintProgress();
+    // The progress bar and Stop at the status bar's right end.
+    void placeOnStatusBar();
     // The status text follows the hint under the mouse whenever that hint
     // changes, to an empty one too.
     void showHint(const QString& hint);

@@ -1,6 +1,7 @@
 #include "report_page.h"
 
 #include "labels.h"
+#include "window_geometry.h"
 #include "window_texts.h"
 
 namespace qm::ui {
@@ -37,7 +38,9 @@ QString ReportPage::loadReport(const QString& path, qint64 offset) { return reRe
 void ReportPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    reReport->setGeometry(0, height() - reportHeight, width(), reportHeight);
+    // As at start-up, against the bottom; more room makes it taller.
+    const int top = height() - extraRoom(*this).height() - reportHeight;
+    reReport->setGeometry(0, top, width(), height() - top);
 }
 
 } // namespace qm::ui

@@ -11,15 +11,18 @@ namespace qm::ui {
 
 namespace {
 constexpr int chosenX = 310;
+constexpr QSize groupAtStart{633, 195};
+constexpr QRect listAtStart{8, 45, 220, 140};
+constexpr int pictureHeight = 140;
 } // namespace
 
 SlotPanel::SlotPanel(int slot, QWidget* parent)
-    : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot),
+    : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot), pictureWidth_(slot == 1 ? 318 : 315),
       entries_(new LibraryListModel(this)), roots_(new RootListModel(this))
 {
     const QString k = QString::number(slot);
     setObjectName(QStringLiteral("gbGroup") + k);
-    setGeometry(4, slot == 1 ? 0 : 202, 633, 195);
+    setGeometry(QRect(QPoint(4, slot == 1 ? 0 : 202), groupAtStart));
 
     makeLabel(this, QStringLiteral("lbPath") + k, text::pathLabel, 8, 15);
     // A long path stops short of the chosen label, elided.
@@ -32,7 +35,7 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
 
     lvContents = new QTreeView(this);
     lvContents->setObjectName(QStringLiteral("lvContents") + k);
-    lvContents->setGeometry(8, 45, 220, 140);
+    lvContents->setGeometry(listAtStart);
     lvContents->setModel(entries_);
     lvContents->setRootIsDecorated(false);
     lvContents->setItemsExpandable(false);
@@ -67,8 +70,16 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
 
     sbTree = new TreeBox(this);
     sbTree->setObjectName(QStringLiteral("sbTree") + k);
-    sbTree->setGeometry(310, 45, slot == 1 ? 318 : 315, 140);
+    sbTree->setGeometry(chosenX, listAtStart.top(), pictureWidth_, pictureHeight);
     sbTree->viewport()->setObjectName(QStringLiteral("imView") + k);
+}
+
+void SlotPanel::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    const QSize extra = (size() - groupAtStart).expandedTo({0, 0});
+    lvContents->setGeometry(listAtStart.adjusted(0, 0, 0, extra.height()));
+    sbTree->setGeometry(chosenX, listAtStart.top(), pictureWidth_ + extra.width(), pictureHeight + extra.height());
 }
 
 int SlotPanel::selectedRow() const

@@ -47,8 +47,13 @@ public:
     // Size, chosen and type back to their start captions, the picture white.
     void resetGraph();
 
+protected:
+    // Room beyond the start-up size goes to the list and the picture.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     int slot_;
+    int pictureWidth_;
     LibraryListModel* entries_;
     RootListModel* roots_;
 };

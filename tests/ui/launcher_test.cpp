@@ -15,6 +15,7 @@ class LauncherTest : public QObject {
     Q_OBJECT
 private slots:
     void startUp();
+    void aBiggerWindowGivesTheRoomToTheViews();
     void menu_data();
     void menu();
     void openDialog();
@@ -36,8 +37,8 @@ void LauncherTest::startUp()
     WindowFixture f;
     QCOMPARE(f.window->objectName(), QStringLiteral("fmMain"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Quillmore"));
-    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
-    QVERIFY(!(f.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(f.window->size(), f.window->minimumSize());
+    QVERIFY(f.window->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(f.window->windowFlags() & Qt::WindowMinimizeButtonHint);
     auto* pages = f.find<QTabWidget>(QStringLiteral("pcPages"));
     QCOMPARE(pages->size(), QSize(649, 433));
@@ -90,6 +91,47 @@ void LauncherTest::startUp()
     for (int line : {0, 1, 2, 3, 4, 5, 7, 9, 11, 13, 15, 16, 18})
         QVERIFY2(greeting[line].isEmpty(), qPrintable(QString::number(line)));
     QVERIFY(greeting[17].startsWith(QString(40, u' ')));
+}
+
+// Maximised or resized, the window keeps its start-up layout and gives the
+// extra room to the lists, the pictures, the report and the editor; it never
+// gets smaller than at start-up.
+void LauncherTest::aBiggerWindowGivesTheRoomToTheViews()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const QSize least = f.window->size();
+    auto* pages = f.find<QTabWidget>("pcPages");
+    const auto geometries = [&] {
+        pages->setCurrentIndex(0);
+        QList<QRect> all;
+        for (const char* name : {"gbGroup1", "gbGroup2", "lvContents1", "lvContents2", "sbTree1", "sbTree2",
+                                 "bChoose1", "cbRoot2", "lbTrType1", "pbProgress", "bStop"})
+            all << f.find<QWidget>(name)->geometry();
+        for (int page : {1, 2}) {
+            pages->setCurrentIndex(page);
+            all << f.find<QWidget>(page == 1 ? "reReport" : "mmEditor")->geometry();
+        }
+        return all;
+    };
+    const QList<QRect> before = geometries();
+
+    f.window->resize(least + QSize(300, 201));
+    QTRY_COMPARE(pages->size(), QSize(649 + 300, 433 + 201));
+    const QList<QRect> after = geometries();
+    const QSize grown[] = {{300, 100}, {300, 101}, {0, 100}, {0, 101}, {300, 100}, {300, 101},
+                           {0, 0},     {0, 0},     {0, 0},   {0, 0},   {0, 0},     {300, 201}, {300, 201}};
+    for (int k = 0; k < before.size(); ++k)
+        QCOMPARE(after[k].size() - before[k].size(), grown[k]);
+    QCOMPARE(after[1].top() - before[1].top(), 100); // the second group below the first
+    QCOMPARE(after[9].left() - before[9].left(), 300); // over the bar's right end
+    QCOMPARE(after[10].left() - before[10].left(), 300);
+    QCOMPARE(after[11].top(), before[11].top());
+
+    f.window->resize(300, 200);
+    QTRY_COMPARE(f.window->size(), least);
+    QCOMPARE(geometries(), before);
 }
 
 void LauncherTest::menu_data()
