@@ -33,7 +33,7 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     lbSize = makeLabel(this, QStringLiteral("lbSize") + k, text::sizeLabel, 310, 30);
     lbTrType = makeLabel(this, QStringLiteral("lbTrType") + k, text::typeLabel, 480, 30);
 
-    lvContents = new QTreeView(this);
+    lvContents = new ContentsView(this);
     lvContents->setObjectName(QStringLiteral("lvContents") + k);
     lvContents->setGeometry(listAtStart);
     lvContents->setModel(entries_);

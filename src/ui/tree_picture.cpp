@@ -1,6 +1,7 @@
 #include "tree_picture.h"
 
 #include "analysis/rooting.h"
+#include "focus_button.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -330,7 +331,22 @@ void TreeBox::paintEvent(QPaintEvent*)
 {
     const QImage view = paintedArea(
         QRect(horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->width(), viewport()->height()));
-    QPainter(viewport()).drawImage(0, 0, view);
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, view);
+    if (hasFocus())
+        paintFocusMark(painter, viewport()->rect().adjusted(1, 1, -1, -1), palette());
+}
+
+void TreeBox::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TreeBox::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void TreeBox::resizeEvent(QResizeEvent* event)

@@ -14,6 +14,8 @@ inline constexpr int pictureSide = 1000;
 // white surface of the scroll range, on which the drawn tree is painted. Only
 // the part in view is painted, from the snapshot taken when the tree was
 // drawn, so a picture of any size costs no bitmap and never reads the graph.
+// While the box holds the keyboard focus (its arrow keys scroll) a dotted
+// frame marks it.
 class TreeBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void updateScrollBars();

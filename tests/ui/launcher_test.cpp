@@ -26,7 +26,7 @@ private slots:
     void overstatedCount();
     void longPathsAreElided();
     void rootListFindsAsTheEntriesWould();
-    void buttonsShowTheFocus();
+    void controlsShowTheFocus();
     void submenuShortcutsStartNothing();
     void about();
     void terminationClosesAfterTheCommand();
@@ -449,25 +449,33 @@ void LauncherTest::rootListFindsAsTheEntriesWould()
     QCOMPARE(qm::ui::firstNumberWithPrefix(3, 4, 29), 0);
 }
 
-// The focused push button is marked, whichever style draws it.
-void LauncherTest::buttonsShowTheFocus()
+// The focused push button, list and picture are marked, whichever style
+// draws them.
+void LauncherTest::controlsShowTheFocus()
 {
     WindowFixture f;
     f.window->show();
     f.openLibrary(fixture("trees.drg"));
+    f.pick(1, "Star5");
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    auto* clear = f.find<QPushButton>("bClear1");
     auto* choose = f.find<QPushButton>("bChoose1");
-    choose->setFocus(Qt::TabFocusReason);
-    const QImage unfocused = clear->grab().toImage();
-    clear->setFocus(Qt::TabFocusReason);
-    QVERIFY(clear->hasFocus());
-    const QImage focused = clear->grab().toImage();
-    QVERIFY(focused != unfocused);
-    int dots = 0; // on the dotted frame's left side
-    for (int y = 4; y < focused.height() - 4; ++y)
-        dots += qGray(focused.pixel(4, y)) < 128;
-    QVERIFY(dots >= 3);
+    const auto surface = [](QWidget* control) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(control);
+        return area ? area->viewport() : control;
+    };
+    for (auto [name, inset] : {std::pair{"bClear1", 4}, {"lvContents1", 1}, {"sbTree1", 1}}) {
+        auto* control = f.find<QWidget>(name);
+        choose->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = surface(control)->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QVERIFY(control->hasFocus());
+        const QImage focused = surface(control)->grab().toImage();
+        QVERIFY2(focused != unfocused, name);
+        int dots = 0; // on the dotted frame's left side
+        for (int y = inset; y < focused.height() - inset; ++y)
+            dots += qGray(focused.pixel(inset, y)) < 128;
+        QVERIFY2(dots >= 3, name);
+    }
 }
 
 void LauncherTest::submenuShortcutsStartNothing()
