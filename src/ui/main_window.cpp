@@ -99,6 +99,7 @@ MainWindow::MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     createActions();
     createMenus();
     createStatusBar();
+    createFindActions();
 
     // It opens at its least size; more room goes to the lists, the pictures,
     // the report and the editor.
@@ -140,6 +141,7 @@ void MainWindow::createPages()
     reportPage_ = new ReportPage;
     editorPage_ = new EditorPage;
     connect(editorPage_, &EditorPage::changed, this, &MainWindow::mmEditorChange);
+    connect(reportPage_->reReport, &TextPane::copyRefused, this, &MainWindow::tellCopyRefused);
     // The menu's shortcuts win over the text boxes' own keys.
     reportPage_->reReport->installEventFilter(this);
     editorPage_->mmEditor->installEventFilter(this);

@@ -84,6 +84,7 @@ private:
     void createActions();
     void createMenus();
     void createStatusBar();
+    void createFindActions();
     void Create();
     void Closing();
 
@@ -120,6 +121,8 @@ private:
     // chosen file, or nothing when cancelled.
     std::optional<QString> askFile(const QString& filter, const std::string& folder, const QString& extension);
     void showFileError(const QString& message);
+    // A selection of `bytes` was too big to copy.
+    void tellCopyRefused(qint64 bytes);
     void repaintProgress();
     // The progress bar and Stop at the status bar's right end.
     void placeOnStatusBar();
@@ -156,6 +159,9 @@ private:
     QAction* miStop = nullptr;
     QAction* miHelp = nullptr;
     QAction* miAbout = nullptr;
+    QAction* miFind = nullptr;
+    QAction* miFindNext = nullptr;
+    QAction* miFindPrevious = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* openMenu_ = nullptr;
     QMenu* toolsMenu_ = nullptr;

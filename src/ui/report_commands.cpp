@@ -85,4 +85,10 @@ void MainWindow::showReport(qint64 offset)
         showFileError(error);
 }
 
+void MainWindow::tellCopyRefused(qint64 bytes)
+{
+    dialogs_.message(this, text::copyTooBig(bytes, TextPane::copyLimit), text::appTitle, MessageButtons::Ok,
+                     MessageIcon::Information);
+}
+
 } // namespace qm::ui

@@ -33,6 +33,13 @@ QString cannotCreate(const QString& path, const QString& reason)
     return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+QString copyTooBig(qint64 bytes, qint64 limit)
+{
+    const auto mebibytes = [](qint64 n) { return QString::number((n + (1 << 20) - 1) >> 20); };
+    return QStringLiteral("The selection is too big to copy: %1 MB, of at most %2 MB at a time. Select less and copy again.")
+        .arg(mebibytes(bytes), mebibytes(limit));
+}
+
 QString greeting()
 {
     const QString indent(10, u' ');

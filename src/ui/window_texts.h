@@ -65,6 +65,15 @@ inline const QString stopButton = QStringLiteral("Stop");
 inline const QString menuHelp = QStringLiteral("&Help");
 inline const QString menuAbout = QStringLiteral("&About");
 
+// The Report tab while a run writes the report it showed.
+inline const QString runWritingReport =
+    QStringLiteral("A comparison run is writing this report. It is shown here again once the run has ended.");
+// The find bar's notes.
+inline const QString findNothing = QStringLiteral("Not found");
+inline const QString findStopped = QStringLiteral("Stopped");
+inline const QString findFromTop = QStringLiteral("Found from the top");
+inline const QString findFromBottom = QStringLiteral("Found from the bottom");
+
 // A text file that could not be read or written: the file's native path and
 // the system's reason.
 QString cannotOpen(const QString& path, const QString& reason);
@@ -74,6 +83,9 @@ QString cannotCreate(const QString& path, const QString& reason);
 QString unsavedEdits(const QString& path);
 // A run whose report could not be opened or written to the end.
 QString reportNotWritten(const QString& path, int errorNumber);
+
+// A selection of `bytes` too big to be copied at once, of at most `limit`.
+QString copyTooBig(qint64 bytes, qint64 limit);
 
 // The Report tab's text before the first report is shown.
 QString greeting();

@@ -3,8 +3,13 @@
 #include "window_fixture.h"
 
 #include "adjacency.h"
+#include "find_bar.h"
+#include "report_page.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -16,6 +21,7 @@ class ResponsiveTest : public QObject {
 private slots:
     void initTestCase();
     void aTreeOfAMillionVertices();
+    void findInAReportOf300Megabytes();
 };
 
 namespace {
@@ -127,6 +133,58 @@ void ResponsiveTest::aTreeOfAMillionVertices()
     QM_VERIFY_RESPONSIVE(longestBlock([&] { QTest::keyClick(rows, Qt::Key_Return); }, 1));
     QCOMPARE(roots->currentIndex(), 765431);
     QVERIFY(!rows->isVisible());
+}
+
+// The match lies in the last megabyte: found, selected and in sight, the
+// event loop free meanwhile; a search can be stopped.
+void ResponsiveTest::findInAReportOf300Megabytes()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const QString report = f.workFolder() + "big.rep";
+    {
+        QByteArray block;
+        for (int k = 0; block.size() < (1 << 20); ++k)
+            block += " " + QByteArray::number(k) + ")   1   7  12 4031 5118  977 2210 3301 4096  511 \r\n";
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\r\n[New Section]\r\n");
+        for (int k = 0; k < 300; ++k)
+            QCOMPARE(file.write(block), block.size());
+        const auto lines = [&](qsizetype bytes) { return block.left(block.indexOf("\r\n", bytes) + 2); };
+        file.write(lines(block.size() / 2) + " 123456789 Substitutions found.\r\n" + lines(block.size() / 3)
+                   + "[End of Section]\r\n");
+    }
+    const qint64 size = QFileInfo(report).size();
+    QVERIFY(size > 300 << 20);
+    f.dialogs.files << report;
+    f.trigger("miOpRep");
+    auto* page = f.find<qm::ui::ReportPage>("tsReport");
+    auto* view = f.reportView();
+    page->openFind();
+    page->findBar->field->setText("123456789 SUBSTITUTIONS");
+    QM_VERIFY_RESPONSIVE(longestBlock(
+        [&] {
+            view->select(0, 0);
+            page->findNext(false);
+            QVERIFY(QTest::qWaitFor([&] { return !page->searching(); }, 60'000));
+        },
+        1));
+    QCOMPARE(view->selectedText(), QStringLiteral("123456789 Substitutions"));
+    QVERIFY(view->selectionStart() > size - (1 << 20));
+    QVERIFY(view->visibleLines().contains(" 123456789 Substitutions found."));
+    QVERIFY(view->topOffset() > size - (1 << 20));
+
+    // Stopped at once: nothing found, and the bar says so.
+    page->findBar->field->setText("absent");
+    page->findNext(false);
+    QVERIFY(page->searching());
+    QTest::keyClick(page->findBar->field, Qt::Key_Escape);
+    QVERIFY(!page->searching());
+    QCOMPARE(page->findBar->note->text(), QStringLiteral("Stopped"));
+    QCOMPARE(view->selectedText(), QStringLiteral("123456789 Substitutions"));
+    QVERIFY(page->findBar->isVisible());
 }
 
 QM_UI_TEST_MAIN(ResponsiveTest)
