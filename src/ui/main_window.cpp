@@ -256,6 +256,13 @@ void MainWindow::createStatusBar()
     pbProgress->setToolTip(text::progressHint);
     pbProgress->setStatusTip(text::progressHint);
 
+    // During a run, how far it has come, beside the status text.
+    lbRun = new QLabel(sbBar);
+    lbRun->setObjectName(QStringLiteral("lbRun"));
+    lbRun->setTextFormat(Qt::PlainText);
+    lbRun->hide();
+    connect(sbBar, &QStatusBar::messageChanged, this, &MainWindow::placeOnStatusBar);
+
     bStop = new QPushButton(text::stopButton, sbBar);
     bStop->setObjectName(QStringLiteral("bStop"));
     bStop->setGeometry(342, 1, 54, statusHeight - 2);
@@ -270,6 +277,21 @@ void MainWindow::placeOnStatusBar()
     const int progressX = sbBar->width() - (clientWidth - 400);
     pbProgress->move(progressX, pbProgress->y());
     bStop->move(progressX - 58, bStop->y());
+    // The run's progress from the end of the status text up to Stop, cut
+    // short where that is too little room.
+    const QFontMetrics metrics = lbRun->fontMetrics();
+    const int runX = 8 + metrics.horizontalAdvance(sbBar->currentMessage()) + metrics.horizontalAdvance(u' ') * 2;
+    const int room = std::max(0, bStop->x() - 6 - runX);
+    const QString whole = lbRun->toolTip();
+    lbRun->setText(metrics.elidedText(whole, Qt::ElideRight, room));
+    lbRun->setGeometry(runX, 0, room, statusHeight);
+}
+
+void MainWindow::showRunProgress(const QString& progress)
+{
+    lbRun->setToolTip(progress);
+    lbRun->setVisible(!progress.isEmpty());
+    placeOnStatusBar();
 }
 
 void MainWindow::Create()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -124,8 +125,11 @@ private:
     // A selection of `bytes` was too big to copy.
     void tellCopyRefused(qint64 bytes);
     void repaintProgress();
-    // The progress bar and Stop at the status bar's right end.
+    // The progress bar and Stop at the status bar's right end, the run's
+    // progress beside the status text.
     void placeOnStatusBar();
+    // Beside the status text; nothing (hidden) between runs.
+    void showRunProgress(const QString& progress);
     // The status text follows the hint under the mouse whenever that hint
     // changes, to an empty one too.
     void showHint(const QString& hint);
@@ -141,6 +145,7 @@ private:
     QStatusBar* sbBar = nullptr;
     QProgressBar* pbProgress = nullptr;
     QPushButton* bStop = nullptr;
+    QLabel* lbRun = nullptr;
     AboutBox* aboutBox_ = nullptr;
 
     QAction* miFile = nullptr;

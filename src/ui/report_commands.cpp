@@ -2,6 +2,7 @@
 #include "main_window.h"
 #include "report_page.h"
 #include "run_interface.h"
+#include "run_watch.h"
 #include "commands/comparison.h"
 #include "window_texts.h"
 
@@ -22,21 +23,37 @@ void MainWindow::compare(int patternSlot)
         workspace_.reportPath = workspace_.workFolder + workspace_.defaultReportName;
         RunInterface runUi(*this, dialogs_, {pbProgress->maximum(), pbProgress->value()});
         ComparisonRun run(workspace_, runUi, workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
+        const RunWatch watch(run);
+        // The Report tab may show the file the run empties (a Yes to the
+        // overwrite question): it then says the run is writing it.
+        const ShownFile shown(reportPage_->reReport->shownFile(), reportPage_->reReport->shownSize());
+        bool shownGone = false;
+        const auto tick = [&] {
+            showRunState(runUi);
+            showRunProgress(watch.progressText());
+            if (!shownGone && shown.emptied()) {
+                shownGone = true;
+                reportPage_->showRunWriting();
+            }
+        };
         bool completed = false;
         {
             run_ = &runUi;
             const auto idleAgain = qScopeGuard([this] {
                 run_ = nullptr;
+                showRunProgress({});
                 updateCommands();
             });
             updateCommands();
-            runBeside([&] { completed = runComparison(run); }, [&] { showRunState(runUi); },
-                      [&] { runUi.stop(); });
+            runBeside([&] { completed = runComparison(run); }, tick, [&] { runUi.stop(); });
         }
         if (runUi.terminationRequested())
             terminationRequested_ = true;
-        if (!completed || closeRequested_)
+        if (!completed || closeRequested_) {
+            if (shownGone)
+                showReport();
             return;
+        }
         // A report that could not be opened or filled loses lines: say so
         // rather than show the old file as if the run had written it.
         if (run.report.openFailed() || run.report.writeFailed())
