@@ -4,6 +4,7 @@
 #include "run_interface.h"
 #include "run_watch.h"
 #include "commands/comparison.h"
+#include "core/messages.h"
 #include "window_texts.h"
 
 #include <QFile>
@@ -24,17 +25,20 @@ void MainWindow::compare(int patternSlot)
         RunInterface runUi(*this, dialogs_, {pbProgress->maximum(), pbProgress->value()});
         ComparisonRun run(workspace_, runUi, workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
         const RunWatch watch(run);
-        // The Report tab may show the file the run empties (a Yes to the
-        // overwrite question): it then says the run is writing it.
-        const ShownFile shown(reportPage_->reReport->shownFile(), reportPage_->reReport->shownSize());
+        // The Report tab may show the file the run is about to empty (a Yes
+        // to the overwrite question): it says the run is writing it instead.
+        const ShownFile shown(reportPage_->reReport->shownFile());
         bool shownGone = false;
-        const auto tick = [&] {
-            showRunState(runUi);
-            showRunProgress(watch.progressText());
-            if (!shownGone && shown.emptied()) {
+        runUi.onAnswered([&](std::string_view question, MessageAnswer answer) {
+            if (question == qm::text::reportExists && answer == MessageAnswer::Yes
+                && shown.is(workspace_.reportPath)) {
                 shownGone = true;
                 reportPage_->showRunWriting();
             }
+        });
+        const auto tick = [&] {
+            showRunState(runUi);
+            showRunProgress(watch.progressText());
         };
         bool completed = false;
         {

@@ -23,8 +23,6 @@ public:
 
     // The file shown; empty for a text held in memory.
     QString shownFile() const { return path_; }
-    // How many of its bytes are shown.
-    qint64 shownSize() const { return text_.size(); }
     // Reads what is shown, from any thread.
     TextReader reader() const { return text_.reader(); }
     // The bytes of the text kept in memory.

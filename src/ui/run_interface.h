@@ -38,6 +38,9 @@ public:
     bool stopRequested() override;
 
     // The window's side.
+    // Called on the window's thread with each message box and its answer,
+    // before the run goes on.
+    void onAnswered(std::function<void(std::string_view text, MessageAnswer answer)> answered);
     void stop();
     bool terminationRequested() const;
     // The status text last set, once after each change.
@@ -47,6 +50,7 @@ public:
 private:
     QWidget& window_;
     Dialogs& dialogs_;
+    std::function<void(std::string_view, MessageAnswer)> answered_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> terminate_{false};
 

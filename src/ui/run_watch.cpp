@@ -32,7 +32,7 @@ QString RunWatch::progressText() const
                              roots_.load(std::memory_order_relaxed), clock_.elapsed());
 }
 
-ShownFile::ShownFile(const QString& path, qint64 shownBytes) : path_(path), shownBytes_(shownBytes)
+ShownFile::ShownFile(const QString& path)
 {
     struct stat status {};
     if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0) {
@@ -42,11 +42,10 @@ ShownFile::ShownFile(const QString& path, qint64 shownBytes) : path_(path), show
     }
 }
 
-bool ShownFile::emptied() const
+bool ShownFile::is(const std::string& path) const
 {
     struct stat status {};
-    return known_ && ::stat(QFile::encodeName(path_).constData(), &status) == 0 && status.st_dev == device_
-           && status.st_ino == inode_ && status.st_size < shownBytes_;
+    return known_ && ::stat(path.c_str(), &status) == 0 && status.st_dev == device_ && status.st_ino == inode_;
 }
 
 } // namespace qm::ui

@@ -32,15 +32,12 @@ private:
 // (device and inode), so that another name for it is the same file.
 class ShownFile {
 public:
-    // The file at `path`, of which the first `shownBytes` are shown.
-    ShownFile(const QString& path, qint64 shownBytes);
+    explicit ShownFile(const QString& path);
 
-    // This file now holds fewer bytes than are shown: what is shown is gone.
-    bool emptied() const;
+    // The file at `path` is this one.
+    bool is(const std::string& path) const;
 
 private:
-    QString path_;
-    qint64 shownBytes_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
     bool known_ = false;
