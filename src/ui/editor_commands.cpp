@@ -1,6 +1,9 @@
-// The Editor tab's commands and the rest of the File menu.
+// The Editor tab's commands and the rest of the File menu. A library is read
+// and written beside the window's thread, which goes on painting.
+#include "core/messages.h"
 #include "editor_page.h"
 #include "main_window.h"
+#include "text_file.h"
 #include "window_texts.h"
 
 #include <QFile>
@@ -18,8 +21,22 @@ void MainWindow::miEdLibClick()
         workspace_.editorPath = QFile::encodeName(*file).toStdString();
         pcPages->setCurrentIndex(2);
         editorPage_->showPath(*file);
-        if (const QString error = editorPage_->load(*file); !error.isEmpty())
-            showFileError(error);
+        TextRead read;
+        bool same = false;
+        beside([&](UserInterface& ui) {
+            ui.setProgressPosition(0);
+            ui.setStatus(qm::text::loadingLibrary);
+            read = readTextFile(*file, ui);
+            // The shown text is read here while the window only paints it.
+            same = read.error.isEmpty() && editorPage_->mmEditor->text().equals(read.bytes);
+            ui.setStatus(qm::text::ready);
+            ui.setProgressPosition(0);
+        });
+        if (!read.error.isEmpty()) {
+            showFileError(read.error);
+            return;
+        }
+        editorPage_->showLoaded(std::move(read.bytes), same);
     });
 }
 
@@ -38,11 +55,20 @@ void MainWindow::miSaveClick()
 
 bool MainWindow::saveEditor()
 {
-    const QString error = editorPage_->save(QFile::decodeName(QByteArray::fromStdString(workspace_.editorPath)));
+    const QString path = QFile::decodeName(QByteArray::fromStdString(workspace_.editorPath));
+    QString error;
+    beside([&](UserInterface& ui) {
+        ui.setProgressPosition(0);
+        ui.setStatus(text::savingLibrary.toStdString());
+        error = writeTextLines(path, editorPage_->mmEditor->text(), ui);
+        ui.setStatus(qm::text::ready);
+        ui.setProgressPosition(0);
+    });
     if (!error.isEmpty()) {
         showFileError(error);
         return false;
     }
+    editorPage_->saved();
     saveEnabled_ = false;
     return true;
 }

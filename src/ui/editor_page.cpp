@@ -1,7 +1,6 @@
 #include "editor_page.h"
 
 #include "labels.h"
-#include "text_file.h"
 #include "window_geometry.h"
 #include "window_texts.h"
 
@@ -20,15 +19,19 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent)
     label->fit();
     lbEdLib = label;
 
-    mmEditor = new QPlainTextEdit(this);
+    mmEditor = new TextEditor(this);
     mmEditor->setObjectName(QStringLiteral("mmEditor"));
     mmEditor->setGeometry(0, 32, 641, editorHeight);
-    mmEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(mmEditor, &QPlainTextEdit::textChanged, this, [this] {
-        if (loading_)
-            return;
+    mmEditor->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // Columns line up: a long line is laid out a character a column.
+    QFont fixed(QStringLiteral("Courier"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    fixed.setPixelSize(11);
+    mmEditor->setFont(fixed);
+    connect(mmEditor, &TextEditor::textChanged, this, [this] {
         modified_ = true;
         unsaved_ = true;
         emit changed();
@@ -40,30 +43,14 @@ void EditorPage::showPath(const QString& path)
     rewriteLabel(lbEdLib, text::libraryPathPrefix, path);
 }
 
-QString EditorPage::load(const QString& path)
+void EditorPage::showLoaded(QByteArray bytes, bool same)
 {
-    TextRead read = readTextFile(path);
-    if (!read.error.isEmpty())
-        return read.error;
-    if (read.text != mmEditor->toPlainText()) {
-        loading_ = true;
-        mmEditor->setPlainText(read.text);
-        loading_ = false;
+    if (!same) {
+        mmEditor->setText(std::move(bytes));
         modified_ = false;
     }
     unsaved_ = false;
-    return {};
 }
-
-QString EditorPage::save(const QString& path)
-{
-    QString error = writeTextLines(path, memoLines(mmEditor->toPlainText()));
-    if (error.isEmpty())
-        unsaved_ = false;
-    return error;
-}
-
-bool EditorPage::isModified() const { return modified_; }
 
 void EditorPage::resizeEvent(QResizeEvent* event)
 {

@@ -142,6 +142,7 @@ void MainWindow::createPages()
     editorPage_ = new EditorPage;
     connect(editorPage_, &EditorPage::changed, this, &MainWindow::mmEditorChange);
     connect(reportPage_->reReport, &TextPane::copyRefused, this, &MainWindow::tellCopyRefused);
+    connect(editorPage_->mmEditor, &TextPane::copyRefused, this, &MainWindow::tellCopyRefused);
     // The menu's shortcuts win over the text boxes' own keys.
     reportPage_->reReport->installEventFilter(this);
     editorPage_->mmEditor->installEventFilter(this);
@@ -319,7 +320,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!editorMayBeLeft()) {
+    // Saving runs beside the window, which may be closed again meanwhile:
+    // this answer is the one to both.
+    const bool leaving = editorMayBeLeft();
+    closeRequested_ = false;
+    if (!leaving) {
         event->ignore();
         return;
     }

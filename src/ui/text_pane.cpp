@@ -556,26 +556,47 @@ void TextPane::selectionMoved()
     emit selectionChanged();
 }
 
+namespace {
+
+const std::pair<QKeySequence::StandardKey, CaretMove> selections[] = {
+    {QKeySequence::SelectPreviousChar, CaretMove::Left},
+    {QKeySequence::SelectNextChar, CaretMove::Right},
+    {QKeySequence::SelectPreviousWord, CaretMove::WordLeft},
+    {QKeySequence::SelectNextWord, CaretMove::WordRight},
+    {QKeySequence::SelectPreviousLine, CaretMove::Up},
+    {QKeySequence::SelectNextLine, CaretMove::Down},
+    {QKeySequence::SelectPreviousPage, CaretMove::PageUp},
+    {QKeySequence::SelectNextPage, CaretMove::PageDown},
+    {QKeySequence::SelectStartOfLine, CaretMove::LineStart},
+    {QKeySequence::SelectEndOfLine, CaretMove::LineEnd},
+    {QKeySequence::SelectStartOfDocument, CaretMove::TextStart},
+    {QKeySequence::SelectEndOfDocument, CaretMove::TextEnd},
+};
+
+} // namespace
+
+bool TextPane::ownsKey(const QKeyEvent* event) const
+{
+    return event->matches(QKeySequence::Copy)
+           || std::any_of(std::begin(selections), std::end(selections),
+                          [&](const auto& selection) { return event->matches(selection.first); });
+}
+
+bool TextPane::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && ownsKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 bool TextPane::takeSelectionKey(QKeyEvent* event)
 {
     if (event == QKeySequence::Copy) {
         copy();
         return true;
     }
-    static const std::pair<QKeySequence::StandardKey, CaretMove> selections[] = {
-        {QKeySequence::SelectPreviousChar, CaretMove::Left},
-        {QKeySequence::SelectNextChar, CaretMove::Right},
-        {QKeySequence::SelectPreviousWord, CaretMove::WordLeft},
-        {QKeySequence::SelectNextWord, CaretMove::WordRight},
-        {QKeySequence::SelectPreviousLine, CaretMove::Up},
-        {QKeySequence::SelectNextLine, CaretMove::Down},
-        {QKeySequence::SelectPreviousPage, CaretMove::PageUp},
-        {QKeySequence::SelectNextPage, CaretMove::PageDown},
-        {QKeySequence::SelectStartOfLine, CaretMove::LineStart},
-        {QKeySequence::SelectEndOfLine, CaretMove::LineEnd},
-        {QKeySequence::SelectStartOfDocument, CaretMove::TextStart},
-        {QKeySequence::SelectEndOfDocument, CaretMove::TextEnd},
-    };
     for (auto [key, move] : selections)
         if (event->matches(key)) {
             moveCaret(move, true);

@@ -59,6 +59,7 @@ public:
     QString shownText() const;
 
     qint64 caret() const { return caret_; }
+    qint64 anchor() const { return anchor_; }
     qint64 selectionStart() const { return std::min(anchor_, caret_); }
     qint64 selectionEnd() const { return std::max(anchor_, caret_); }
     bool hasSelection() const { return anchor_ != caret_; }
@@ -101,6 +102,9 @@ protected:
     // Copy and the Shift+movement keys, which every pane takes; true when
     // `event` was one of them.
     bool takeSelectionKey(QKeyEvent* event);
+    // Whether the key is the pane's own, before any shortcut of the window.
+    virtual bool ownsKey(const QKeyEvent* event) const;
+    bool event(QEvent* event) override;
     // The character boundary before / after `offset`, a line break being one
     // character.
     qint64 previousCharacter(qint64 offset) const;

@@ -14,6 +14,8 @@ inline const QString tabReport = QString(20, u' ') + QStringLiteral("Report") + 
 inline const QString tabEditor = QString(18, u' ') + QStringLiteral("Editor") + QString(18, u' ');
 inline const QString tabDemo = QString(18, u' ') + QStringLiteral("Demo") + QString(24, u' ');
 
+// The status text while the Editor writes its file.
+inline const QString savingLibrary = QStringLiteral("Saving Library...");
 inline const QString progressHint = QStringLiteral("Progress...");
 inline const QString openDialogTitle = QStringLiteral("Open Library");
 inline const QString libraryFilter = QStringLiteral("Graph Library (*.drg)");

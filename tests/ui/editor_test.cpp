@@ -1,7 +1,11 @@
 // The Editor tab: open, the modified mark and "Save Library ...".
+#include "text_editor.h"
 #include "window_fixture.h"
 
+#include <QClipboard>
+#include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 
 class EditorTest : public QObject {
     Q_OBJECT
@@ -17,6 +21,11 @@ private slots:
     void saveWithoutAFileKeepsSaveEnabled();
     void editorLeavesTheReportAlone();
     void menuShortcutsWinOverTheTextKeys();
+    void lineBreaksAreReadAsOne();
+    void saveEndsEveryLineWithCrLf_data();
+    void saveEndsEveryLineWithCrLf();
+    void keysEdit();
+    void contextMenu();
 };
 
 namespace {
@@ -35,9 +44,18 @@ QByteArray bytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-QPlainTextEdit* editor(const WindowFixture& f) { return f.find<QPlainTextEdit>("mmEditor"); }
+qm::ui::TextEditor* editor(const WindowFixture& f) { return f.find<qm::ui::TextEditor>("mmEditor"); }
 
 void edit(const WindowFixture& f) { QTest::keyClicks(editor(f), "9"); }
+
+// Types `text` as a keyboard would, letters beyond Latin-1 included.
+void type(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
 
 void openInEditor(WindowFixture& f, const QString& path)
 {
@@ -230,6 +248,133 @@ void EditorTest::menuShortcutsWinOverTheTextKeys()
         QCoreApplication::sendEvent(editor(f), &press);
         QCOMPARE(press.isAccepted(), !ours);
     }
+}
+
+// CR LF, CR and LF alike, also across the blocks a file is read in.
+void EditorTest::lineBreaksAreReadAsOne()
+{
+    WindowFixture f;
+    QTemporaryDir folder;
+    QByteArray text = "1\r\nA 2\r2 0\n1 0\r\n";
+    text += QByteArray((1 << 20) - text.size() - 1, 'x') + "\r\nlast\r";
+    openInEditor(f, write(folder, "breaks.drg", text));
+    QByteArray expected = text;
+    expected.replace("\r\n", "\n").replace('\r', '\n');
+    QCOMPARE(editor(f)->text().bytes(), expected);
+    QCOMPARE(f.find<QStatusBar>("sbBar")->currentMessage(), QStringLiteral("Ready to work."));
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void EditorTest::saveEndsEveryLineWithCrLf_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("nothing") << "" << QByteArray();
+    QTest::newRow("one line") << "a" << QByteArray("a\r\n");
+    QTest::newRow("a final break") << "a\n" << QByteArray("a\r\n");
+    QTest::newRow("an empty last line") << "a\n\n" << QByteArray("a\r\n\r\n");
+    QTest::newRow("two lines") << "a\nb" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("only a break") << "\n" << QByteArray("\r\n");
+    QTest::newRow("Cyrillic") << QString::fromUtf8("дерево\nлес") << QString::fromUtf8("дерево\r\nлес\r\n").toUtf8();
+}
+
+// Each line of the memo followed by CR LF, as the memo's lines are written.
+void EditorTest::saveEndsEveryLineWithCrLf()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    WindowFixture f;
+    QTemporaryDir folder;
+    const QString path = write(folder, "lib.drg", "old\r\n");
+    openInEditor(f, path);
+    editor(f)->selectAll();
+    QTest::keyClick(editor(f), Qt::Key_Delete);
+    const QStringList lines = typed.split(u'\n');
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (k > 0)
+            QTest::keyClick(editor(f), Qt::Key_Return);
+        type(editor(f), lines[k]);
+    }
+    QCOMPARE(editor(f)->toPlainText(), typed);
+    f.trigger("miSave");
+    QCOMPARE(bytes(path), saved);
+    QCOMPARE(f.find<QStatusBar>("sbBar")->currentMessage(), QStringLiteral("Ready to work."));
+}
+
+// The keys of a text box: moving, selecting, deleting, undo and redo, cut
+// and paste.
+void EditorTest::keysEdit()
+{
+    WindowFixture f;
+    f.window->show();
+    QTemporaryDir folder;
+    openInEditor(f, write(folder, "lib.drg", "1\nPath3 3\n2 0 1 3 0 2 0\n"));
+    auto* memo = editor(f);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClicks(memo, "4");
+    QCOMPARE(memo->toPlainText(), QStringLiteral("1\nPath3 4\n2 0 1 3 0 2 0\n"));
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(memo->selectedText(), QStringLiteral("Path3 4"));
+    QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("1\n\n2 0 1 3 0 2 0\n"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Path3 4"));
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("1\n\n2 0 1 3 0 2 0\nPath3 4\n"));
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("1\nPath3 4\n2 0 1 3 0 2 0\n"));
+    QCOMPARE(memo->selectedText(), QStringLiteral("Path3 4")); // as it was when cut
+    QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("1\n\n2 0 1 3 0 2 0\n"));
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(memo->selectedText(), QStringLiteral("\n\n"));
+    type(memo, QString::fromUtf8("Ж"));
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QCOMPARE(memo->toPlainText(), QString::fromUtf8("Ж\t2 0 1 3 0 2 0\n"));
+    QTest::keyClick(memo, Qt::Key_Left);
+    QTest::keyClick(memo, Qt::Key_Backspace); // the whole two-byte letter
+    QCOMPARE(memo->toPlainText(), QStringLiteral("\t2 0 1 3 0 2 0\n"));
+    QVERIFY(f.enabled("miSave"));
+    // Read-only during a run: keys move but change nothing.
+    memo->setReadOnly(true);
+    QTest::keyClicks(memo, "abc");
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("\t2 0 1 3 0 2 0\n"));
+}
+
+// Undo, Redo, Cut, Copy, Paste, Delete and Select All, enabled as they apply.
+void EditorTest::contextMenu()
+{
+    WindowFixture f;
+    f.window->show();
+    QTemporaryDir folder;
+    openInEditor(f, write(folder, "lib.drg", "0\n"));
+    auto* memo = editor(f);
+    QApplication::clipboard()->clear();
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                offered << action->text() + (action->isEnabled() ? "" : " off");
+        menu->actions().constLast()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), memo->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(memo->viewport(), &event);
+    QCOMPARE(offered, QStringList({"&Undo off", "&Redo off", "Cu&t off", "&Copy off", "&Paste off", "Delete off",
+                                   "Select &All"}));
+    QCOMPARE(memo->selectedText(), QStringLiteral("0\n"));
 }
 
 QM_UI_TEST_MAIN(EditorTest)

@@ -5,6 +5,7 @@
 #include "adjacency.h"
 #include "find_bar.h"
 #include "report_page.h"
+#include "text_editor.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
@@ -14,7 +15,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+
+#include <unistd.h>
 
 class ResponsiveTest : public QObject {
     Q_OBJECT
@@ -22,6 +26,7 @@ private slots:
     void initTestCase();
     void aTreeOfAMillionVertices();
     void findInAReportOf300Megabytes();
+    void aLibraryOf100MegabytesInTheEditor();
 };
 
 namespace {
@@ -86,6 +91,15 @@ qint64 longestBlock(const std::function<void()>& action, int tries = 3)
         qInfo("longest block: %lld ms", ms);                                                                       \
         QVERIFY2(ms < blockBound, qPrintable(QString::number(ms) + " ms"));                                        \
     } while (false)
+
+// The memory the process holds in RAM, from /proc (0 where it cannot be read).
+qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    qint64 pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
 
 QString writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -185,6 +199,72 @@ void ResponsiveTest::findInAReportOf300Megabytes()
     QCOMPARE(page->findBar->note->text(), QStringLiteral("Stopped"));
     QCOMPARE(view->selectedText(), QStringLiteral("123456789 Substitutions"));
     QVERIFY(page->findBar->isVisible());
+}
+
+// Opening it, selecting all, deleting, undoing that, typing and saving each
+// leave the event loop free, and the text is held about once.
+void ResponsiveTest::aLibraryOf100MegabytesInTheEditor()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const QString library = f.workFolder() + "big.drg";
+    qint64 size = 0;
+    {
+        QByteArray block = "1\r\nHuge 4500000\r\n";
+        for (int k = 0; block.size() < (1 << 20); ++k)
+            block += QByteArray::number(1000000 + k) + " " + QByteArray::number(2000000 + k) + " 3456789 0\r\n";
+        QFile file(library);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 100; ++k)
+            QCOMPARE(file.write(block), block.size());
+        size = file.size();
+    }
+    auto* memo = f.find<qm::ui::TextEditor>("mmEditor");
+    const qint64 before = residentBytes();
+    QM_VERIFY_RESPONSIVE(longestBlock(
+        [&] {
+            f.dialogs.files << library;
+            f.trigger("miEdLib");
+        },
+        1));
+    const qint64 lines = size - memo->text().size(); // a CR gone from each
+    QVERIFY(lines > 3'500'000);
+    QCOMPARE(f.find<QStatusBar>("sbBar")->currentMessage(), QStringLiteral("Ready to work."));
+    memo->setFocus();
+
+    QM_VERIFY_RESPONSIVE(longestBlock([&] {
+        memo->selectAll();
+        memo->viewport()->repaint();
+    }));
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { QTest::keyClick(memo, Qt::Key_Delete); }, 1));
+    QCOMPARE(memo->text().size(), 0);
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier); }, 1));
+    QCOMPARE(memo->text().size(), size - lines);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { QTest::keyClicks(memo, "7 0"); }));
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { QTest::keyClicks(memo, "12"); }));
+    QVERIFY(memo->text().read(0, 10).startsWith("121212"));
+    const qint64 held = residentBytes() - before;
+    qInfo("%lld MB more held for a library of %lld MB", held >> 20, size >> 20);
+    QVERIFY2(held < 4 * size, qPrintable(QString::number(held)));
+
+    // Too big for the clipboard: said so, and nothing is cut.
+    memo->selectAll();
+    QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(memo->text().size(), size - lines + 9 + 6);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.startsWith("The selection is too big to copy"));
+
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { f.trigger("miSave"); }, 1));
+    QFile saved(library);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.size(), size + 9 + 2 + 6);
+    QCOMPARE(saved.read(12), QByteArray("1212121\r\nHug"));
+    QVERIFY(saved.seek(6 + size - 3));
+    QCOMPARE(saved.readAll(), QByteArray("0\r\n7 07 07 0\r\n"));
+    QCOMPARE(f.dialogs.messages.size(), 1);
 }
 
 QM_UI_TEST_MAIN(ResponsiveTest)

@@ -1,5 +1,6 @@
 // A comparison run in the window: Stop, the commands during a run, closing
 // the window during a run.
+#include "text_editor.h"
 #include "window_fixture.h"
 
 #include "adjacency.h"
@@ -148,7 +149,7 @@ void RunTest::onlyStopIsAvailableDuringARun()
         for (const QString& name : commands)
             if (f.enabled(name))
                 during << name;
-        editorReadOnly = f.find<QPlainTextEdit>("mmEditor")->isReadOnly();
+        editorReadOnly = f.find<qm::ui::TextEditor>("mmEditor")->isReadOnly();
         stopOffered = f.action("miStop")->isVisible() && f.action("miStop")->isEnabled()
                       && f.find<QPushButton>("bStop")->isVisibleTo(f.window.get());
         // Disabled commands do nothing: no second run, no cleared slot.
@@ -169,7 +170,7 @@ void RunTest::onlyStopIsAvailableDuringARun()
                                "miG1_G2", "bClear1", "bChoose2", "cbRoot1", "lvContents2"};
     for (const QString& name : again)
         QVERIFY2(f.enabled(name), qPrintable(name));
-    QVERIFY(!f.find<QPlainTextEdit>("mmEditor")->isReadOnly());
+    QVERIFY(!f.find<qm::ui::TextEditor>("mmEditor")->isReadOnly());
     QVERIFY(!f.action("miStop")->isVisible());
     QVERIFY(!f.find<QPushButton>("bStop")->isVisibleTo(f.window.get()));
 }
