@@ -283,14 +283,16 @@ void MainWindow::placeOnStatusBar()
     const QFontMetrics metrics = lbRun->fontMetrics();
     const int runX = 8 + metrics.horizontalAdvance(sbBar->currentMessage()) + metrics.horizontalAdvance(u' ') * 2;
     const int room = std::max(0, bStop->x() - 6 - runX);
-    const QString whole = lbRun->toolTip();
-    lbRun->setText(metrics.elidedText(whole, Qt::ElideRight, room));
+    const QString& shown = metrics.horizontalAdvance(runProgress_) <= room ? runProgress_ : briefRunProgress_;
+    lbRun->setText(metrics.elidedText(shown, Qt::ElideRight, room));
+    lbRun->setToolTip(runProgress_);
     lbRun->setGeometry(runX, 0, room, statusHeight);
 }
 
-void MainWindow::showRunProgress(const QString& progress)
+void MainWindow::showRunProgress(const QString& progress, const QString& brief)
 {
-    lbRun->setToolTip(progress);
+    runProgress_ = progress;
+    briefRunProgress_ = brief;
     lbRun->setVisible(!progress.isEmpty());
     placeOnStatusBar();
 }

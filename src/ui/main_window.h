@@ -128,8 +128,9 @@ private:
     // The progress bar and Stop at the status bar's right end, the run's
     // progress beside the status text.
     void placeOnStatusBar();
-    // Beside the status text; nothing (hidden) between runs.
-    void showRunProgress(const QString& progress);
+    // Beside the status text, in fewer words where room is short; nothing
+    // (hidden) between runs.
+    void showRunProgress(const QString& progress, const QString& brief = {});
     // The status text follows the hint under the mouse whenever that hint
     // changes, to an empty one too.
     void showHint(const QString& hint);
@@ -178,6 +179,8 @@ private:
     bool saveEnabled_ = false;
 
     QString hint_;
+    QString runProgress_;
+    QString briefRunProgress_;
     // The interface of the comparison running now; null between runs.
     RunInterface* run_ = nullptr;
     // Work runs beside the window (beside(), or a run).

@@ -38,7 +38,7 @@ void MainWindow::compare(int patternSlot)
         });
         const auto tick = [&] {
             showRunState(runUi);
-            showRunProgress(watch.progressText());
+            showRunProgress(watch.progressText(), watch.progressText(true));
         };
         bool completed = false;
         {

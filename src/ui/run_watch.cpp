@@ -26,10 +26,10 @@ RunWatch::RunWatch(ComparisonRun& run)
     };
 }
 
-QString RunWatch::progressText() const
+QString RunWatch::progressText(bool brief) const
 {
     return text::runProgress(substitutions_.load(std::memory_order_relaxed), root_.load(std::memory_order_relaxed),
-                             roots_.load(std::memory_order_relaxed), clock_.elapsed());
+                             roots_.load(std::memory_order_relaxed), clock_.elapsed(), brief);
 }
 
 ShownFile::ShownFile(const QString& path)

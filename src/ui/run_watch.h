@@ -18,8 +18,8 @@ public:
 
     // The substitutions written so far, the target root reached of those
     // that will be tried (once the run tries roots) and the time since the
-    // start.
-    QString progressText() const;
+    // start; in fewer words when `brief`.
+    QString progressText(bool brief = false) const;
 
 private:
     std::atomic<std::int64_t> substitutions_{0};

@@ -41,13 +41,15 @@ QString copyTooBig(qint64 bytes, qint64 limit)
         .arg(mebibytes(bytes), mebibytes(limit));
 }
 
-QString runProgress(qint64 substitutions, int root, int roots, qint64 elapsedMilliseconds)
+QString runProgress(qint64 substitutions, int root, int roots, qint64 elapsedMilliseconds, bool brief)
 {
     const QLocale locale;
-    QString shown = (substitutions == 1 ? QStringLiteral("1 substitution")
-                                        : QStringLiteral("%1 substitutions").arg(locale.toString(substitutions)));
+    QString shown = brief                ? QStringLiteral("%1 subst.").arg(locale.toString(substitutions))
+                    : substitutions == 1 ? QStringLiteral("1 substitution")
+                                         : QStringLiteral("%1 substitutions").arg(locale.toString(substitutions));
     if (roots > 0)
-        shown += QStringLiteral(" \u00b7 target root %1 of %2").arg(locale.toString(root), locale.toString(roots));
+        shown += (brief ? QStringLiteral(" \u00b7 root %1/%2") : QStringLiteral(" \u00b7 target root %1 of %2"))
+                     .arg(locale.toString(root), locale.toString(roots));
     const qint64 seconds = elapsedMilliseconds / 1000;
     shown += QStringLiteral(" \u00b7 %1:%2:%3")
                  .arg(seconds / 3600)
