@@ -234,21 +234,40 @@ bool TextPane::eventFilter(QObject* watched, QEvent* event)
 qint64 TextPane::xWithin(const Row& row, qint64 offset) const
 {
     offset = std::clamp(offset, row.start, row.end);
-    if (isLong(row))
+    if (!isLong(row))
+        return fontMetrics().horizontalAdvance(decodeText(source().read(row.start, offset - row.start)));
+    // A long row is a column a byte, but its part in sight is measured as
+    // painted, so that the caret stands where the characters are.
+    const ShownPart part = shownPart(row);
+    const qint64 partStart = (part.from - row.start) * charWidth();
+    if (offset < part.from || offset > part.from + part.bytes.size())
         return (offset - row.start) * charWidth();
-    return fontMetrics().horizontalAdvance(decodeText(source().read(row.start, offset - row.start)));
+    return partStart + fontMetrics().horizontalAdvance(decodeText(part.bytes.left(offset - part.from)));
 }
 
 qint64 TextPane::offsetWithin(const Row& row, qint64 x) const
 {
     const TextSource& text = source();
+    qint64 start = row.start;
+    QByteArray bytes;
     if (isLong(row)) {
-        qint64 offset = row.start + std::clamp<qint64>((x + charWidth() / 2) / charWidth(), 0, row.end - row.start);
-        while (offset > row.start && continuationByte(byteAt(text, offset)))
-            --offset;
-        return offset;
+        const ShownPart part = shownPart(row);
+        const qint64 partStart = (part.from - row.start) * charWidth();
+        const qint64 partEnd = partStart + fontMetrics().horizontalAdvance(decodeText(part.bytes));
+        if (x < partStart || x > partEnd) {
+            qint64 offset = row.start + std::clamp<qint64>((x + charWidth() / 2) / charWidth(), 0, row.end - row.start);
+            while (offset > row.start && continuationByte(byteAt(text, offset)))
+                --offset;
+            return offset;
+        }
+        // Within the part in sight: measured as painted.
+        start = part.from;
+        bytes = part.bytes;
+        x -= partStart;
+    } else {
+        bytes = text.read(row.start, row.end - row.start);
     }
-    const QString line = decodeText(text.read(row.start, row.end - row.start));
+    const QString line = decodeText(bytes);
     const QFontMetrics metrics = fontMetrics();
     // The character boundary nearest to x; widths of whole prefixes, as
     // painted.
@@ -267,7 +286,7 @@ qint64 TextPane::offsetWithin(const Row& row, qint64 x) const
     // Not inside a surrogate pair.
     if (chars > 0 && chars < line.size() && line.at(chars).isLowSurrogate())
         --chars;
-    return std::min(row.end, row.start + encodedSize(QStringView(line).left(chars)));
+    return std::min(row.end, start + encodedSize(QStringView(line).left(chars)));
 }
 
 TextPane::ShownPart TextPane::shownPart(const Row& row) const

@@ -364,6 +364,8 @@ void ReportTest::theEndOfAnyLineCanBeReached()
 {
     WindowFixture f;
     show(f);
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     constexpr qint64 length = 3'000'000;
     const QString report = f.workFolder() + "wide.rep";
     append(report, "\r\n" + QByteArray(length - 3, '7') + "END\r\nnext\r\n");
@@ -377,6 +379,24 @@ void ReportTest::theEndOfAnyLineCanBeReached()
     QTest::keyClick(view, Qt::Key_End);
     QCOMPARE(view->caret(), 2 + length);
     QVERIFY2(view->leftColumn() > length - inSight && view->leftColumn() <= length, qPrintable(QString::number(view->leftColumn())));
+    {
+        // The caret stands right after the last character painted.
+        const int height = view->fontMetrics().lineSpacing();
+        const QImage withCaret = view->viewport()->grab().toImage();
+        view->clearFocus();
+        const QImage without = view->viewport()->grab().toImage();
+        view->setFocus();
+        int caretX = -1, textEnd = -1;
+        for (int x = 0; x < without.width(); ++x)
+            for (int y = 4 + height; y < 4 + 2 * height; ++y) {
+                if (withCaret.pixel(x, y) != without.pixel(x, y))
+                    caretX = x;
+                if (qGray(without.pixel(x, y)) < 128)
+                    textEnd = x;
+            }
+        QVERIFY2(caretX > textEnd && caretX <= textEnd + view->fontMetrics().horizontalAdvance(u'0'),
+                 qPrintable(QStringLiteral("caret %1, text to %2").arg(caretX).arg(textEnd)));
+    }
     QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
