@@ -99,6 +99,8 @@ void TextEditor::replaceSelection(const QByteArray& bytes, bool typed)
 
 void TextEditor::erase() { replaceSelection({}); }
 
+void TextEditor::insertPlainText(const QString& text) { replaceSelection(asText(text)); }
+
 void TextEditor::step(std::vector<Edit>& from, std::vector<Edit>& to, bool undoing)
 {
     if (readOnly_ || from.empty())

@@ -29,6 +29,8 @@ public:
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly);
 
+    // Puts `text` in place of the selection, as if typed.
+    void insertPlainText(const QString& text);
     void undo();
     void redo();
     void cut();
