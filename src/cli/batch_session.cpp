@@ -7,9 +7,9 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "counting/substitution_count.h"
+#include "report/report.h"
 
 #include <cstdint>
-
 #include <cstring>
 #include <optional>
 
@@ -20,7 +20,15 @@ namespace {
 std::string graphName(int slot) { return "Graph " + std::to_string(slot); }
 std::string slotName(int slot) { return "slot " + std::to_string(slot); }
 
-ActionFailure outOfMemory() { return {}; }
+// Memory ran out, or the run refused its report: the interface has said so.
+ActionFailure toldAlready() { return {}; }
+ActionFailure outOfMemory() { return toldAlready(); }
+
+ActionFailure cannotWrite(const std::string& report, int errorNumber)
+{
+    return {"cannot write the report " + report
+            + (errorNumber != 0 ? ": " + reportOpenReason(report, errorNumber) : std::string())};
+}
 
 std::string refusalText(const CountRefusal& refusal)
 {
@@ -124,16 +132,36 @@ ActionResult BatchSession::checkPair(int patternSlot)
     return std::nullopt;
 }
 
+ActionResult BatchSession::checkReport()
+{
+    // Opened as the run will open it, appending (the silent interface says
+    // No), so what the file holds stays as it is. A file this creates is
+    // the one the run then writes.
+    ReportWriter probe;
+    SilentInterface silent;
+    if (probe.open(workspace_.reportPath, silent, runInputs(workspace_)))
+        return std::nullopt;
+    if (probe.refused())
+        return ActionFailure{probe.refusal()};
+    return cannotWrite(workspace_.reportPath, probe.errorNumber());
+}
+
 ActionResult BatchSession::count(bool reverse)
 {
     const int patternSlot = reverse ? 2 : 1;
     if (auto failure = checkPair(patternSlot))
         return failure;
+    const ActionFailure stopped{"the count was stopped before it finished; no number was printed", exitStopped};
+    if (stopSignalled())
+        return stopped;
     SubstitutionCount counted;
     if (!guardMemory(ui_, [&] {
-            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
+            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), {},
+                                         stopSignalled);
         }))
         return outOfMemory();
+    if (counted.stopped)
+        return stopped;
     if (counted.refusal)
         return ActionFailure{refusalText(*counted.refusal)};
     environment_.out << decimalText(counted.substitutions) << " substitutions" << std::endl;
@@ -148,12 +176,18 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
     Graph& pattern = workspace_.graph(patternSlot);
     Graph& target = workspace_.graph(3 - patternSlot);
 
-    workspace_.reportPath = reportPath_;
-    if (const std::string why = reportOpenError(workspace_.reportPath); !why.empty())
-        return ActionFailure{"cannot write the report " + workspace_.reportPath + ": " + why};
-
     if (stopSignalled())
         return ActionFailure{"stopped before the comparison started; no report was written", exitStopped};
+    workspace_.reportPath = reportPath_;
+    // The section on standard output takes the place of the count line.
+    // The shell opened it as the user asked: it is neither checked against
+    // the inputs nor asked about.
+    const bool toOutput = reportPath_ == standardOutputPath;
+    const std::string reportName = toOutput ? "standard output" : reportPath_;
+    if (toOutput)
+        environment_.out.flush(); // the counts printed before come first
+    else if (auto failure = checkReport())
+        return failure;
 
     BatchInterface ui(environment_.err, overwrite);
     ComparisonRun run(workspace_, ui, pattern, target);
@@ -169,19 +203,21 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
     const bool completed = runComparison(run);
     if (progress)
         progress->erase();
-    if (!completed || ui.terminated())
-        return outOfMemory();
-    if (run.report.openFailed() || run.report.writeFailed())
-        return ActionFailure{(run.report.openFailed() ? "cannot write the report " : "writing the report ")
-                             + workspace_.reportPath + (run.report.openFailed() ? "" : " failed")
+    if (!completed || ui.terminated() || run.report.refused())
+        return toldAlready();
+    if (run.report.openFailed())
+        return cannotWrite(workspace_.reportPath, run.report.errorNumber());
+    if (run.report.writeFailed())
+        return ActionFailure{"writing the report " + reportName + " failed"
                              + (run.report.errorNumber() != 0
                                     ? std::string(": ") + std::strerror(run.report.errorNumber())
                                     : "")};
     if (run.stopped)
         return ActionFailure{"the comparison was stopped; " + std::to_string(run.substitutionCount)
-                                 + " substitutions were written to " + workspace_.reportPath,
+                                 + " substitutions were written to " + reportName,
                              exitStopped};
-    environment_.out << run.substitutionCount << " substitutions" << std::endl;
+    if (!toOutput)
+        environment_.out << run.substitutionCount << " substitutions" << std::endl;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The Editor tab's commands and the rest of the File menu. A library is read
 // and written beside the window's thread, which goes on painting.
 #include "core/messages.h"
+#include "data_folder.h"
 #include "editor_page.h"
 #include "main_window.h"
 #include "text_file.h"
@@ -14,8 +15,7 @@ namespace qm::ui {
 void MainWindow::miEdLibClick()
 {
     command([this] {
-        const auto file = askFile(text::libraryFilter, workspace_.workFolder + text::dataFolder.toStdString(),
-                                  text::libraryExtension);
+        const auto file = askFile(text::libraryFilter, libraryDialogFolder(workspace_.workFolder), text::libraryExtension);
         if (!file || !editorMayBeLeft())
             return;
         workspace_.editorPath = QFile::encodeName(*file).toStdString();

@@ -53,7 +53,9 @@ void MainWindow::compare(int patternSlot)
         }
         if (runUi.terminationRequested())
             terminationRequested_ = true;
-        if (!completed || closeRequested_) {
+        // A refused report (one of the run's inputs) has been told, and
+        // nothing was written to show.
+        if (!completed || closeRequested_ || run.report.refused()) {
             if (shownGone)
                 showReport();
             return;

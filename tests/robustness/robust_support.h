@@ -9,6 +9,7 @@
 #include "core/workspace.h"
 #include "adjacency.h"
 #include "recording_interface.h"
+#include "test_folder.h"
 #include "commands/comparison.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +57,13 @@ inline std::string readFile(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// `text` up to the end of its last whole line (CR LF).
+inline std::string wholeLines(const std::string& text)
+{
+    const std::size_t end = text.rfind("\r\n");
+    return end == std::string::npos ? std::string() : text.substr(0, end + 2);
 }
 
 inline bool runningAsRoot() { return geteuid() == 0; }
@@ -170,7 +179,7 @@ Exited waitForExit(pid_t child);
 // What a signal is called, for failure messages.
 std::string signalName(int signal);
 
-// A folder of the running test's own, emptied when the test starts and
+// A folder of the running test's own, made afresh when the test starts and
 // removed when it ends.
 class RobustTest : public ::testing::Test {
 protected:
@@ -179,6 +188,9 @@ protected:
     std::string at(const std::string& name) const { return (folder / name).string(); }
 
     fs::path folder;
+
+private:
+    std::optional<test_support::TestFolder> made_;
 };
 
 // Two accepted graphs chosen from one library into both slots, as the
