@@ -10,6 +10,7 @@ namespace qm::ui {
 
 class FindBar;
 class ReportFinder;
+struct SearchHit;
 
 // The Report tab (tsReport): the path of the report shown and its text,
 // the greeting until the first report is loaded, and a find bar below the
@@ -48,7 +49,7 @@ private:
     void layOut();
     void stopSearch();
     void closeFind();
-    void searchEnded(const struct SearchHit& hit);
+    void searchEnded(const SearchHit& hit);
 
     ReportFinder* finder_;
     QTimer* progressTimer_;

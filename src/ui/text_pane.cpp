@@ -429,12 +429,14 @@ void TextPane::reveal(qint64 from, qint64 to)
     const qint64 toColumn = x / column;
     const qint64 fromColumn = lineFrom == lineTo ? xWithin(row, from) / column : toColumn;
     qint64 left = leftColumn();
-    if (toColumn >= left + inSight - 1)
-        left = toColumn - inSight + 2;
-    if (fromColumn < left || toColumn - fromColumn < inSight - 2)
-        left = std::min(left, fromColumn - std::min<qint64>(fromColumn, inSight / 4));
-    if (left < 0)
-        left = 0;
+    const auto inView = [&](qint64 column) { return column >= left && column < left + inSight - 1; };
+    if (!inView(toColumn))
+        left = toColumn < left ? toColumn - std::min(toColumn, inSight / 4) : toColumn - inSight + 2;
+    // `from` as well, keeping `to` in sight.
+    const qint64 span = toColumn - fromColumn;
+    if (!inView(fromColumn) && span < inSight - 2)
+        left = fromColumn - std::min({fromColumn, inSight / 4, inSight - 2 - span});
+    left = std::max<qint64>(left, 0);
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setValue(static_cast<int>(std::min<qint64>(left / columnUnit_, horizontal->maximum())));
     viewport()->update();

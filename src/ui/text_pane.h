@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class QMenu;
