@@ -1,6 +1,5 @@
 #include "rooting_history.h"
 
-#include "rooting.h"
 
 #include <algorithm>
 
@@ -241,28 +240,10 @@ i32 RootingHistory::heightAsRoot(i32 v) const
     return std::max(own.height, 1 + own.upHeight);
 }
 
-void RootingHistory::writeRuns(Graph& graph) const
-{
-    std::vector<i32> order;
-    for (i32 k = 0; k < static_cast<i32>(vertex_.size()); ++k) {
-        childNodes(k, -1, order);
-        auto run = graph.run(vertexOf(k));
-        for (std::size_t e = 0; e < order.size(); ++e)
-            run[e] = vertexOf(order[e]);
-    }
-}
-
 bool anyVertexOfDegree(const Graph& graph, i32 degree)
 {
     return std::any_of(graph.vertices.begin(), graph.vertices.end(),
                        [&](const Vertex& v) { return v.degree >= degree; });
-}
-
-void rootAsRecorded(Graph& graph, std::optional<RootingHistory>& history, i32 lastRoot)
-{
-    history->writeRuns(graph);
-    history.reset(); // before the rooting needs memory of its own
-    rootTree(graph, lastRoot);
 }
 
 } // namespace qm
