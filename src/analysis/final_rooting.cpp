@@ -14,61 +14,73 @@ void rootAfterRootings(Graph& tree, i32 lastRoot, i32 minDegree)
         return;
     const auto at = [](i32 v) { return static_cast<std::size_t>(v); };
 
-    // Breadth first from lastRoot over the runs as they stand.
-    std::vector<i32> parent(at(n) + 1, -1), order;
+    // Breadth first from lastRoot over the runs as they stand. Everything
+    // after is kept by place in that order, where each vertex's children
+    // stand together (those of place i at childStart[i] ..
+    // childStart[i + 1]), so the passes below read their tables in order
+    // and touch each vertex's own record once.
+    std::vector<i32> order, childStart, parentAt;
     order.reserve(at(n));
-    parent[at(lastRoot)] = 0;
+    childStart.reserve(at(n) + 1);
+    parentAt.reserve(at(n));
+    std::vector<std::uint8_t> seen(at(n) + 1, 0);
+    seen[at(lastRoot)] = 1;
     order.push_back(lastRoot);
-    for (std::size_t head = 0; head < order.size(); ++head) {
-        const i32 v = order[head];
-        for (i32 u : tree.run(v))
-            if (parent[at(u)] < 0) {
-                parent[at(u)] = v;
+    parentAt.push_back(-1);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        childStart.push_back(static_cast<i32>(order.size()));
+        for (i32 u : tree.run(order[i]))
+            if (seen[at(u)] == 0) {
+                seen[at(u)] = 1;
                 order.push_back(u);
+                parentAt.push_back(static_cast<i32>(i));
             }
     }
+    childStart.push_back(static_cast<i32>(order.size()));
+    std::vector<std::uint8_t>().swap(seen);
 
-    // By vertex: the latest root in its part of the tree (roots are taken in
-    // increasing order, so the largest), then its height.
-    std::vector<i32> latest(at(n) + 1, 0);
-    for (auto v = order.rbegin(); v != order.rend(); ++v) {
-        const bool rooted = *v <= lastRoot && tree.vertex(*v).degree >= minDegree;
-        latest[at(*v)] = std::max(latest[at(*v)], rooted ? *v : 0);
-        i32 height = 0;
-        for (i32 u : tree.run(*v))
-            if (u != parent[at(*v)])
-                height = std::max(height, tree.vertex(u).height);
-        tree.vertex(*v).height = height + 1;
-        if (const i32 p = parent[at(*v)]; p != 0)
-            latest[at(p)] = std::max(latest[at(p)], latest[at(*v)]);
+    // By place, children first: the latest root in the vertex's part of the
+    // tree (roots are taken in increasing order, so the largest), and its
+    // height.
+    std::vector<i32> latest(order.size()), height(order.size());
+    for (std::size_t i = order.size(); i-- > 0;) {
+        const i32 v = order[i];
+        i32 newest = v <= lastRoot && static_cast<i32>(tree.run(v).size()) >= minDegree ? v : 0;
+        i32 tallest = 0;
+        for (auto c = at(childStart[i]); c < at(childStart[i + 1]); ++c) {
+            newest = std::max(newest, latest[c]);
+            tallest = std::max(tallest, height[c]);
+        }
+        latest[i] = newest;
+        height[i] = tallest + 1;
     }
 
     // Each run: the parent (towards lastRoot, the latest root of all), then
     // the children by their latest root, those without one in their order.
+    std::vector<i32> level(order.size(), 0);
     std::vector<std::pair<i32, i32>> stamped;
     const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
-    for (i32 v : order) {
-        const i32 p = parent[at(v)];
-        auto run = tree.run(v);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const i32 v = order[i];
         stamped.clear();
-        for (i32 u : run)
-            if (u != p)
-                stamped.emplace_back(latest[at(u)], u);
+        for (auto c = at(childStart[i]); c < at(childStart[i + 1]); ++c)
+            stamped.emplace_back(latest[c], order[c]);
         if (stamped.size() <= 16) {
-            for (std::size_t i = 1; i < stamped.size(); ++i)
-                for (std::size_t j = i; j > 0 && later(stamped[j], stamped[j - 1]); --j)
-                    std::swap(stamped[j], stamped[j - 1]);
+            for (std::size_t a = 1; a < stamped.size(); ++a)
+                for (std::size_t b = a; b > 0 && later(stamped[b], stamped[b - 1]); --b)
+                    std::swap(stamped[b], stamped[b - 1]);
         } else {
             std::stable_sort(stamped.begin(), stamped.end(), later);
         }
+        auto run = tree.run(v);
         std::size_t k = 0;
-        if (p != 0)
-            run[k++] = p;
+        if (parentAt[i] >= 0) {
+            level[i] = level[at(parentAt[i])] + 1;
+            run[k++] = order[at(parentAt[i])];
+        }
         for (const auto& [stamp, u] : stamped)
             run[k++] = u;
-        Vertex& record = tree.vertex(v);
-        record.degree = static_cast<i32>(run.size());
-        record.level = p == 0 ? 0 : tree.vertex(p).level + 1;
+        tree.vertex(v) = {level[i], height[i], static_cast<i32>(run.size())};
     }
     tree.root = lastRoot;
 }
