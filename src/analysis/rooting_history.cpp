@@ -88,25 +88,6 @@ void RootingHistory::recordRooting(i32 r)
         blockTree_[node] = rootings_;
 }
 
-void RootingHistory::forgetFrom(i32 first)
-{
-    if (first > rootings_)
-        return;
-    rootings_ = std::max(first - 1, 0);
-    std::fill(blockTree_.begin(), blockTree_.end(), 0);
-    for (i32 k = 0; k < static_cast<i32>(latest_.size()); ++k) {
-        i32& latest = latest_[at(k)];
-        if (latest > rootings_)
-            latest = 0;
-        if (latest == 0)
-            continue;
-        if (latest > rootings_ - recentCount)
-            recent_[latest % recentCount] = k;
-        for (auto node = at(blocks_ + k / blockSize); node >= 1; node /= 2)
-            blockTree_[node] = std::max(blockTree_[node], latest);
-    }
-}
-
 i32 RootingHistory::latestIn(i32 first, i32 last) const
 {
     if (first >= last)

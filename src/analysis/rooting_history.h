@@ -34,10 +34,6 @@ public:
     // numbered in the order they are recorded; no vertex twice).
     void recordRooting(i32 r);
     i32 rootings() const { return rootings_; }
-    // Forgets the rootings from number `first` on, as if they had not been
-    // recorded yet; recording them again in their order gives back the same
-    // history. Linear in the tree.
-    void forgetFrom(i32 first);
 
     i32 nodeOf(i32 v) const { return node_[static_cast<std::size_t>(v - 1)]; }
     i32 vertexOf(i32 node) const { return vertex_[static_cast<std::size_t>(node)]; }

@@ -102,21 +102,21 @@ RootingHistory& historyBefore(std::optional<RootingHistory>& history, const Grap
     return *history;
 }
 
+// The target as the rootings up to `root` leave it, as a ball reads it:
+// handles are breadth-first places from `root`.
+struct RowsAfterRootings {
+    const RootingsFrom& from;
+    static constexpr i32 none = -1;
+    i32 vertexOf(i32 place) const { return from.order[static_cast<std::size_t>(place)]; }
+    void children(i32 place, i32, std::vector<i32>& out) const { from.children(place, out); }
+};
+
 // The pattern's candidate lists are left as the last accepted root made
-// them: the history is taken back to just before that root's rooting and
-// the lists are built there as the backtracking builds them.
-void buildFinalLists(ComparisonRun& run, std::optional<RootingHistory>& history, i32 root)
+// them, built there as the backtracking builds them.
+void buildFinalLists(ComparisonRun& run, i32 root)
 {
-    const i32 minDegree = run.maxPatternDegree;
-    if (history) {
-        i32 number = 1;
-        for (i32 v = 1; v < root; ++v)
-            number += run.target.vertex(v).degree >= minDegree ? 1 : 0;
-        history->forgetFrom(number);
-    }
-    const RootingHistory& before = historyBefore(history, run.target, minDegree, root);
-    const HistoryRows rows{before};
-    buildBall(run.targetBall, before.nodeOf(root), run.patternHeight, rows);
+    const RootingsFrom from = rootingsFrom(run.target, root, root, run.maxPatternDegree);
+    buildBall(run.targetBall, 0, run.patternHeight, RowsAfterRootings{from});
     buildParentJars(run.targetJars, run.targetBall, run.jarsLookup);
     buildLeafLists(run);
 }
@@ -206,11 +206,11 @@ void tryTargetRoots(ComparisonRun& run)
     search.reset();
     fits.reset();
     reach.reset();
+    history.reset();
     if (lastAccepted != 0)
-        buildFinalLists(run, history, lastAccepted);
+        buildFinalLists(run, lastAccepted);
     run.targetBall = {};
     run.targetJars = {};
-    history.reset();
     // A target none of whose vertices was rooted is not touched.
     if (lastRoot != 0)
         settleTarget(target, minDegree, lastRoot, lastLevelledRoot);
