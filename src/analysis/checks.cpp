@@ -16,6 +16,57 @@ std::span<const i32> runOf(const Graph& graph, i32 v)
     return v <= graph.listsRead() ? graph.run(v) : std::span<const i32>{};
 }
 
+// True when the runs describe a tree, every edge named once from each end
+// and nothing else: a breadth-first walk from vertex 1 in which every vertex
+// but 1 names the vertex it was reached from exactly once, names no other
+// vertex already reached, and every vertex is reached. Such a graph is
+// symmetric (each vertex names its parent and its children, and each of
+// them names it back), has one component, n - 1 edges and no repeated
+// entry. Any other graph, a tree among them if it is stored otherwise, is
+// left to the checks' general methods.
+//
+// The walk reads the runs in the order of its queue, which a random
+// numbering scatters over the whole graph: the runs a few steps ahead are
+// fetched early.
+bool isPlainTree(const Graph& graph)
+{
+    const i32 n = graph.vertexCount;
+    if (n < 1 || graph.listsRead() != n)
+        return false;
+    std::vector<std::uint8_t> reached(static_cast<std::size_t>(n) + 1, 0);
+    struct Step {
+        i32 vertex, from;
+    };
+    std::vector<Step> queue;
+    queue.reserve(static_cast<std::size_t>(n));
+    queue.push_back({1, 0});
+    reached[1] = 1;
+    const i32* const entries = graph.foEntries.data();
+    const i32* const starts = graph.foStart.data();
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        if (head + 16 < queue.size())
+            __builtin_prefetch(starts + queue[head + 16].vertex - 1);
+        if (head + 8 < queue.size())
+            __builtin_prefetch(entries + starts[queue[head + 8].vertex - 1]);
+        const auto [v, from] = queue[head];
+        bool fromNamed = from == 0;
+        for (const i32* e = entries + starts[v - 1]; e != entries + starts[v]; ++e) {
+            const i32 u = *e;
+            if (u == from && !fromNamed) {
+                fromNamed = true;
+            } else if (reached[static_cast<std::size_t>(u)]) {
+                return false;
+            } else {
+                reached[static_cast<std::size_t>(u)] = 1;
+                queue.push_back({u, v});
+            }
+        }
+        if (!fromNamed)
+            return false;
+    }
+    return queue.size() == static_cast<std::size_t>(n);
+}
+
 } // namespace
 
 bool isAdjacent(const Graph& graph, i32 i, i32 j)
@@ -26,6 +77,8 @@ bool isAdjacent(const Graph& graph, i32 i, i32 j)
 
 bool isSymmetric(const Graph& graph)
 {
+    if (isPlainTree(graph))
+        return true;
     const i32 listed = graph.listsRead();
     // incoming[j] collects every i whose run names j (once per run, in
     // increasing i); the adjacency is symmetric when that set equals j's own.
@@ -84,6 +137,13 @@ bool checkTree(Graph& graph, UserInterface& ui)
         graph.componentCount += 1;
         graph.cycleRank = graph.edgeCount - n + graph.componentCount;
         return false;
+    }
+
+    if (isPlainTree(graph)) {
+        graph.componentCount += 1;
+        graph.edgeCount += n - 1;
+        graph.cycleRank = static_cast<i32>(std::int64_t{graph.edgeCount} - n + graph.componentCount);
+        return graph.componentCount == 1 && graph.cycleRank == 0;
     }
 
     const i32 listed = graph.listsRead();
