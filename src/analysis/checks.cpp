@@ -33,14 +33,23 @@ bool isPlainTree(const Graph& graph)
     const i32 n = graph.vertexCount;
     if (n < 1 || graph.listsRead() != n)
         return false;
-    std::vector<std::uint8_t> reached(static_cast<std::size_t>(n) + 1, 0);
+    // A bit per vertex: small enough to stay in the cache while the runs
+    // stream through it.
+    std::vector<std::uint64_t> reached(static_cast<std::size_t>(n) / 64 + 1, 0);
+    auto reach = [&](i32 v) {
+        std::uint64_t& word = reached[static_cast<std::size_t>(v) / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (v % 64);
+        const bool before = (word & bit) != 0;
+        word |= bit;
+        return before;
+    };
     struct Step {
         i32 vertex, from;
     };
     std::vector<Step> queue;
     queue.reserve(static_cast<std::size_t>(n));
     queue.push_back({1, 0});
-    reached[1] = 1;
+    reach(1);
     const i32* const entries = graph.foEntries.data();
     const i32* const starts = graph.foStart.data();
     for (std::size_t head = 0; head < queue.size(); ++head) {
@@ -54,10 +63,9 @@ bool isPlainTree(const Graph& graph)
             const i32 u = *e;
             if (u == from && !fromNamed) {
                 fromNamed = true;
-            } else if (reached[static_cast<std::size_t>(u)]) {
+            } else if (u < 1 || u > n || reach(u)) {
                 return false;
             } else {
-                reached[static_cast<std::size_t>(u)] = 1;
                 queue.push_back({u, v});
             }
         }
