@@ -1,6 +1,7 @@
 #include "checks.h"
 
 #include "core/messages.h"
+#include "fetch_ahead.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,10 +25,6 @@ std::span<const i32> runOf(const Graph& graph, i32 v)
 // them names it back), has one component, n - 1 edges and no repeated
 // entry. Any other graph, a tree among them if it is stored otherwise, is
 // left to the checks' general methods.
-//
-// The walk reads the runs in the order of its queue, which a random
-// numbering scatters over the whole graph: the runs a few steps ahead are
-// fetched early.
 bool isPlainTree(const Graph& graph)
 {
     const i32 n = graph.vertexCount;
@@ -53,10 +50,10 @@ bool isPlainTree(const Graph& graph)
     const i32* const entries = graph.foEntries.data();
     const i32* const starts = graph.foStart.data();
     for (std::size_t head = 0; head < queue.size(); ++head) {
-        if (head + 16 < queue.size())
-            __builtin_prefetch(starts + queue[head + 16].vertex - 1);
-        if (head + 8 < queue.size())
-            __builtin_prefetch(entries + starts[queue[head + 8].vertex - 1]);
+        if (head + indexAhead < queue.size())
+            fetchRunIndex(graph, queue[head + indexAhead].vertex);
+        if (head + runAhead < queue.size())
+            fetchRun(graph, queue[head + runAhead].vertex);
         const auto [v, from] = queue[head];
         bool fromNamed = from == 0;
         for (const i32* e = entries + starts[v - 1]; e != entries + starts[v]; ++e) {

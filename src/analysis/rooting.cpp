@@ -1,19 +1,12 @@
 #include "rooting.h"
 
+#include "fetch_ahead.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace qm {
-
-namespace {
-
-// How far ahead of the walk the runs are fetched: the index entry first, the
-// run itself once its index has arrived.
-constexpr std::size_t indexAhead = 16;
-constexpr std::size_t runAhead = 8;
-
-} // namespace
 
 void rootTree(Graph& graph, i32 r)
 {
@@ -43,11 +36,10 @@ void rootTree(Graph& graph, i32 r)
     i32 level = 0;
     for (std::size_t head = 0; head < order.size(); ++head) {
         if (head + indexAhead < order.size())
-            __builtin_prefetch(starts + order[head + indexAhead] - 1);
+            fetchRunIndex(graph, order[head + indexAhead]);
         if (head + runAhead < order.size()) {
-            const i32 ahead = order[head + runAhead];
-            __builtin_prefetch(entries + starts[ahead - 1], 1);
-            __builtin_prefetch(records + ahead - 1, 1);
+            fetchRun(graph, order[head + runAhead]);
+            __builtin_prefetch(records + order[head + runAhead] - 1, 1);
         }
         if (head == rowEnd) {
             ++level;
@@ -101,8 +93,6 @@ void buildLevels(Graph& graph)
     levels.startRow();
     levels.append(graph.root);
     graph.maxLevelWidth = 1;
-    const i32* const entries = graph.foEntries.data();
-    const i32* const starts = graph.foStart.data();
     // Row L+1 is read off row L while it is appended: rows are stored end to
     // end, so the row being read ends where the new one starts.
     for (std::size_t level = 0; level + 1 < height; ++level) {
@@ -112,9 +102,9 @@ void buildLevels(Graph& graph)
         for (std::size_t k = begin; k < end; ++k) {
             const auto listed = levels.vertices();
             if (k + indexAhead < listed.size())
-                __builtin_prefetch(starts + listed[k + indexAhead] - 1);
+                fetchRunIndex(graph, listed[k + indexAhead]);
             if (k + runAhead < listed.size())
-                __builtin_prefetch(entries + starts[listed[k + runAhead] - 1]);
+                fetchRun(graph, listed[k + runAhead]);
             for (i32 child : graph.children(listed[k]))
                 levels.append(child);
         }
