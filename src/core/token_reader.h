@@ -17,9 +17,9 @@ namespace qm {
 //
 // By default the reader takes from the stream exactly the characters it has
 // read, so the stream can be handed on where a token ended. A reader that
-// reads ahead takes the stream in large blocks instead, which is several
-// times faster; the stream then stands beyond offset() and is of no further
-// use to anybody else.
+// reads ahead takes the stream in large blocks instead and parses most
+// integers there without a call per character; the stream then stands
+// beyond offset() and is of no further use to anybody else.
 class TokenReader {
 public:
     enum class Buffering { Exact, ReadAhead };
