@@ -4,6 +4,9 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/workspace.h"
+#include "subcommand.h"
+
+#include <memory>
 
 namespace qm::cli {
 
@@ -28,6 +31,16 @@ int listCommand(const ListCommand& command, Environment& environment)
                         << (missing == 1 ? "graph" : "graphs") << " than the file holds (entries " << read + 1
                         << " to " << library.count << " are empty)\n";
     return exitSuccess;
+}
+
+Subcommand declareList(CLI::App& program)
+{
+    const auto command = std::make_shared<ListCommand>();
+    CLI::App* const app = program.add_subcommand("list", "print the number, name and size of each graph of a library");
+    app->add_option("LIBRARY", command->library, "the library (a .drg file)")->required()->type_name("FILE");
+    app->footer("One line per graph, its number, name and size separated by tabs. When the library's count "
+                "claims more graphs than the file holds, one line on standard error says how many.");
+    return {app, [command](Environment& environment) { return listCommand(*command, environment); }};
 }
 
 } // namespace qm::cli

@@ -1,6 +1,7 @@
 // The Tree Launcher's commands: open a library into a slot, select, choose,
 // re-root and clear.
 #include "commands/slots.h"
+#include "data_folder.h"
 #include "main_window.h"
 #include "slot_panel.h"
 #include "tree_picture.h"
@@ -14,8 +15,7 @@ namespace qm::ui {
 void MainWindow::miOpLibClick()
 {
     command([this] {
-        const auto file = askFile(text::libraryFilter, workspace_.workFolder + text::dataFolder.toStdString(),
-                                  text::libraryExtension);
+        const auto file = askFile(text::libraryFilter, libraryDialogFolder(workspace_.workFolder), text::libraryExtension);
         if (!file)
             return;
         pcPages->setCurrentIndex(0);
@@ -24,7 +24,8 @@ void MainWindow::miOpLibClick()
             return;
         chooseEnabled_[static_cast<std::size_t>(slot - 1)] = true;
         panel(slot).showLibrary(*file);
-        openLibrary(workspace_, QFile::encodeName(*file).toStdString(), *this);
+        const std::string path = QFile::encodeName(*file).toStdString();
+        beside([&](UserInterface& ui) { openLibrary(workspace_, path, ui); });
         panel(slot).showEntries(workspace_.library(slot));
     });
 }
@@ -67,7 +68,13 @@ void MainWindow::choose(int slot)
             chooseEnabled_[static_cast<std::size_t>(slot - 1)] = false;
             return;
         }
-        const ChooseOutcome outcome = chooseGraph(workspace_, slot, row + 1, *this);
+        ChooseOutcome outcome = ChooseOutcome::NotATree;
+        TreeDrawing drawing;
+        beside([&](UserInterface& ui) {
+            outcome = chooseGraph(workspace_, slot, row + 1, ui);
+            if (outcome == ChooseOutcome::Accepted)
+                drawing = prepareDrawing(workspace_.graph(slot));
+        });
         if (outcome != ChooseOutcome::Accepted) {
             // The box comes last, over a display already reset.
             unloadGraphInterface(slot);
@@ -79,7 +86,7 @@ void MainWindow::choose(int slot)
         // as graphs of 0 vertices.
         Graph& graph = workspace_.graph(slot);
         view.showTree(graph, workspace_.library(slot).entries[static_cast<std::size_t>(row)]);
-        drawTree(graph, *view.sbTree);
+        showDrawing(std::move(drawing), *view.sbTree);
     });
 }
 
@@ -88,8 +95,12 @@ void MainWindow::changeRoot(int slot, int index)
     command([this, slot, index] {
         if (workspace_.state(slot) != GraphState::Accepted || index < 0)
             return;
-        rerootGraph(workspace_, slot, index + 1, *this);
-        drawTree(workspace_.graph(slot), *panel(slot).sbTree);
+        TreeDrawing drawing;
+        beside([&](UserInterface& ui) {
+            rerootGraph(workspace_, slot, index + 1, ui);
+            drawing = prepareDrawing(workspace_.graph(slot));
+        });
+        showDrawing(std::move(drawing), *panel(slot).sbTree);
     });
 }
 
