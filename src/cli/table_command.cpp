@@ -61,8 +61,8 @@ void tellMissing(const TableLibrary& library, Environment& environment)
     const auto held = library.entries.size();
     environment.err << program << ": " << library.path << ": its count claims "
                     << plural(static_cast<std::uint64_t>(library.missing), "more graph", "more graphs")
-                    << " than the file holds (entries " << held + 1 << " to " << held + static_cast<std::size_t>(library.missing)
-                    << " are left out)\n";
+                    << " than the file holds (entries " << held + 1 << " to "
+                    << held + static_cast<std::size_t>(library.missing) << " are left out)\n";
 }
 
 } // namespace
@@ -95,8 +95,10 @@ int tableCommand(const TableCommand& command, Environment& environment)
     BatchInterface ui(environment.err, false);
     TableLibrary patterns, targets;
     if (!guardMemory(ui, [&] {
-            patterns = readTableLibrary(command.patterns, command.reverse ? TableRole::Targets : TableRole::Patterns, ui);
-            targets = readTableLibrary(command.targets, command.reverse ? TableRole::Patterns : TableRole::Targets, ui);
+            const TableRole first = command.reverse ? TableRole::Targets : TableRole::Patterns;
+            const TableRole second = command.reverse ? TableRole::Patterns : TableRole::Targets;
+            patterns = readTableLibrary(command.patterns, first, ui);
+            targets = readTableLibrary(command.targets, second, ui);
         }))
         return exitFailure;
     tellMissing(patterns, environment);

@@ -29,8 +29,8 @@ void TableProgress::update(std::uint64_t done)
     std::string text = std::to_string(done) + " of " + std::to_string(pairs_) + " pairs";
     if (done > 0 && seconds > 0) {
         const double rate = static_cast<double>(done) / seconds;
-        text += ", " + std::to_string(static_cast<std::uint64_t>(rate)) + " pairs/s, about "
-                + durationText(std::chrono::seconds(static_cast<std::int64_t>(static_cast<double>(pairs_ - done) / rate)))
+        const auto left = std::chrono::seconds(static_cast<std::int64_t>(static_cast<double>(pairs_ - done) / rate));
+        text += ", " + std::to_string(static_cast<std::uint64_t>(rate)) + " pairs/s, about " + durationText(left)
                 + " left";
     }
     const std::size_t width = text.size();

@@ -167,7 +167,8 @@ Magnitude UpperBound::loaded(const StoredMagnitude& v)
     if (isZero(v))
         return {};
     // The exponent rounded down to a whole block.
-    const std::int64_t exponent = v.exponent >= 0 ? v.exponent / block * block : -((-v.exponent + block - 1) / block * block);
+    const std::int64_t exponent =
+        v.exponent >= 0 ? v.exponent / block * block : -((-v.exponent + block - 1) / block * block);
     return settled(std::ldexp(static_cast<double>(v.mantissa), static_cast<int>(v.exponent - exponent)), exponent);
 }
 

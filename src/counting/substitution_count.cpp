@@ -244,7 +244,8 @@ SubstitutionCount countPastSixtyFourBits(const CountPattern& pattern, const Coun
             return stopped;
         // total + modulus * t meets the new residue and keeps the old ones.
         const u64 gap = (residue + prime - remainder(total, prime)) % prime;
-        const u64 t = static_cast<u64>(static_cast<u128>(gap) * inverseModulo(remainder(modulus, prime), prime) % prime);
+        const u64 inverse = inverseModulo(remainder(modulus, prime), prime);
+        const u64 t = static_cast<u64>(static_cast<u128>(gap) * inverse % prime);
         total += modulus * BigCount(t);
         modulus *= BigCount(prime);
     }

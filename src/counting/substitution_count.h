@@ -80,7 +80,10 @@ struct CountPattern {
     {
         return {childKinds.data() + kind.first, kind.childKindCount};
     }
-    std::span<const i32> countsOf(const PatternKind& kind) const { return {counts.data() + kind.first, kind.childKindCount}; }
+    std::span<const i32> countsOf(const PatternKind& kind) const
+    {
+        return {counts.data() + kind.first, kind.childKindCount};
+    }
 };
 
 // A target made ready for counting, once for any number of patterns: rooted

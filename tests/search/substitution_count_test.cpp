@@ -337,7 +337,8 @@ TEST(SubstitutionCount, StopsWhenAskedInEveryPass)
     // Past 64 bits: a 64-bit pass, the bound's and two modulo primes.
     const qm::Graph bigPattern = treeFrom(star(12));
     const qm::Graph hub = treeFrom(star(1000));
-    for (const auto& [which, p, t] : {std::tuple{"64-bit", &pattern, &target}, std::tuple{"exact", &bigPattern, &hub}}) {
+    const auto pairs = {std::tuple{"64-bit", &pattern, &target}, std::tuple{"exact", &bigPattern, &hub}};
+    for (const auto& [which, p, t] : pairs) {
         int questions = 0;
         const qm::SubstitutionCount whole = qm::countSubstitutions(*p, *t, {}, [&] { return ++questions < 0; });
         EXPECT_FALSE(whole.stopped);
