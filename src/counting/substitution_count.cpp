@@ -127,24 +127,37 @@ std::size_t longestPathSize(const CountTarget& tree)
 
 // Steps of the 64-bit programme: per kind, every target vertex of high
 // enough degree adds its neighbours to a table of the kind's states, and
-// takes each of them out again unless the kind is the root's.
+// unless the kind is the root's takes out again each child that is no leaf
+// and, once for each run of them, its leaves (which all have the same
+// values).
 u64 programmeSteps(const std::vector<PatternKind>& kinds, const CountTarget& tree)
 {
-    // degreeSum[d]: the sum of the degrees of at least d.
-    std::vector<u64> degreeSum(tree.maxDegree + 2, 0);
-    for (std::size_t i = 0; i < tree.size(); ++i)
+    // By degree d: the sum of the degrees of at least d, and of the
+    // quotients their vertices take.
+    std::vector<u64> degreeSum(tree.maxDegree + 2, 0), quotientSum(tree.maxDegree + 2, 0);
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        u64 quotients = 0;
+        bool afterLeaf = false;
+        for (std::size_t c = tree.firstChild(i); c < tree.childrenEnd(i); ++c) {
+            const bool leaf = tree.firstChild(c) == tree.childrenEnd(c);
+            quotients += leaf && afterLeaf ? 0 : 1;
+            afterLeaf = leaf;
+        }
         degreeSum[tree.degree(i)] += tree.degree(i);
-    for (std::size_t d = tree.maxDegree + 1; d > 0; --d)
+        quotientSum[tree.degree(i)] += quotients;
+    }
+    for (std::size_t d = tree.maxDegree + 1; d > 0; --d) {
         degreeSum[d - 1] += degreeSum[d];
+        quotientSum[d - 1] += quotientSum[d];
+    }
     u64 steps = 0;
     for (std::size_t x = 0; x < kinds.size(); ++x) {
         const PatternKind& kind = kinds[x];
         const bool isRoot = x + 1 == kinds.size();
-        const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
-        const u64 edges = degreeSum[std::min(needed, tree.maxDegree + 1)];
+        const std::size_t needed = std::min<std::size_t>(kind.childCount + (isRoot ? 0 : 1), tree.maxDegree + 1);
         const u64 perEdge = saturatingProduct(kind.states, kind.childKindCount + 1);
-        steps = saturatingSum(steps, saturatingProduct(saturatingProduct(perEdge, edges), isRoot ? 1 : 2));
-        steps = saturatingSum(steps, tree.size());
+        const u64 edges = saturatingSum(degreeSum[needed], isRoot ? 0 : quotientSum[needed]);
+        steps = saturatingSum(steps, saturatingSum(saturatingProduct(perEdge, edges), tree.size()));
     }
     return steps;
 }
