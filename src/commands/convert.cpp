@@ -1,0 +1,144 @@
+#include "commands/convert.h"
+
+#include "analysis/checks.h"
+#include "commands/pending_output.h"
+#include "core/formats/dot_writer.h"
+#include "core/formats/drg_writer.h"
+#include "core/formats/edge_list.h"
+#include "core/formats/graph_reader.h"
+#include "core/formats/nauty_lines.h"
+#include "core/graph_file_error.h"
+#include "core/library.h"
+#include "core/open_library.h"
+
+#include <fstream>
+#include <limits>
+
+namespace qm {
+
+namespace {
+
+constexpr std::size_t flushBytes = std::size_t{1} << 20;
+
+const std::string standardInputName = "standard input";
+
+// Writes one graph after another in the output's format.
+class GraphWriter {
+public:
+    GraphWriter(GraphFormat format, const ConvertRequest& request) : format_(format), request_(request) {}
+
+    // Appends the graph to `out`; returns why the format cannot hold it.
+    std::string append(std::string& out, const NamedGraph& graph)
+    {
+        const std::int64_t entry = ++written_;
+        const std::string name =
+            graph.name.empty() ? generatedName(request_.namePrefix, entry) : graph.name;
+        switch (format_) {
+        case GraphFormat::Drg: appendDrgEntry(out, entry, name, graph.graph); return {};
+        case GraphFormat::Dot: appendDot(out, name, graph.graph); return {};
+        case GraphFormat::Edges:
+            if (entry >= 2)
+                out += '\n';
+            return appendEdgeList(out, graph.graph, request_.writtenBase);
+        case GraphFormat::Graph6:
+        case GraphFormat::Sparse6: {
+            const auto encoded = nauty_.encode(graph.graph, format_ == GraphFormat::Sparse6);
+            out += encoded.line;
+            return encoded.problem;
+        }
+        }
+        return {};
+    }
+
+    std::int64_t written() const { return written_; }
+
+private:
+    GraphFormat format_;
+    const ConvertRequest& request_;
+    NautyCodec nauty_;
+    std::int64_t written_ = 0;
+};
+
+std::string place(const std::string& file, std::int64_t line) { return file + ":" + std::to_string(line); }
+
+} // namespace
+
+std::optional<GraphFormat> outputFormat(const ConvertRequest& request)
+{
+    if (request.to)
+        return request.to;
+    if (request.output.empty() || request.output == "-")
+        return GraphFormat::Drg;
+    return formatOfExtension(request.output);
+}
+
+ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standardInput, std::ostream& standardOutput,
+                             UserInterface& ui)
+{
+    const auto format = outputFormat(request);
+    if (!format)
+        throw GraphFileError("cannot tell the format to write from the name " + request.output
+                             + " (.drg, .g6, .s6, .txt, .el or .dot); --to names it");
+    ConvertOutcome outcome;
+    PendingOutput output(request.output == "-" ? std::string() : request.output);
+    GraphWriter writer(*format, request);
+    std::string chunk;
+    chunk.reserve(2 * flushBytes);
+    NamedGraph graph;
+    SilentInterface silent;
+
+    for (const std::string& input : request.inputs) {
+        const bool isStandardInput = input == "-";
+        const std::string& name = isStandardInput ? standardInputName : input;
+        std::ifstream file;
+        if (!isStandardInput) {
+            if (const std::string why = streamOpenError(input); !why.empty())
+                throw GraphFileError("cannot open " + input + ": " + why);
+            file.open(input, std::ios::binary);
+        }
+        GraphReader reader(isStandardInput ? standardInput : file, name, request.read);
+        while (reader.next(graph)) {
+            if (ui.stopRequested()) {
+                outcome.stopped = true;
+                return outcome;
+            }
+            const bool symmetric = isSymmetric(graph.graph);
+            if (!symmetric || !checkTree(graph.graph, silent)) {
+                if (outcome.notTrees++ < static_cast<std::int64_t>(notTreePlacesNamed))
+                    outcome.notTreePlaces.push_back(place(name, graph.line));
+                if (request.treesOnly)
+                    continue;
+                if (!symmetric && *format != GraphFormat::Drg)
+                    throw GraphFileError(name, graph.line,
+                                         "the graph's lists do not agree both ways, which only a library (drg) "
+                                         "holds; --trees-only leaves such graphs out");
+            }
+            if (*format == GraphFormat::Drg && writer.written() == std::numeric_limits<i32>::max())
+                throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())
+                                     + " graphs");
+            if (const std::string problem = writer.append(chunk, graph); !problem.empty())
+                throw GraphFileError(name, graph.line,
+                                     "cannot be written as " + std::string(formatName(*format)) + ": " + problem);
+            if (chunk.size() >= flushBytes) {
+                output.write(chunk);
+                chunk.clear();
+            }
+        }
+        if (const std::int64_t missing = reader.missingEntries(); missing > 0)
+            outcome.notes.push_back(name + ": its count claims " + std::to_string(missing) + " more "
+                                    + (missing == 1 ? "graph" : "graphs") + " than the file holds");
+    }
+    outcome.written = writer.written();
+
+    std::string head;
+    if (*format == GraphFormat::Drg) {
+        appendDrgCount(head, outcome.written);
+        if (outcome.written > 0)
+            appendDrgEnd(chunk);
+    }
+    output.write(chunk);
+    output.commit(head, standardOutput);
+    return outcome;
+}
+
+} // namespace qm

@@ -1,0 +1,182 @@
+#include "pending_output.h"
+
+#include "core/graph_file_error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, int error)
+{
+    throw GraphFileError(what + ": " + std::strerror(error));
+}
+
+void writeAll(int fd, std::string_view bytes, const std::string& name)
+{
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("writing " + name + " failed", errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+}
+
+// A new file named from `pattern` (ending in XXXXXX); its name is written
+// back into `pattern`.
+int makeTemporary(std::string& pattern, const std::string& name)
+{
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        fail("cannot write " + name, errno);
+    return fd;
+}
+
+// Copies `from` (from its start) to the end of `to`, in the kernel where it can.
+void copyFile(int from, int to, const std::string& name)
+{
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t done = ::copy_file_range(from, &offset, to, nullptr, std::size_t{1} << 30, 0);
+        if (done == 0)
+            return;
+        if (done > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF)
+            fail("writing " + name + " failed", errno);
+        break;
+    }
+    std::vector<char> block(std::size_t{1} << 20);
+    for (;;) {
+        const ssize_t got = ::pread(from, block.data(), block.size(), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail("reading back the output for " + name + " failed", errno);
+        if (got == 0)
+            return;
+        writeAll(to, std::string_view(block.data(), static_cast<std::size_t>(got)), name);
+        offset += got;
+    }
+}
+
+// The permissions a file made by this program would get.
+mode_t permissionsFor(const std::string& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string besidePattern(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    return (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+}
+
+} // namespace
+
+PendingOutput::PendingOutput(std::string path) : path_(std::move(path)), name_(path_.empty() ? "standard output" : path_)
+{
+    struct stat existing {};
+    direct_ = path_.empty() || (::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)
+                                && !S_ISDIR(existing.st_mode));
+    if (!path_.empty() && std::filesystem::is_directory(path_))
+        fail("cannot write " + name_, EISDIR);
+    if (direct_) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillmore-XXXXXX").string();
+        fd_ = makeTemporary(pattern, name_);
+        ::unlink(pattern.c_str()); // nameless: nothing is left behind, whatever happens
+        return;
+    }
+    temporary_ = besidePattern(path_);
+    fd_ = makeTemporary(temporary_, name_);
+}
+
+PendingOutput::~PendingOutput()
+{
+    for (const int fd : {fd_, headedFd_})
+        if (fd >= 0)
+            ::close(fd);
+    for (const std::string* name : {&temporary_, &headed_})
+        if (!name->empty())
+            ::unlink(name->c_str());
+}
+
+void PendingOutput::write(std::string_view bytes) { writeAll(fd_, bytes, name_); }
+
+void PendingOutput::commit(std::string_view head, std::ostream& standardOutput)
+{
+    if (path_.empty()) {
+        standardOutput.write(head.data(), static_cast<std::streamsize>(head.size()));
+        std::vector<char> block(std::size_t{1} << 20);
+        for (off_t offset = 0;;) {
+            const ssize_t got = ::pread(fd_, block.data(), block.size(), offset);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                fail("reading back the output failed", errno);
+            if (got == 0)
+                break;
+            standardOutput.write(block.data(), got);
+            offset += got;
+        }
+        standardOutput.flush();
+        if (!standardOutput)
+            throw GraphFileError("writing standard output failed");
+        return;
+    }
+    if (direct_) {
+        const int out = ::open(path_.c_str(), O_WRONLY);
+        if (out < 0)
+            fail("cannot write " + name_, errno);
+        try {
+            writeAll(out, head, name_);
+            copyFile(fd_, out, name_);
+        } catch (...) {
+            ::close(out);
+            throw;
+        }
+        if (::close(out) != 0)
+            fail("writing " + name_ + " failed", errno);
+        return;
+    }
+
+    const mode_t permissions = permissionsFor(path_);
+    int finishedFd = fd_;
+    if (!head.empty()) {
+        // The head goes first: the body is copied after it into a second file.
+        headed_ = besidePattern(path_);
+        headedFd_ = makeTemporary(headed_, name_);
+        finishedFd = headedFd_;
+        writeAll(finishedFd, head, name_);
+        copyFile(fd_, finishedFd, name_);
+    }
+    if (::fchmod(finishedFd, permissions) != 0)
+        fail("cannot write " + name_, errno);
+    (finishedFd == fd_ ? fd_ : headedFd_) = -1;
+    if (::close(finishedFd) != 0)
+        fail("writing " + name_ + " failed", errno);
+    std::string& finished = head.empty() ? temporary_ : headed_;
+    if (::rename(finished.c_str(), path_.c_str()) != 0)
+        fail("cannot write " + name_, errno);
+    finished.clear();
+}
+
+} // namespace qm
