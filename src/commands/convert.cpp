@@ -7,10 +7,12 @@
 #include "core/formats/edge_list.h"
 #include "core/formats/graph_reader.h"
 #include "core/formats/nauty_lines.h"
+#include "core/formats/undirected.h"
 #include "core/graph_file_error.h"
 #include "core/library.h"
 #include "core/open_library.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 
@@ -79,6 +81,9 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
     if (!format)
         throw GraphFileError("cannot tell the format to write from the name " + request.output
                              + " (.drg, .g6, .s6, .txt, .el or .dot); --to names it");
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    if (std::any_of(request.namePrefix.begin(), request.namePrefix.end(), blank))
+        throw GraphFileError("a name prefix must be one word, with no blanks: \"" + request.namePrefix + "\"");
     ConvertOutcome outcome;
     PendingOutput output(request.output == "-" ? std::string() : request.output);
     GraphWriter writer(*format, request);
@@ -102,16 +107,16 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
                 outcome.stopped = true;
                 return outcome;
             }
-            const bool symmetric = isSymmetric(graph.graph);
-            if (!symmetric || !checkTree(graph.graph, silent)) {
+            if (!isSymmetric(graph.graph) || !checkTree(graph.graph, silent)) {
                 if (outcome.notTrees++ < static_cast<std::int64_t>(notTreePlacesNamed))
                     outcome.notTreePlaces.push_back(place(name, graph.line));
                 if (request.treesOnly)
                     continue;
-                if (!symmetric && *format != GraphFormat::Drg)
+                if (*format != GraphFormat::Drg && !listsAgreeBothWays(graph.graph))
                     throw GraphFileError(name, graph.line,
-                                         "the graph's lists do not agree both ways, which only a library (drg) "
-                                         "holds; --trees-only leaves such graphs out");
+                                         "the graph's lists do not agree both ways (each neighbour named as "
+                                         "often from either end), which only a library (drg) holds; "
+                                         "--trees-only leaves such graphs out");
             }
             if (*format == GraphFormat::Drg && writer.written() == std::numeric_limits<i32>::max())
                 throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())

@@ -57,6 +57,23 @@ inline qm::Graph graphOf(const Adjacency& lists)
     return graph;
 }
 
+// A library's text, written here without the engine's writer.
+struct Entry {
+    std::string name;
+    Adjacency lists;
+};
+
+inline std::string libraryText(const std::vector<Entry>& entries)
+{
+    std::string text = std::to_string(entries.size()) + "\n";
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0)
+            text += "* " + std::to_string(k + 1) + "\n";
+        text += entries[k].name + " " + test_trees::foText(entries[k].lists);
+    }
+    return text;
+}
+
 inline std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
