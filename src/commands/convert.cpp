@@ -1,12 +1,13 @@
 #include "commands/convert.h"
 
-#include "analysis/checks.h"
 #include "commands/pending_output.h"
+#include "commands/tree_test.h"
 #include "core/formats/dot_writer.h"
 #include "core/formats/drg_writer.h"
 #include "core/formats/edge_list.h"
 #include "core/formats/graph_reader.h"
 #include "core/formats/nauty_lines.h"
+#include "core/formats/text_output.h"
 #include "core/formats/undirected.h"
 #include "core/graph_file_error.h"
 #include "core/library.h"
@@ -21,6 +22,8 @@ namespace qm {
 namespace {
 
 constexpr std::size_t flushBytes = std::size_t{1} << 20;
+// The room for a library's count: its largest, 2147483647.
+constexpr std::size_t countWidth = 10;
 
 const std::string standardInputName = "standard input";
 
@@ -33,8 +36,14 @@ public:
     std::string append(std::string& out, const NamedGraph& graph)
     {
         const std::int64_t entry = ++written_;
-        const std::string name =
-            graph.name.empty() ? generatedName(request_.namePrefix, entry) : graph.name;
+        std::string_view name = graph.name;
+        if (name.empty()) {
+            // As generatedName gives it, without a new string per graph.
+            name_.assign(request_.namePrefix);
+            appendNumber(name_, entry);
+            name_.resize(std::min(name_.size(), maxNameLength));
+            name = name_;
+        }
         switch (format_) {
         case GraphFormat::Drg: appendDrgEntry(out, entry, name, graph.graph); return {};
         case GraphFormat::Dot: appendDot(out, name, graph.graph); return {};
@@ -58,6 +67,7 @@ private:
     GraphFormat format_;
     const ConvertRequest& request_;
     NautyCodec nauty_;
+    std::string name_;
     std::int64_t written_ = 0;
 };
 
@@ -89,8 +99,19 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
     GraphWriter writer(*format, request);
     std::string chunk;
     chunk.reserve(2 * flushBytes);
+    // A library's count is known at the end. An output that fits in the
+    // first chunk gets it as it is; a bigger one keeps a line of blanks for
+    // it before the first chunk goes out.
+    bool flushed = false;
+    const auto flush = [&] {
+        if (!flushed && *format == GraphFormat::Drg)
+            output.write(std::string(countWidth, ' ') + "\n");
+        flushed = true;
+        output.write(chunk);
+        chunk.clear();
+    };
     NamedGraph graph;
-    SilentInterface silent;
+    TreeTest isTree;
 
     for (const std::string& input : request.inputs) {
         const bool isStandardInput = input == "-";
@@ -107,7 +128,7 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
                 outcome.stopped = true;
                 return outcome;
             }
-            if (!isSymmetric(graph.graph) || !checkTree(graph.graph, silent)) {
+            if (!isTree(graph.graph)) {
                 if (outcome.notTrees++ < static_cast<std::int64_t>(notTreePlacesNamed))
                     outcome.notTreePlaces.push_back(place(name, graph.line));
                 if (request.treesOnly)
@@ -124,10 +145,8 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
             if (const std::string problem = writer.append(chunk, graph); !problem.empty())
                 throw GraphFileError(name, graph.line,
                                      "cannot be written as " + std::string(formatName(*format)) + ": " + problem);
-            if (chunk.size() >= flushBytes) {
-                output.write(chunk);
-                chunk.clear();
-            }
+            if (chunk.size() >= flushBytes)
+                flush();
         }
         if (const std::int64_t missing = reader.missingEntries(); missing > 0)
             outcome.notes.push_back(name + ": its count claims " + std::to_string(missing) + " more "
@@ -135,14 +154,16 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
     }
     outcome.written = writer.written();
 
-    std::string head;
+    std::string count;
     if (*format == GraphFormat::Drg) {
-        appendDrgCount(head, outcome.written);
         if (outcome.written > 0)
             appendDrgEnd(chunk);
+        appendNumber(count, outcome.written);
+        if (!flushed)
+            chunk.insert(0, count + "\n");
     }
     output.write(chunk);
-    output.commit(head, standardOutput);
+    output.commit(flushed ? count : std::string(), standardOutput);
     return outcome;
 }
 

@@ -49,7 +49,8 @@ std::optional<GraphFormat> outputFormat(const ConvertRequest& request);
 // and is moved into place, or copied out, only when every graph is written,
 // so a failure leaves no half file and an existing output as it was (a
 // device or pipe named as output is written straight). A library's count
-// line is right for any input. Throws GraphFileError for a malformed input
+// line is right for any input: a library of more than a megabyte gets it on
+// a line of 10 characters, padded with blanks, kept for it at the start. Throws GraphFileError for a malformed input
 // line, a graph that the output format cannot hold (a graph whose lists do
 // not agree both ways is held only by a library) and a failed write; asks
 // ui.stopRequested() between graphs.

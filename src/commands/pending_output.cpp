@@ -43,24 +43,11 @@ int makeTemporary(std::string& pattern, const std::string& name)
     return fd;
 }
 
-// Copies `from` (from its start) to the end of `to`, in the kernel where it can.
+// Copies `from` (from its start) to `to`.
 void copyFile(int from, int to, const std::string& name)
 {
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t done = ::copy_file_range(from, &offset, to, nullptr, std::size_t{1} << 30, 0);
-        if (done == 0)
-            return;
-        if (done > 0)
-            continue;
-        if (errno == EINTR)
-            continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF)
-            fail("writing " + name + " failed", errno);
-        break;
-    }
     std::vector<char> block(std::size_t{1} << 20);
-    for (;;) {
+    for (off_t offset = 0;;) {
         const ssize_t got = ::pread(from, block.data(), block.size(), offset);
         if (got < 0 && errno == EINTR)
             continue;
@@ -70,6 +57,19 @@ void copyFile(int from, int to, const std::string& name)
             return;
         writeAll(to, std::string_view(block.data(), static_cast<std::size_t>(got)), name);
         offset += got;
+    }
+}
+
+void writeAt(int fd, std::string_view bytes, const std::string& name)
+{
+    for (off_t offset = 0; !bytes.empty();) {
+        const ssize_t done = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            fail("writing " + name + " failed", errno);
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+        offset += done;
     }
 }
 
@@ -111,20 +111,18 @@ PendingOutput::PendingOutput(std::string path) : path_(std::move(path)), name_(p
 
 PendingOutput::~PendingOutput()
 {
-    for (const int fd : {fd_, headedFd_})
-        if (fd >= 0)
-            ::close(fd);
-    for (const std::string* name : {&temporary_, &headed_})
-        if (!name->empty())
-            ::unlink(name->c_str());
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
 }
 
 void PendingOutput::write(std::string_view bytes) { writeAll(fd_, bytes, name_); }
 
-void PendingOutput::commit(std::string_view head, std::ostream& standardOutput)
+void PendingOutput::commit(std::string_view start, std::ostream& standardOutput)
 {
+    writeAt(fd_, start, name_);
     if (path_.empty()) {
-        standardOutput.write(head.data(), static_cast<std::streamsize>(head.size()));
         std::vector<char> block(std::size_t{1} << 20);
         for (off_t offset = 0;;) {
             const ssize_t got = ::pread(fd_, block.data(), block.size(), offset);
@@ -147,7 +145,6 @@ void PendingOutput::commit(std::string_view head, std::ostream& standardOutput)
         if (out < 0)
             fail("cannot write " + name_, errno);
         try {
-            writeAll(out, head, name_);
             copyFile(fd_, out, name_);
         } catch (...) {
             ::close(out);
@@ -157,26 +154,15 @@ void PendingOutput::commit(std::string_view head, std::ostream& standardOutput)
             fail("writing " + name_ + " failed", errno);
         return;
     }
-
-    const mode_t permissions = permissionsFor(path_);
-    int finishedFd = fd_;
-    if (!head.empty()) {
-        // The head goes first: the body is copied after it into a second file.
-        headed_ = besidePattern(path_);
-        headedFd_ = makeTemporary(headed_, name_);
-        finishedFd = headedFd_;
-        writeAll(finishedFd, head, name_);
-        copyFile(fd_, finishedFd, name_);
-    }
-    if (::fchmod(finishedFd, permissions) != 0)
+    if (::fchmod(fd_, permissionsFor(path_)) != 0)
         fail("cannot write " + name_, errno);
-    (finishedFd == fd_ ? fd_ : headedFd_) = -1;
-    if (::close(finishedFd) != 0)
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
         fail("writing " + name_ + " failed", errno);
-    std::string& finished = head.empty() ? temporary_ : headed_;
-    if (::rename(finished.c_str(), path_.c_str()) != 0)
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
         fail("cannot write " + name_, errno);
-    finished.clear();
+    temporary_.clear();
 }
 
 } // namespace qm

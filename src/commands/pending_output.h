@@ -20,9 +20,11 @@ public:
 
     void write(std::string_view bytes);
 
-    // Puts `head` and then the bytes written in place. A file that did not
-    // exist gets the permissions the umask gives; one that did keeps its own.
-    void commit(std::string_view head, std::ostream& standardOutput);
+    // Puts the bytes written in place, their first bytes replaced by
+    // `start` (a count known only at the end, over the room left for it). A
+    // file that did not exist gets the permissions the umask gives; one that
+    // did keeps its own.
+    void commit(std::string_view start, std::ostream& standardOutput);
 
     // "standard output" or the path.
     const std::string& name() const { return name_; }
@@ -32,8 +34,6 @@ private:
     std::string name_;
     std::string temporary_; // the body's file while it has a name
     int fd_ = -1;
-    std::string headed_; // the head and a copy of the body, when there is a head
-    int headedFd_ = -1;
     bool direct_ = false; // standard output, a device or a pipe: copied out
 };
 

@@ -211,19 +211,20 @@ TEST_F(Convert, MalformedInputWritesNothing)
 
 TEST_F(Convert, TheCountIsRightForAStreamAndAnOutputIsReplacedWhole)
 {
+    // 60000 entries are megabytes: the count stands on a line kept for it.
     std::string input;
-    for (int k = 0; k < 20000; ++k)
+    for (int k = 0; k < 60000; ++k)
         input += "Cs\n";
     writeFile(at("out.drg"), "old");
     ::chmod(at("out.drg").c_str(), 0640);
     qm::ConvertRequest request;
-    request.inputs = {"-", "-"}; // the second finds standard input at its end
+    request.inputs = {"-"};
     request.output = at("out.drg");
     const auto outcome = convert(request, input);
-    EXPECT_EQ(outcome.written, 20000);
+    EXPECT_EQ(outcome.written, 60000);
     const std::string written = readFile(at("out.drg"));
-    EXPECT_TRUE(written.starts_with("20000\nG1 4\n2 3 4 0\n")) << written.substr(0, 40);
-    EXPECT_TRUE(written.ends_with("* 20000\nG20000 4\n2 3 4 0\n1 0\n1 0\n1 0\n*\n"));
+    EXPECT_TRUE(written.starts_with("60000     \nG1 4\n2 3 4 0\n")) << written.substr(0, 40);
+    EXPECT_TRUE(written.ends_with("* 60000\nG60000 4\n2 3 4 0\n1 0\n1 0\n1 0\n*\n"));
     struct stat status {};
     ASSERT_EQ(::stat(at("out.drg").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u) << "an existing output keeps its permissions";

@@ -134,26 +134,50 @@ void NautyCodec::decode(const NautyLine& line, Graph& graph)
     text.assign(line.code);
     text.push_back('\n');
     sparsegraph& sg = buffers_->graph;
-    int counted = 0;
-    std::size_t edges = 0;
-    stringcounts(text.data(), &counted, &edges);
+    // Room for every entry nauty can find. In sparse6 an edge takes at least
+    // one bit more than a vertex number; graph6 is counted (a pass over a
+    // body that nauty reads bit by bit anyway).
+    std::size_t entries = 0;
+    if (line.sparse6) {
+        int bits = 0;
+        for (i32 k = n - 1; k > 0; k >>= 1)
+            ++bits;
+        const std::size_t body = line.code.size() - 1 - std::size_t(SIZELEN(n));
+        entries = 2 * (6 * body / static_cast<std::size_t>(bits + 1)) + 2;
+    } else {
+        int counted = 0;
+        std::size_t edges = 0;
+        stringcounts(text.data(), &counted, &edges);
+        entries = 2 * edges + 1;
+    }
     reserveFor(sg.v, sg.vlen, static_cast<std::size_t>(n));
     reserveFor(sg.d, sg.dlen, static_cast<std::size_t>(n));
-    reserveFor(sg.e, sg.elen, 2 * edges + 1);
+    reserveFor(sg.e, sg.elen, entries);
     int loops = 0;
     stringtosparsegraph(text.data(), &sg, &loops);
 
     if (sg.nde > static_cast<std::size_t>(std::numeric_limits<i32>::max()))
         throw std::bad_alloc(); // more entries than a graph record can number
     graph.foStart.resize(static_cast<std::size_t>(n) + 1);
-    graph.foEntries.resize(sg.nde);
     graph.vertices.resize(static_cast<std::size_t>(n));
-    std::size_t filled = 0;
+    graph.foEntries.resize(sg.nde);
+    // nauty lays the lists out one after the other; where it does, they are
+    // copied in one sweep.
+    bool inOrder = true;
+    for (int i = 0; i < n; ++i) {
+        inOrder = inOrder && sg.v[i] == static_cast<std::size_t>(graph.foStart[static_cast<std::size_t>(i)]);
+        graph.foStart[static_cast<std::size_t>(i) + 1] = graph.foStart[static_cast<std::size_t>(i)] + sg.d[i];
+    }
+    i32* to = graph.foEntries.data();
+    if (inOrder) {
+        for (std::size_t k = 0; k < sg.nde; ++k)
+            to[k] = sg.e[k] + 1;
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         const int* run = sg.e + sg.v[i];
         for (int k = 0; k < sg.d[i]; ++k)
-            graph.foEntries[filled++] = run[k] + 1;
-        graph.foStart[static_cast<std::size_t>(i) + 1] = static_cast<i32>(filled);
+            *to++ = run[k] + 1;
     }
 }
 
