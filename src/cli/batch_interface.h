@@ -117,8 +117,4 @@ private:
     std::ostream& err_;
 };
 
-// Empty when the report can be written without touching what it holds now;
-// otherwise the system's reason.
-std::string reportOpenError(const std::string& path);
-
 } // namespace qm::cli

@@ -7,9 +7,9 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "counting/substitution_count.h"
+#include "report/report.h"
 
 #include <cstdint>
-
 #include <cstring>
 #include <optional>
 
@@ -20,7 +20,15 @@ namespace {
 std::string graphName(int slot) { return "Graph " + std::to_string(slot); }
 std::string slotName(int slot) { return "slot " + std::to_string(slot); }
 
-ActionFailure outOfMemory() { return {}; }
+// Memory ran out, or the run refused its report: the interface has said so.
+ActionFailure toldAlready() { return {}; }
+ActionFailure outOfMemory() { return toldAlready(); }
+
+ActionFailure cannotWrite(const std::string& report, int errorNumber)
+{
+    return {"cannot write the report " + report
+            + (errorNumber != 0 ? ": " + reportOpenReason(report, errorNumber) : std::string())};
+}
 
 std::string refusalText(const CountRefusal& refusal)
 {
@@ -124,6 +132,20 @@ ActionResult BatchSession::checkPair(int patternSlot)
     return std::nullopt;
 }
 
+ActionResult BatchSession::checkReport()
+{
+    // Opened as the run will open it, appending (the silent interface says
+    // No), so what the file holds stays as it is. A file this creates is
+    // the one the run then writes.
+    ReportWriter probe;
+    SilentInterface silent;
+    if (probe.open(workspace_.reportPath, silent, runInputs(workspace_)))
+        return std::nullopt;
+    if (probe.refused())
+        return ActionFailure{probe.refusal()};
+    return cannotWrite(workspace_.reportPath, probe.errorNumber());
+}
+
 ActionResult BatchSession::count(bool reverse)
 {
     const int patternSlot = reverse ? 2 : 1;
@@ -148,12 +170,11 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
     Graph& pattern = workspace_.graph(patternSlot);
     Graph& target = workspace_.graph(3 - patternSlot);
 
-    workspace_.reportPath = reportPath_;
-    if (const std::string why = reportOpenError(workspace_.reportPath); !why.empty())
-        return ActionFailure{"cannot write the report " + workspace_.reportPath + ": " + why};
-
     if (stopSignalled())
         return ActionFailure{"stopped before the comparison started; no report was written", exitStopped};
+    workspace_.reportPath = reportPath_;
+    if (auto failure = checkReport())
+        return failure;
 
     BatchInterface ui(environment_.err, overwrite);
     ComparisonRun run(workspace_, ui, pattern, target);
@@ -169,11 +190,12 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
     const bool completed = runComparison(run);
     if (progress)
         progress->erase();
-    if (!completed || ui.terminated())
-        return outOfMemory();
-    if (run.report.openFailed() || run.report.writeFailed())
-        return ActionFailure{(run.report.openFailed() ? "cannot write the report " : "writing the report ")
-                             + workspace_.reportPath + (run.report.openFailed() ? "" : " failed")
+    if (!completed || ui.terminated() || run.report.refused())
+        return toldAlready();
+    if (run.report.openFailed())
+        return cannotWrite(workspace_.reportPath, run.report.errorNumber());
+    if (run.report.writeFailed())
+        return ActionFailure{"writing the report " + workspace_.reportPath + " failed"
                              + (run.report.errorNumber() != 0
                                     ? std::string(": ") + std::strerror(run.report.errorNumber())
                                     : "")};

@@ -37,6 +37,9 @@ public:
     // Where the following compares write; at first report.rep in the work
     // folder.
     void setReport(std::string path) { reportPath_ = std::move(path); }
+    // A file the session reads besides its libraries (its script), which
+    // no report may be.
+    void addInput(RunInput input) { workspace_.otherInputs.push_back(std::move(input)); }
     // "G&1<G2", or "G1>G&2" when `reverse`, with the overwrite question
     // answered Yes exactly when `overwrite`; prints "<N> substitutions".
     ActionResult compare(bool reverse, bool overwrite);
@@ -48,6 +51,9 @@ private:
     // Refuses a pair the compare commands would not offer: both slots must
     // hold accepted trees, the pattern no bigger than its target.
     ActionResult checkPair(int patternSlot);
+    // Refuses a report the run could not open, or would refuse to: the
+    // command then writes nothing and no search starts.
+    ActionResult checkReport();
 
     Environment& environment_;
     BatchInterface ui_;

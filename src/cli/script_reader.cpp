@@ -56,6 +56,22 @@ ScriptLine parseCompareAction(const Words& words)
     return compare;
 }
 
+// A control character in a path is a damaged script (a stray CR, bytes of a
+// binary file), never a name somebody typed.
+std::optional<UsageError> pathProblem(const std::string& word)
+{
+    const auto control = std::ranges::find_if(word, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (control == word.end())
+        return std::nullopt;
+    constexpr char hex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(*control);
+    return UsageError{"the path " + word.substr(0, static_cast<std::size_t>(control - word.begin()))
+                      + "... holds the control character 0x" + hex[byte >> 4] + hex[byte & 0xF]};
+}
+
 struct Usage {
     std::string_view action;
     std::size_t words;
@@ -78,14 +94,20 @@ ScriptLine parseWords(const Words& words)
     const auto empty = [](const std::string& word) { return word.empty(); };
     if (words.size() != usage->words || std::ranges::any_of(words, empty))
         return BadAction{action + " needs " + std::string(usage->arguments)};
-    if (action == "report")
+    if (action == "report") {
+        if (auto problem = pathProblem(words[1]))
+            return *problem;
         return ReportAction{words[1]};
+    }
 
     const auto slot = parseSlot(words[1]);
     if (!slot)
         return BadAction{"the slot must be 1 or 2, not " + words[1]};
-    if (action == "open")
+    if (action == "open") {
+        if (auto problem = pathProblem(words[2]))
+            return *problem;
         return OpenAction{*slot, words[2]};
+    }
     if (action == "clear")
         return ClearAction{*slot};
     const auto number = parseNumber(words[2]);
@@ -101,6 +123,9 @@ ScriptLine parseWords(const Words& words)
 
 ScriptLine parseScriptLine(std::string_view line)
 {
+    // Everything after a NUL would be lost on the way to the system.
+    if (line.find('\0') != std::string_view::npos)
+        return UsageError{"the line holds a NUL byte"};
     if (line.ends_with('\r'))
         line.remove_suffix(1);
     const std::size_t first = line.find_first_not_of(blanks);

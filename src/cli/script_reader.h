@@ -43,10 +43,11 @@ using ScriptLine = std::variant<UsageError, BadAction, NoAction, OpenAction, Cho
 
 // One line of a script, without its line end (a CR left before it is
 // ignored), or what is wrong with it: UsageError when it does not split
-// into words (a quote left open), BadAction when its words are no action. Words are separated by blanks
-// and tabs; a word that starts with a double quote runs to the next double
-// quote, blanks included. A line whose first word starts with # is a
-// comment.
+// into words (a quote left open), holds a NUL byte, or gives a path with a
+// control character in it; BadAction when its words are no action. Words
+// are separated by blanks and tabs; a word that starts with a double quote
+// runs to the next double quote, blanks included. A line whose first word
+// starts with # is a comment.
 ScriptLine parseScriptLine(std::string_view line);
 
 } // namespace qm::cli

@@ -1,12 +1,11 @@
 #include "batch_commands.h"
 #include "batch_interface.h"
 #include "batch_session.h"
+#include "script_lines.h"
 #include "script_reader.h"
+#include "core/messages.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <iostream>
 #include <variant>
 
 namespace qm::cli {
@@ -37,15 +36,12 @@ ActionResult carryOut(const ScriptLine& line, BatchSession& session)
                       line);
 }
 
-// Empty when the script can be read; otherwise the system's reason.
-std::string scriptOpenError(const std::string& path, const std::ifstream& file)
+// Standard input as the process has it, or the stream the caller put there.
+std::variant<OpenedScript, std::string> openScriptFor(const std::string& path, Environment& environment)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return std::strerror(EISDIR);
-    if (!file.is_open())
-        return std::strerror(errno != 0 ? errno : ENOENT);
-    return {};
+    if (path == "-" && environment.in != &std::cin)
+        return OpenedScript{ScriptLines(*environment.in), std::nullopt};
+    return openScript(path);
 }
 
 } // namespace
@@ -54,18 +50,27 @@ std::string scriptOpenError(const std::string& path, const std::ifstream& file)
 // input can be fed by a program that reads each count before it writes on.
 int sessionCommand(const SessionCommand& command, Environment& environment)
 {
-    std::ifstream file;
-    if (command.script != "-") {
-        errno = 0;
-        file.open(command.script, std::ios::binary);
-        if (const std::string why = scriptOpenError(command.script, file); !why.empty())
-            return Failure(environment.err)("cannot open the script " + command.script + ": " + why);
-    }
-    std::istream& script = command.script == "-" ? *environment.in : file;
+    auto opened = openScriptFor(command.script, environment);
+    if (const auto* why = std::get_if<std::string>(&opened))
+        return Failure(environment.err)("cannot open the script " + command.script + ": " + *why);
+    auto& [script, identity] = std::get<OpenedScript>(opened);
 
     BatchSession session(environment);
-    std::string text;
-    for (long number = 1; std::getline(script, text); ++number) {
+    if (identity)
+        session.addInput({text::scriptInput(command.script), *identity});
+    for (long number = 1;; ++number) {
+        ScriptRead read = script.next();
+        if (std::holds_alternative<ScriptEnd>(read))
+            return exitSuccess;
+        if (std::holds_alternative<ScriptStopped>(read)) {
+            Failure(environment.err)("stopped while waiting for line " + std::to_string(number) + " of the script "
+                                     + command.script);
+            return exitStopped;
+        }
+        if (const auto* failure = std::get_if<ScriptUnreadable>(&read))
+            return Failure(environment.err)("reading the script " + command.script + " failed"
+                                            + (failure->reason.empty() ? "" : ": " + failure->reason));
+        std::string& text = std::get<std::string>(read);
         if (number == 1 && text.starts_with("\xEF\xBB\xBF"))
             text.erase(0, 3);
         const ScriptLine line = parseScriptLine(text);
@@ -84,9 +89,6 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
             return failure->exitCode;
         }
     }
-    if (script.bad())
-        return Failure(environment.err)("reading the script " + command.script + " failed");
-    return exitSuccess;
 }
 
 } // namespace qm::cli

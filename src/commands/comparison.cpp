@@ -111,7 +111,10 @@ void generalMethod(ComparisonRun& run)
 
 void comparison(ComparisonRun& run)
 {
-    openReportSection(run.report, run.workspace, run.pattern, run.ui);
+    // A report that is one of the run's inputs ends the run here, before it
+    // touches the graphs; the user has been told.
+    if (!openReportSection(run.report, run.workspace, run.pattern, run.ui) && run.report.refused())
+        return;
     const PatternRoot root = choosePatternRoot(run.pattern);
     run.patternRoot = root.vertex;
     run.maxPatternDegree = root.degree;

@@ -11,7 +11,9 @@ namespace qm {
 // anywhere in the run (std::bad_alloc, or a solution's own OutOfMemory) is
 // caught here and told through reportOutOfMemory; the run then stops, the
 // section stays unfinished and the report is closed. Returns false exactly
-// then. Other exceptions (from the observers) pass through.
+// then. Other exceptions (from the observers) pass through. A report that
+// is one of the files the run reads is refused (run.report.refused()): the
+// run then ends at once, with nothing written and both graphs untouched.
 bool runComparison(ComparisonRun& run);
 
 // True when every pattern level is no wider than the same target level.

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 // Every text the engine shows the user, in one place, so that both front ends
@@ -28,6 +29,34 @@ inline constexpr std::string_view errorCaption = "Error";
 
 inline constexpr std::string_view reportExists = "Report already exists. Overwrite it?";
 inline constexpr std::string_view attentionCaption = "Attention";
+
+// A report that is one of the files the run reads, under any of its names;
+// shown with warningCaption. `input` is libraryInput or scriptInput.
+inline std::string reportIsInput(std::string_view report, std::string_view input)
+{
+    return "The report \"" + std::string(report) + "\" is the same file as " + std::string(input)
+           + ", which the run reads; nothing was written.";
+}
+inline std::string libraryInput(std::string_view path, int slot)
+{
+    return "the library \"" + std::string(path) + "\" of slot " + std::to_string(slot);
+}
+// A session script; "-" stands for standard input.
+inline std::string scriptInput(std::string_view path)
+{
+    return path == "-" ? std::string("the script on standard input") : "the script \"" + std::string(path) + "\"";
+}
+// Why a report could not be opened, where the system's reason alone would
+// mislead: the link is there, what it points to is not.
+inline std::string danglingLink(std::string_view target, std::string_view reason)
+{
+    return "it is a symbolic link to \"" + std::string(target) + "\", which cannot be created (" + std::string(reason)
+           + ")";
+}
+inline std::string linkLoop(std::string_view reason)
+{
+    return "it is a loop of symbolic links (" + std::string(reason) + ")";
+}
 
 // Lines of the solution body of a report section.
 inline constexpr std::string_view countRule = "_____________________________________";

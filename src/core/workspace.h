@@ -1,9 +1,11 @@
 #pragma once
+#include "file_identity.h"
 #include "graph.h"
 #include "library.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -25,6 +27,9 @@ struct Workspace {
     std::string reportPath = defaultReportName;
     std::string editorPath;
     Rect pictureRect;
+    // What the program reads besides the open libraries; a report is never
+    // one of these nor a library (see openReportSection).
+    std::vector<RunInput> otherInputs;
 
     GraphLibrary& library(int slot) { return libraries[static_cast<std::size_t>(slot - 1)]; }
     Graph& graph(int slot) { return graphs[static_cast<std::size_t>(slot - 1)]; }

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <ctime>
-#include <filesystem>
 #include <iomanip>
 #include <sstream>
 
@@ -125,95 +123,70 @@ TimeForm timeForm(const std::locale& locale)
 
 ReportWriter::~ReportWriter() { close(); }
 
-void ReportWriter::fail(bool& flag)
+void ReportWriter::fail(bool& flag, int errorNumber)
 {
     if (!writeFailed_ && !openFailed_)
-        errorNumber_ = errno;
+        errorNumber_ = errorNumber;
     flag = true;
 }
 
-bool ReportWriter::open(const std::string& path, UserInterface& ui)
+bool ReportWriter::open(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs)
 {
     close();
     writeFailed_ = false;
     openFailed_ = false;
     errorNumber_ = 0;
     startOffset_ = 0;
-    std::error_code error;
-    if (std::filesystem::is_fifo(path, error)) {
-        errno = ENXIO;
-        fail(openFailed_);
+    ReportOpening opening = openReportFile(path, ui, inputs);
+    refusal_ = std::move(opening.refusal);
+    if (opening.file.descriptor < 0) {
+        if (refusal_.empty())
+            fail(openFailed_, opening.errorNumber);
         return false;
     }
-    const bool exists = std::filesystem::is_regular_file(path, error);
-    bool truncate = !exists;
-    if (exists)
-        truncate = ui.showMessage(text::reportExists, text::attentionCaption, MessageButtons::YesNo,
-                                  MessageIcon::Information)
-                   == MessageAnswer::Yes;
-    if (truncate && !exists) {
-        // Exclusive creation: a file that appeared since the test is appended
-        // to, never emptied without the user's Yes.
-        file_ = std::fopen(path.c_str(), "wbx");
-        if (file_ == nullptr)
-            file_ = std::fopen(path.c_str(), "ab");
-    } else {
-        file_ = std::fopen(path.c_str(), truncate ? "wb" : "ab");
-    }
-    if (file_ == nullptr) {
-        fail(openFailed_);
-        return false;
-    }
-    // Appends go to the end of the file, wherever the stream stands.
-    const auto size = std::filesystem::file_size(path, error);
-    startOffset_ = error ? 0 : static_cast<std::int64_t>(size);
+    file_ = opening.file;
+    startOffset_ = file_.startSize;
     return true;
 }
 
 void ReportWriter::write(std::string_view text)
 {
-    if (file_ == nullptr || text.empty())
-        return;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        fail(writeFailed_);
+    if (isOpen())
+        line_.append(text);
 }
 
 void ReportWriter::endReportLine()
 {
-    if (file_ == nullptr)
+    if (!isOpen())
         return;
-    if (std::fwrite("\r\n", 1, 2, file_) != 2 || std::fflush(file_) != 0)
-        fail(writeFailed_);
+    line_.append("\r\n");
+    writeEndedLine(line_);
+    line_.clear();
 }
 
 void ReportWriter::line(std::string_view text)
 {
-    if (file_ == nullptr)
+    write(text);
+    endReportLine();
+}
+
+void ReportWriter::writeEndedLine(std::string_view line)
+{
+    // After a failure nothing more is written: a later, shorter line could
+    // still fit and leave a gap in the section.
+    if (writeFailed_)
         return;
-    line_.assign(text);
-    writeLine();
-}
-
-void ReportWriter::writeLine()
-{
-    line_.append("\r\n");
-    writeEndedLine();
-}
-
-void ReportWriter::writeEndedLine()
-{
-    // One write and one flush per line: the line end goes with its text.
-    if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size() || std::fflush(file_) != 0)
-        fail(writeFailed_);
+    if (const int error = writeWholeLine(file_, line); error != 0)
+        fail(writeFailed_, error);
 }
 
 void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount)
 {
-    if (file_ == nullptr)
+    if (!isOpen())
         return;
     const i32 width = digitCount(targetVertexCount);
     const auto columns = mapping.size();
-    std::string& text = line_;
+    std::string& text = scratch_;
 
     if (number % 10 == 1) {
         // The two header rows change only with the indent: kept between blocks.
@@ -231,10 +204,8 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
             header_.rule.append("\r\n");
         }
         endReportLine();
-        text = header_.numbers;
-        writeEndedLine();
-        text = header_.rule;
-        writeEndedLine();
+        writeEndedLine(header_.numbers);
+        writeEndedLine(header_.rule);
     }
 
     // An image is a vertex of the target, so it fits its column; anything
@@ -249,7 +220,8 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
             appendRightAligned(text, vertex, width);
             text.push_back(' ');
         }
-        writeLine();
+        text.append("\r\n");
+        writeEndedLine(text);
         return;
     }
     // " N)  " then each image in `width` characters and a blank, then CR LF.
@@ -271,16 +243,29 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
     }
     *out++ = '\r';
     *out++ = '\n';
-    writeEndedLine();
+    writeEndedLine(text);
 }
 
 void ReportWriter::close()
 {
-    if (file_ == nullptr)
-        return;
-    if (std::fclose(file_) != 0)
-        fail(writeFailed_);
-    file_ = nullptr;
+    line_.clear();
+    if (const int error = closeReportFile(file_); error != 0)
+        fail(writeFailed_, error);
+}
+
+std::vector<RunInput> runInputs(const Workspace& ws)
+{
+    std::vector<RunInput> inputs;
+    for (int slot = 1; slot <= 2; ++slot) {
+        const auto k = static_cast<std::size_t>(slot - 1);
+        if (!ws.libraryLoaded[k])
+            continue;
+        const std::string& path = ws.libraries[k].path;
+        if (const auto identity = regularFileIdentity(path))
+            inputs.push_back({text::libraryInput(path, slot), *identity});
+    }
+    inputs.insert(inputs.end(), ws.otherInputs.begin(), ws.otherInputs.end());
+    return inputs;
 }
 
 std::size_t indentWidth(std::int64_t number)
@@ -293,7 +278,7 @@ std::size_t indentWidth(std::int64_t number)
 
 bool openReportSection(ReportWriter& report, Workspace& ws, const Graph& pattern, UserInterface& ui)
 {
-    const bool opened = report.open(ws.reportPath, ui);
+    const bool opened = report.open(ws.reportPath, ui, runInputs(ws));
 
     const std::string name1 = chosenName(ws, 1);
     const std::string name2 = chosenName(ws, 2);

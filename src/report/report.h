@@ -2,19 +2,23 @@
 #include "core/graph.h"
 #include "core/user_interface.h"
 #include "core/workspace.h"
+#include "report/report_file.h"
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <locale>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
 
-// The report file of one run. Every line ends with CR LF and is flushed at
-// once, so the file on disk holds every line written so far.
+// The report file of one run. Every line ends with CR LF and goes to the
+// file in one piece as soon as it is ended, so the file on disk holds every
+// line written so far, and only whole lines: a line the disk takes only in
+// part (full, or a file-size limit) is cut off again, and no line after it
+// is written.
 class ReportWriter {
 public:
     ReportWriter() = default;
@@ -22,18 +26,21 @@ public:
     ReportWriter& operator=(const ReportWriter&) = delete;
     ~ReportWriter();
 
-    // Opens `path`: a missing file is created; for an existing one the user is
-    // asked "Report already exists. Overwrite it?" (Yes truncates, anything
-    // else appends). Returns false when the file cannot be opened; every
-    // line is then dropped. A pipe is never opened (that would wait for a
-    // reader).
-    bool open(const std::string& path, UserInterface& ui);
-    bool isOpen() const { return file_ != nullptr; }
+    // Opens `path` as openReportFile does: refuses one of `inputs` (then
+    // refused() is true and the user has been told), never opens a pipe,
+    // creates a missing file and asks before emptying an existing one.
+    // Returns false when the file is not open; every line is then dropped.
+    bool open(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs = {});
+    bool isOpen() const { return file_.descriptor >= 0; }
     // True once a write to an open file has failed (disk full, I/O error).
     bool writeFailed() const { return writeFailed_; }
     // True when the last open() failed. Both flags outlive close(), so a
     // front end can tell after the run that lines were lost.
     bool openFailed() const { return openFailed_; }
+    // True when the last open() refused the file because the run reads it;
+    // nothing was written. refusal() is what the user was told.
+    bool refused() const { return !refusal_.empty(); }
+    const std::string& refusal() const { return refusal_; }
     // The system's error number of the first failure since open(); 0 when
     // none, or when the system gave none.
     int errorNumber() const { return errorNumber_; }
@@ -44,7 +51,7 @@ public:
 
     // Writes `text` and ends the line.
     void line(std::string_view text);
-    // Writes text without ending the line.
+    // Adds text to the line being written; it goes out with endReportLine().
     void write(std::string_view text);
     void endReportLine();
 
@@ -53,17 +60,17 @@ public:
     // Numbers run past 2^31: a run may write billions of lines.
     void writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount);
 
+    // A line still being written is dropped.
     void close();
 
 private:
-    void fail(bool& flag);
-    // Ends line_ and writes it.
-    void writeLine();
-    // Writes line_, which ends with its CR LF already.
-    void writeEndedLine();
+    void fail(bool& flag, int errorNumber);
+    // Writes one line that ends with its CR LF already.
+    void writeEndedLine(std::string_view line);
 
-    std::FILE* file_ = nullptr;
-    std::string line_; // the line being written, kept to spare an allocation per line
+    ReportFile file_;
+    std::string line_;    // the line being written
+    std::string scratch_; // substitution lines, kept to spare an allocation per line
     struct BlockHeader {
         std::size_t indent = 0, columns = 0;
         i32 width = 0;
@@ -71,14 +78,21 @@ private:
     } header_;
     bool writeFailed_ = false;
     bool openFailed_ = false;
+    std::string refusal_;
     int errorNumber_ = 0;
     std::int64_t startOffset_ = 0;
 };
 
+// The files a run over `workspace` reads, which its report must not be:
+// each open library, as its path names it now (the next choice reads it
+// there), and workspace.otherInputs.
+std::vector<RunInput> runInputs(const Workspace& workspace);
+
 // Opens the report at workspace.reportPath (with the overwrite question) and
 // writes the head of the section: the graph data block of both slots and the
 // "Looking for Embeddings" line, which names `pattern`'s slot first. Returns
-// whether the file could be opened.
+// whether the file could be opened. A report that is one of runInputs() is
+// refused (report.refused()): nothing is written, and the run is not to go on.
 bool openReportSection(ReportWriter& report, Workspace& workspace, const Graph& pattern, UserInterface& ui);
 
 // Writes the start, finish and elapsed lines and "[End of Section]", then

@@ -35,7 +35,9 @@ void MainWindow::compare(int patternSlot)
         }
         if (runUi.terminationRequested())
             terminationRequested_ = true;
-        if (!completed || closeRequested_)
+        // A refused report (one of the run's inputs) has been told, and
+        // nothing was written to show.
+        if (!completed || closeRequested_ || run.report.refused())
             return;
         // A report that could not be opened or filled loses lines: say so
         // rather than show the old file as if the run had written it.

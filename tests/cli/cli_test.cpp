@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace qm;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -234,6 +235,10 @@ TEST_F(BatchCommand, FailuresSayWhyAndWriteNoReport)
     const std::string noFolder = (folder / "no" / "such" / "report.rep").string();
     const std::string empty = (folder / "empty.drg").string();
     std::ofstream(empty) << "0\n";
+    const std::string loop = (folder / "loop.rep").string();
+    fs::create_symlink("loop.rep", loop);
+    const std::string dangling = (folder / "dangling.rep").string();
+    fs::create_symlink("gone/report.rep", dangling);
     const Case cases[] = {
         {"MissingLibrary", {"compare", missing, "1", b, "1"}, "cannot open the library " + missing},
         {"FolderAsLibrary", {"compare", a, "1", folderAsLibrary, "1"}, "cannot open the library " + folderAsLibrary},
@@ -250,6 +255,11 @@ TEST_F(BatchCommand, FailuresSayWhyAndWriteNoReport)
          "cannot write the report " + noFolder},
         {"ReportIsAFolder", {"compare", a, "1", b, "1", "--report", folder.string()},
          "cannot write the report " + folder.string()},
+        {"ReportIsALoopOfLinks", {"compare", a, "1", b, "1", "--report", loop},
+         "cannot write the report " + loop + ": it is a loop of symbolic links (Too many levels of symbolic links)"},
+        {"ReportIsALinkIntoAMissingFolder", {"compare", a, "1", b, "1", "--report", dangling},
+         "cannot write the report " + dangling
+             + ": it is a symbolic link to \"gone/report.rep\", which cannot be created (No such file or directory)"},
         {"MissingScript", {"session", missing}, "cannot open the script " + missing},
         {"FolderAsScript", {"session", folderAsLibrary}, "cannot open the script " + folderAsLibrary},
     };
@@ -368,8 +378,83 @@ INSTANTIATE_TEST_SUITE_P(
         SessionStop{"SlotThree", {"choose 3 1"}, 1, 8, "the slot must be 1 or 2, not 3"},
         SessionStop{"UnclosedQuote", {"open 1 \"a b.drg"}, 2, 8, "a quoted word has no closing quote"},
         SessionStop{"UnknownCompareOption", {"compare --root1 2"}, 1, 8,
-                    "compare takes only --reverse and --overwrite, not --root1"}),
+                    "compare takes only --reverse and --overwrite, not --root1"},
+        SessionStop{"NulInAPath", {"report r\0zz.rep"s}, 2, 8, "the line holds a NUL byte"},
+        SessionStop{"NulInAComment", {"# fine", "# not\0fine"s}, 2, 9, "the line holds a NUL byte"},
+        SessionStop{"ControlCharacterInAPath", {"report \"r\x1b[0m.rep\""}, 2, 8,
+                    "the path r... holds the control character 0x1B"},
+        SessionStop{"StrayCarriageReturnInALibrary", {"clear 2", "open 2 b.drg\r\r"}, 2, 9,
+                    "the path b.drg... holds the control character 0x0D"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever name the report goes by, a file the run reads is never written:
+// the command says which two files are one and writes nothing.
+TEST_F(BatchCommand, AReportThatIsAnInputIsRefusedAndNothingIsWritten)
+{
+    const std::string script = (folder / "session.txt").string();
+    const std::string hardLink = (folder / "hard.rep").string();
+    const std::string symbolicLink = (folder / "soft.rep").string();
+    const std::string scriptLink = (folder / "script.rep").string();
+    fs::create_hard_link(a, hardLink);
+    fs::create_symlink("b.drg", symbolicLink);
+    fs::create_symlink("session.txt", scriptLink);
+    const std::string otherName = (folder / "." / "a.drg").string();
+    const auto sessionOver = [&](const std::string& report) {
+        return "open 1 " + a + "\nopen 2 " + b + "\nchoose 1 1\nchoose 2 2\nreport " + report
+               + "\ncompare --overwrite\nchoose 1 2\n";
+    };
+    const auto refusal = [](const std::string& report, const std::string& input) {
+        return "The report \"" + report + "\" is the same file as " + input + ", which the run reads; nothing was written.";
+    };
+    const std::string slot1 = "the library \"" + a + "\" of slot 1";
+    const std::string slot2 = "the library \"" + b + "\" of slot 2";
+    const std::string theScript = "the script \"" + script + "\"";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string script; // for a session
+        std::string message;
+    };
+    const std::vector<std::string> compare{"compare", a, "1", b, "2", "--overwrite", "--report"};
+    const auto compareInto = [&](const std::string& report) {
+        auto args = compare;
+        args.push_back(report);
+        return args;
+    };
+    const Case cases[] = {
+        {"Library1ByName", compareInto(a), "", "quillmore-cli: " + refusal(a, slot1)},
+        {"Library2ByName", compareInto(b), "", "quillmore-cli: " + refusal(b, slot2)},
+        {"Library1ByAnotherPath", compareInto(otherName), "", "quillmore-cli: " + refusal(otherName, slot1)},
+        {"HardLinkToLibrary1", compareInto(hardLink), "", "quillmore-cli: " + refusal(hardLink, slot1)},
+        {"SymbolicLinkToLibrary2", compareInto(symbolicLink), "", "quillmore-cli: " + refusal(symbolicLink, slot2)},
+        {"LibraryInASession", {"session", script}, sessionOver(a), script + ":6: " + refusal(a, slot1)},
+        {"TheSessionsScript", {"session", script}, sessionOver(script), script + ":6: " + refusal(script, theScript)},
+        {"TheScriptThroughALink", {"session", script}, sessionOver(scriptLink),
+         script + ":6: " + refusal(scriptLink, theScript)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(script, std::ios::binary | std::ios::trunc) << c.script;
+        const std::string before[] = {readFile(a), readFile(b), readFile(script)};
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_EQ(err.str(), c.message + "\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(readFile(a), before[0]);
+        EXPECT_EQ(readFile(b), before[1]);
+        EXPECT_EQ(readFile(script), before[2]);
+        EXPECT_FALSE(fs::exists(defaultReport));
+    }
+}
+
+// A line with a NUL is refused as soon as the NUL arrives: an endless stream
+// of zeros ends at once.
+TEST_F(BatchCommand, AScriptOfZerosIsRefusedAtOnce)
+{
+    if (!fs::exists("/dev/zero"))
+        GTEST_SKIP() << "no endless source of zeros";
+    EXPECT_EQ(run({"session", "/dev/zero"}), 2);
+    EXPECT_EQ(err.str(), "/dev/zero:1: the line holds a NUL byte\n");
+}
 
 TEST_F(BatchCommand, SessionReadsStandardInputAndNamesTheRejectedGraph)
 {

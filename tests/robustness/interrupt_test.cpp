@@ -10,6 +10,9 @@
 #include <regex>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace robust_test;
 
 namespace {
@@ -42,6 +45,17 @@ std::vector<std::string> crlfLines(const std::string& text)
     std::size_t from = 0;
     for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
         lines.push_back(text.substr(from, end - from));
+    return lines;
+}
+
+// The lines with each time line cut to its label: two runs do not share a
+// clock.
+std::vector<std::string> withoutTimes(std::vector<std::string> lines)
+{
+    for (std::string& line : lines)
+        for (const std::string label : {" Comparing started at: ", " Comparing finished at: ", " Time elapsed: "})
+            if (line.starts_with(label))
+                line = label;
     return lines;
 }
 
@@ -87,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM
                          [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
 
 // A file-size limit fails the write that crosses it, as a full disk would;
-// the program says so and exits 1 instead of being killed by SIGXFSZ, and
-// what was written before stays.
+// the program says so and exits 1 instead of being killed by SIGXFSZ. The
+// lines written before stay, the one cut short is taken back, and the next
+// run appends a whole section after them.
 TEST_F(BatchProgram, AFileSizeLimitEndsTheRunWithItsMessage)
 {
     const std::string spidersSmall = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
@@ -109,7 +124,140 @@ TEST_F(BatchProgram, AFileSizeLimitEndsTheRunWithItsMessage)
     EXPECT_EQ(exited.code, 1);
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(readFile(err), "quillmore-cli: writing the report " + report + " failed: " + std::strerror(EFBIG) + "\n");
-    EXPECT_EQ(readFile(report), section.substr(0, room));
+    const std::string kept = wholeLines(section.substr(0, room));
+    EXPECT_EQ(readFile(report), kept);
+
+    ASSERT_EQ(waitForExit(startProgram(compare(report), out, err)).code, 0) << readFile(err);
+    const std::string appended = readFile(report);
+    ASSERT_EQ(appended.rfind(kept, 0), 0u);
+    EXPECT_EQ(withoutTimes(crlfLines(appended.substr(kept.size()))), withoutTimes(crlfLines(section)));
+    EXPECT_TRUE(appended.ends_with("[End of Section]\r\n"));
 }
+
+// Entry 1 embeds into entry 2 in a moment.
+const std::string smallSpiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
+
+// A script on standard input that cannot be read at all is a failure with
+// its reason, not an empty session.
+struct UnreadableInput {
+    const char* name;
+    std::function<void(const fs::path& folder)> prepare; // in the child, before the program starts
+    std::string message;
+};
+
+class UnreadableStandardInput : public BatchProgram, public ::testing::WithParamInterface<UnreadableInput> {};
+
+TEST_P(UnreadableStandardInput, IsAFailureWithItsReason)
+{
+    const UnreadableInput& c = GetParam();
+    writeFile(at("write-only.txt"), "compare\n");
+    const fs::path here = folder;
+    const Watchdog watchdog(60);
+    const Exited exited = waitForExit(
+        startProgram({QM_CLI_PROGRAM, "session", "-"}, out, err, [&] { c.prepare(here); }));
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+    EXPECT_EQ(exited.code, 1);
+    EXPECT_EQ(readFile(err), "quillmore-cli: " + c.message + "\n");
+    EXPECT_EQ(readFile(out), "");
+}
+
+// Descriptor 0 replaced by `file` opened with `flags`.
+void standardInputFrom(const fs::path& file, int flags)
+{
+    const int descriptor = open(file.c_str(), flags);
+    dup2(descriptor, STDIN_FILENO);
+    close(descriptor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UnreadableStandardInput,
+    ::testing::Values(
+        UnreadableInput{"Closed", [](const fs::path&) { close(STDIN_FILENO); },
+                        "cannot open the script -: standard input is closed"},
+        UnreadableInput{"AFolder", [](const fs::path& folder) { standardInputFrom(folder, O_RDONLY); },
+                        "cannot open the script -: " + std::string(std::strerror(EISDIR))},
+        UnreadableInput{"OpenOnlyForWriting",
+                        [](const fs::path& folder) { standardInputFrom(folder / "write-only.txt", O_WRONLY); },
+                        "reading the script - failed: " + std::string(std::strerror(EBADF))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A script read from standard input is an input of the run like a named one.
+TEST_F(BatchProgram, AScriptOnStandardInputIsNeverItsReport)
+{
+    writeFile(library, smallSpiders);
+    const std::string script = at("script.txt");
+    const std::string text = "open 1 " + library + "\nopen 2 " + library + "\nchoose 1 1\nchoose 2 2\nreport "
+                             + script + "\ncompare --overwrite\n";
+    writeFile(script, text);
+    const Watchdog watchdog(60);
+    const Exited exited = waitForExit(startProgram({QM_CLI_PROGRAM, "session", "-"}, out, err,
+                                                   [&] { standardInputFrom(script, O_RDONLY); }));
+    EXPECT_EQ(exited.code, 1);
+    EXPECT_EQ(readFile(err), "-:6: The report \"" + script
+                                 + "\" is the same file as the script on standard input, which the run reads; "
+                                   "nothing was written.\n");
+    EXPECT_EQ(readFile(script), text);
+}
+
+// SIGINT or SIGTERM while a session waits for its next line (the writer
+// keeps the pipe open and writes no more) ends it with exit 130; what the
+// lines before did stays.
+struct WaitingSession {
+    const char* name;
+    bool fifo; // the script a FIFO named on the command line, else a pipe on standard input
+    int signal;
+};
+
+class SignalWhileWaiting : public BatchProgram, public ::testing::WithParamInterface<WaitingSession> {};
+
+TEST_P(SignalWhileWaiting, EndsTheSessionWith130)
+{
+    const WaitingSession& c = GetParam();
+    writeFile(library, smallSpiders);
+    const std::string report = at("report.rep");
+    const std::string lines = "report " + report + "\nopen 1 " + library + "\nopen 2 " + library
+                              + "\nchoose 1 1\nchoose 2 2\ncompare\n";
+    const Watchdog watchdog(60);
+    const auto ignoredPipe = std::signal(SIGPIPE, SIG_IGN);
+    const std::string fifo = at("script.fifo");
+    int writer = -1;
+    pid_t child = -1;
+    if (c.fifo) {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        child = startProgram({QM_CLI_PROGRAM, "session", fifo}, out, err);
+        writer = open(fifo.c_str(), O_WRONLY); // once the session has opened it
+    } else {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        child = startProgram({QM_CLI_PROGRAM, "session", "-"}, out, err, [&] {
+            dup2(ends[0], STDIN_FILENO);
+            close(ends[0]);
+            close(ends[1]);
+        });
+        close(ends[0]);
+        writer = ends[1];
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    // The count printed: the session has read every line and waits for more.
+    while (readFile(out).find("substitutions\n") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(child, c.signal);
+    const Exited exited = waitForExit(child);
+    close(writer);
+    std::signal(SIGPIPE, ignoredPipe);
+
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+    EXPECT_EQ(exited.code, 130);
+    EXPECT_EQ(readFile(err), "quillmore-cli: stopped while waiting for line 7 of the script "
+                                 + (c.fifo ? fifo : std::string("-")) + "\n");
+    EXPECT_TRUE(readFile(report).ends_with("[End of Section]\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SignalWhileWaiting,
+                         ::testing::Values(WaitingSession{"PipeOnStandardInput", false, SIGINT},
+                                           WaitingSession{"NamedFifo", true, SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

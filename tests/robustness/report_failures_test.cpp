@@ -32,7 +32,7 @@ protected:
     // One run of entry 1 into entry 2 writing to `path`.
     struct Outcome {
         bool completed = false;
-        bool openFailed = false, writeFailed = false;
+        bool openFailed = false, writeFailed = false, refused = false;
         int errorNumber = 0;
         i32 substitutions = 0;
     };
@@ -45,6 +45,7 @@ protected:
         outcome.completed = qm::runComparison(run);
         outcome.openFailed = run.report.openFailed();
         outcome.writeFailed = run.report.writeFailed();
+        outcome.refused = run.report.refused();
         outcome.errorNumber = run.report.errorNumber();
         outcome.substitutions = run.substitutionCount;
         return outcome;
@@ -182,8 +183,9 @@ TEST_F(ReportFailure, AFullDiskIsNoticedWithItsReason)
 
 // A file size limit makes writes fail part-way through a section, as a disk
 // that fills up during the run would. What the report held before, and every
-// byte written before the failure, stays.
-TEST_F(ReportFailure, ADiskThatFillsDuringTheRunKeepsWhatWasWritten)
+// line written whole before the failure, stays; the line cut short is taken
+// back, so the next run appends a whole section after them.
+TEST_F(ReportFailure, ADiskThatFillsDuringTheRunKeepsTheWholeLinesWritten)
 {
     const std::string section = wholeSection();
     const std::string old = "\r\n[New Section]\r\n an earlier run\r\n[End of Section]\r\n";
@@ -199,12 +201,15 @@ TEST_F(ReportFailure, ADiskThatFillsDuringTheRunKeepsWhatWasWritten)
             const rlimit limit{old.size() + room, old.size() + room};
             setrlimit(RLIMIT_FSIZE, &limit);
             std::string problem = runOnce();
-            if (readFile(path) != old + section.substr(0, room))
-                problem += "the report lost or gained bytes\n";
+            if (readFile(path) != old + wholeLines(section.substr(0, room)))
+                problem += "the report lost or gained bytes, or ends in part of a line\n";
             std::fputs(problem.c_str(), stderr);
             std::_Exit(problem.empty() ? 0 : 1);
         };
         EXPECT_EXIT(limitedRun(), ::testing::ExitedWithCode(0), "") << who;
+        const BatchResult again = compareInto(path);
+        EXPECT_EQ(again.code, 0) << again.err;
+        EXPECT_EQ(readFile(path), old + wholeLines(section.substr(0, room)) + section) << who;
     };
     check("engine", [&] {
         scene.ui.answers = {qm::MessageAnswer::No};
@@ -224,6 +229,43 @@ TEST_F(ReportFailure, ADiskThatFillsDuringTheRunKeepsWhatWasWritten)
             problem += "exit " + std::to_string(batch.code) + ", stdout " + batch.out + ", stderr " + batch.err + "\n";
         return problem;
     });
+}
+
+// A report that is one of the run's inputs, under any name, is refused
+// before the overwrite question; the run ends before it touches the graphs.
+TEST_F(ReportFailure, ARunNeverWritesOverWhatItReads)
+{
+    const std::string bytes = readFile(library);
+    const std::string script = at("script.txt");
+    writeFile(script, "compare\n");
+    fs::create_hard_link(library, at("hard.rep"));
+    fs::create_symlink("spiders.drg", at("soft.rep"));
+    scene.workspace.otherInputs.push_back({"the script \"" + script + "\"", *qm::regularFileIdentity(script)});
+    qm::rerootGraph(scene.workspace, 1, 2, scene.ui); // a run would root the pattern at 1
+    const std::string slot1 = "the library \"" + library + "\" of slot 1";
+    const std::pair<std::string, std::string> cases[] = {
+        {library, slot1},
+        {at("hard.rep"), slot1},
+        {at("soft.rep"), slot1},
+        {script, "the script \"" + script + "\""},
+    };
+    for (const auto& [report, input] : cases) {
+        SCOPED_TRACE(report);
+        scene.ui.messages.clear();
+        const Outcome outcome = runInto(report);
+        EXPECT_TRUE(outcome.completed);
+        EXPECT_TRUE(outcome.refused);
+        EXPECT_FALSE(outcome.openFailed);
+        EXPECT_EQ(outcome.substitutions, 0);
+        ASSERT_EQ(scene.ui.messages.size(), 1u) << "no overwrite question";
+        EXPECT_EQ(scene.ui.messages[0].text, "The report \"" + report + "\" is the same file as " + input
+                                                 + ", which the run reads; nothing was written.");
+        EXPECT_EQ(scene.ui.messages[0].caption, "Warning!");
+        EXPECT_EQ(scene.ui.messages[0].icon, qm::MessageIcon::Warning);
+        EXPECT_EQ(readFile(library), bytes);
+        EXPECT_EQ(readFile(script), "compare\n");
+        EXPECT_EQ(scene.graph(1).root, 2);
+    }
 }
 
 // The overwrite question guards the file a link points to like the file
@@ -249,6 +291,12 @@ TEST_F(ReportFailure, LinkedReportsAreAskedAboutAndAppendedTo)
     EXPECT_FALSE(runInto(dangling).openFailed);
     EXPECT_TRUE(scene.ui.messages.empty());
     EXPECT_EQ(readFile(at("created.rep")), section);
+
+    const std::string danglingToo = at("dangling-too.rep");
+    fs::create_symlink("created-too.rep", danglingToo);
+    const BatchResult batch = compareInto(danglingToo);
+    EXPECT_EQ(batch.code, 0) << batch.err;
+    EXPECT_EQ(readFile(at("created-too.rep")), section);
 }
 
 } // namespace

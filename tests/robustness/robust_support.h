@@ -57,6 +57,13 @@ inline std::string readFile(const fs::path& path)
     return text.str();
 }
 
+// `text` up to the end of its last whole line (CR LF).
+inline std::string wholeLines(const std::string& text)
+{
+    const std::size_t end = text.rfind("\r\n");
+    return end == std::string::npos ? std::string() : text.substr(0, end + 2);
+}
+
 inline bool runningAsRoot() { return geteuid() == 0; }
 
 // Ends the test program if a case hangs, instead of waiting for the test

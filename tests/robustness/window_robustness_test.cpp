@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -48,6 +50,7 @@ private slots:
     void millionGraphLibraryFillsTheList();
     void failedSaveKeepsTheLibrary();
     void reportOfTwoHundredThousandSubstitutionsIsShown();
+    void aRunCutShortByTheDiskKeepsWholeLines();
 };
 
 void WindowRobustnessTest::pipeAsALibraryGivesAnEmptySlot()
@@ -125,6 +128,49 @@ void WindowRobustnessTest::reportOfTwoHundredThousandSubstitutionsIsShown()
     const QString report = f.reportText();
     QVERIFY(report.count(u'\n') > n + n / 10);
     QVERIFY(report.contains(QStringLiteral("   200000 Substitutions found.")));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
+}
+
+// A disk that fills during a run (a file-size limit in the middle of a
+// line): the report keeps the lines written whole, the window says lines
+// are missing, and the next run appends a whole section.
+void WindowRobustnessTest::aRunCutShortByTheDiskKeepsWholeLines()
+{
+    WindowFixture f;
+    f.loadPair("Tree6", "Tree6");
+    const QString report = f.workFolder() + "report.rep";
+    f.trigger("miG1_G2");
+    const QByteArray whole = fileBytes(report);
+    QVERIFY(QFile::remove(report));
+    constexpr qsizetype room = 300; // inside the head, which two runs write alike
+    QVERIFY(whole.size() > room && whole.mid(room - 2, 2) != "\r\n");
+    const QByteArray kept = whole.left(whole.lastIndexOf("\r\n", room - 2) + 2);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit limit{room, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    f.dialogs.messages.clear();
+    f.trigger("miG1_G2");
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    QCOMPARE(fileBytes(report), kept);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages.constFirst().text,
+             "The report \"" + report + "\" could not be written; the lines of this run are missing from it. "
+                 + QString::fromLocal8Bit(std::strerror(EFBIG)));
+
+    f.trigger("miG1_G2");
+    const QByteArray appended = fileBytes(report);
+    QVERIFY(appended.startsWith(kept + "\r\n[New Section]\r\n"));
+    QVERIFY(appended.endsWith("[End of Section]\r\n"));
+    QCOMPARE(appended.size(), kept.size() + whole.size());
 }
 
 QM_UI_TEST_MAIN(WindowRobustnessTest)

@@ -22,6 +22,8 @@ private slots:
     void cancelledReportDialogChangesNothing();
     void unreadableReportKeepsTheText();
     void unwritableReportIsToldAfterTheRun();
+    void aReportThatIsALibraryIsRefused_data();
+    void aReportThatIsALibraryIsRefused();
     void afterARunTheViewStandsAtTheNewSection();
     void aReportThatGrowsIsShownAsLoaded();
     void selectedLinesAreCopied();
@@ -197,6 +199,50 @@ void ReportTest::unwritableReportIsToldAfterTheRun()
     QCOMPARE(texts.value(0), "The report \"" + report
                                  + "\" could not be written; the lines of this run are missing from it. Is a directory");
     QVERIFY(texts.value(1).startsWith("Cannot open file \"" + report + "\"."));
+}
+
+void ReportTest::aReportThatIsALibraryIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the library itself") << QStringLiteral("itself");
+    QTest::newRow("a hard link to it") << QStringLiteral("hard link");
+    QTest::newRow("a symbolic link to it") << QStringLiteral("symbolic link");
+}
+
+// The run would write over the library it reads: the window says so, writes
+// nothing and stays where it was.
+void ReportTest::aReportThatIsALibraryIsRefused()
+{
+    QFETCH(QString, name);
+    WindowFixture f;
+    const QString report = f.workFolder() + "report.rep";
+    const QString library = name == "itself" ? report : f.workFolder() + "trees.drg";
+    QVERIFY(QFile::copy(fixture("trees.drg"), library));
+    if (name == "hard link")
+        QCOMPARE(link(QFile::encodeName(library).constData(), QFile::encodeName(report).constData()), 0);
+    if (name == "symbolic link")
+        QVERIFY(QFile::link("trees.drg", report));
+    const QString before = fileText(library);
+    f.openLibrary(fixture("trees.drg"));
+    f.openLibrary(library);
+    f.pick(1, "Tree6");
+    f.pick(2, "Tree6");
+    const int page = f.find<QTabWidget>("pcPages")->currentIndex();
+    const QString shown = reportText(f);
+    f.dialogs.messages.clear();
+    f.trigger("miG1_G2");
+
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    const ScriptedDialogs::Message refusal = f.dialogs.messages.constFirst();
+    QCOMPARE(refusal.text, "The report \"" + report + "\" is the same file as the library \"" + library
+                               + "\" of slot 2, which the run reads; nothing was written.");
+    QCOMPARE(refusal.caption, QStringLiteral("Warning!"));
+    QCOMPARE(refusal.icon, qm::MessageIcon::Warning);
+    QCOMPARE(refusal.buttons, qm::MessageButtons::Ok);
+    QCOMPARE(fileText(library), before);
+    QCOMPARE(f.find<QTabWidget>("pcPages")->currentIndex(), page);
+    QCOMPARE(reportText(f), shown);
+    QVERIFY(f.enabled("miG1_G2"));
 }
 
 void ReportTest::afterARunTheViewStandsAtTheNewSection()

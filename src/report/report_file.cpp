@@ -1,0 +1,148 @@
+#include "report_file.h"
+
+#include "core/messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+const RunInput* inputNamed(const std::optional<FileIdentity>& identity, std::span<const RunInput> inputs)
+{
+    if (!identity)
+        return nullptr;
+    for (const RunInput& input : inputs)
+        if (input.identity == *identity)
+            return &input;
+    return nullptr;
+}
+
+ReportOpening refuse(const std::string& path, const RunInput& input, UserInterface& ui)
+{
+    ReportOpening opening;
+    opening.refusal = text::reportIsInput(path, input.description);
+    ui.showMessage(opening.refusal, text::warningCaption, MessageButtons::Ok, MessageIcon::Warning);
+    return opening;
+}
+
+// Never O_TRUNC: what the file holds changes only once it is known not to
+// be an input. Non-blocking, so a pipe without a reader fails at once.
+int openForAppending(const std::string& path, bool exclusive)
+{
+    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (exclusive ? O_EXCL : 0);
+    int descriptor;
+    do
+        descriptor = ::open(path.c_str(), flags, 0666);
+    while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+ReportOpening failed(int descriptor, int errorNumber)
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+    ReportOpening opening;
+    opening.errorNumber = errorNumber;
+    return opening;
+}
+
+} // namespace
+
+ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs)
+{
+    // Asked before the question, so nobody is asked whether to overwrite a library.
+    if (const RunInput* input = inputNamed(regularFileIdentity(path), inputs))
+        return refuse(path, *input, ui);
+    struct stat status {};
+    const bool exists = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    const bool empty = exists
+                       && ui.showMessage(text::reportExists, text::attentionCaption, MessageButtons::YesNo,
+                                         MessageIcon::Information)
+                              == MessageAnswer::Yes;
+    // A new file is created exclusively: one that appeared since the test is
+    // appended to, never emptied without the user's Yes. (A link to nothing
+    // fails that way too, and is then followed.)
+    int descriptor = exists ? -1 : openForAppending(path, true);
+    if (descriptor < 0 && (exists || errno == EEXIST))
+        descriptor = openForAppending(path, false);
+    if (descriptor < 0)
+        return failed(descriptor, errno);
+    if (::fstat(descriptor, &status) != 0)
+        return failed(descriptor, errno);
+    if (S_ISFIFO(status.st_mode))
+        return failed(descriptor, ENXIO);
+    if (const RunInput* input = inputNamed(regularFileIdentity(descriptor), inputs)) {
+        ::close(descriptor);
+        return refuse(path, *input, ui);
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return failed(descriptor, errno);
+
+    ReportOpening opening;
+    opening.file.descriptor = descriptor;
+    opening.file.regular = S_ISREG(status.st_mode);
+    opening.file.startSize = opening.file.regular ? static_cast<std::int64_t>(status.st_size) : 0;
+    if (empty && opening.file.regular) {
+        if (::ftruncate(descriptor, 0) != 0)
+            return failed(descriptor, errno);
+        opening.file.startSize = 0;
+    }
+    return opening;
+}
+
+int writeWholeLine(const ReportFile& file, std::string_view line)
+{
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const ::ssize_t count = ::write(file.descriptor, line.data() + written, line.size() - written);
+        if (count > 0) {
+            written += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        const int error = count < 0 ? errno : EIO;
+        if (written > 0 && file.regular) {
+            // Appending leaves the offset at the end of what this line wrote.
+            const ::off_t end = ::lseek(file.descriptor, 0, SEEK_CUR);
+            const auto lineStart = end - static_cast<::off_t>(written);
+            if (end >= 0 && lineStart >= 0)
+                while (::ftruncate(file.descriptor, lineStart) != 0 && errno == EINTR) {
+                }
+        }
+        return error;
+    }
+    return 0;
+}
+
+int closeReportFile(ReportFile& file)
+{
+    if (file.descriptor < 0)
+        return 0;
+    // The descriptor is gone after close(), whatever it answers.
+    const int result = ::close(file.descriptor);
+    const int error = result != 0 && errno != EINTR ? errno : 0;
+    file = {};
+    return error;
+}
+
+std::string reportOpenReason(const std::string& path, int errorNumber)
+{
+    const std::string reason = std::strerror(errorNumber);
+    if (errorNumber == ELOOP)
+        return text::linkLoop(reason);
+    std::error_code error;
+    if (errorNumber != ENOENT || !std::filesystem::is_symlink(path, error))
+        return reason;
+    return text::danglingLink(std::filesystem::read_symlink(path, error).string(), reason);
+}
+
+} // namespace qm
