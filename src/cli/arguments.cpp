@@ -104,7 +104,7 @@ Command parseArguments(const std::vector<std::string>& args)
     if (args[0] == "list") {
         if (args.size() != 2)
             return UsageError{"list needs exactly one LIBRARY"};
-        return ListCommand{args[1]};
+        return ListCommand{args[1], {}};
     }
     if (args[0] == "compare")
         return parseCompare(args);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/formats/format.h"
 #include "core/graph.h"
 
 #include <optional>
@@ -14,6 +15,7 @@ struct UsageError {
 
 struct ListCommand {
     std::string library;
+    ReadOptions read;
 };
 
 struct CompareCommand {

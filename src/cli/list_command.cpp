@@ -10,12 +10,14 @@ namespace qm::cli {
 int listCommand(const ListCommand& command, Environment& environment)
 {
     const Failure fail(environment.err);
-    if (const std::string why = libraryOpenError(command.library); !why.empty())
-        return fail("cannot open the library " + command.library + ": " + why);
     BatchInterface ui(environment.err, false);
     Workspace workspace;
-    if (!guardMemory(ui, [&] { openLibrary(workspace, command.library, ui); }))
+    const OpenOptions options{command.read, true, environment.in, nullptr};
+    std::string problem;
+    if (!guardMemory(ui, [&] { problem = openLibraryInto(workspace, 1, command.library, options, ui); }))
         return exitFailure;
+    if (!problem.empty())
+        return fail(problem);
     const GraphLibrary& library = workspace.library(1);
     const std::size_t read = library.entries.size();
     for (std::size_t k = 0; k < read; ++k)

@@ -58,6 +58,8 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
     BatchSession session(environment);
     if (identity)
         session.addInput({text::scriptInput(command.script), *identity});
+    if (command.script == "-")
+        session.reserveStandardInput();
     for (long number = 1;; ++number) {
         ScriptRead read = script.next();
         if (std::holds_alternative<ScriptEnd>(read))
