@@ -8,7 +8,8 @@ JOBS ?= $(shell nproc)
 SECONDS ?= 60
 
 DEB_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-                qt6-base-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev
+                qt6-base-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
+                libnauty2-dev nauty python3-networkx
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build test run bench fuzz test-sanitize clean

@@ -1,9 +1,10 @@
 // Converting a million trees of 12 vertices against the physical limit of
 // reading the input and writing the output, timed in the same benchmark run:
 // reading as `wc -w` over the input file, writing as the output's bytes
-// written again with write(2) of 1 MiB. Counters: convert_s, limit_s (both
-// together) and ratio = convert_s / limit_s; raw_limit_s and raw_ratio take
-// a plain read(2) of 1 MiB for the reading instead. The trees are seeded
+// written again with write(2) of 1 MiB. Counters (means over the
+// iterations): convert_s, limit_s (both together) and ratio = convert_s /
+// limit_s; raw_limit_s and raw_ratio take a plain read(2) of 1 MiB for the
+// reading instead. Converting reads on one thread and writes on another. The trees are seeded
 // random trees, numbered at random; the inputs are written once to a
 // temporary folder.
 #include "commands/convert.h"
@@ -128,6 +129,7 @@ void convertOnce(benchmark::State& state, const std::string& input, const std::s
     convert(); // warm the page cache, and the output for the limit
     const std::string outputBytes = readWhole(output);
     const std::string copy = (inputs().folder / ("copy-" + outputName)).string();
+    double convertTotal = 0, limitTotal = 0, rawTotal = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const auto outcome = convert();
@@ -140,17 +142,18 @@ void convertOnce(benchmark::State& state, const std::string& input, const std::s
         const auto written = std::chrono::steady_clock::now();
         if (outcome.written != treeCount)
             state.SkipWithError("not every tree was converted");
-        const double convertSeconds = seconds(converted - start);
-        const double limitSeconds = seconds(counted - converted) + seconds(written - read);
-        const double rawSeconds = seconds(written - counted);
-        state.counters["convert_s"] = convertSeconds;
-        state.counters["limit_s"] = limitSeconds;
-        state.counters["ratio"] = convertSeconds / limitSeconds;
-        state.counters["raw_limit_s"] = rawSeconds;
-        state.counters["raw_ratio"] = convertSeconds / rawSeconds;
-        state.counters["input_MB"] = static_cast<double>(fs::file_size(input)) / 1e6;
-        state.counters["output_MB"] = static_cast<double>(outputBytes.size()) / 1e6;
+        convertTotal += seconds(converted - start);
+        limitTotal += seconds(counted - converted) + seconds(written - read);
+        rawTotal += seconds(written - counted);
     }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["convert_s"] = convertTotal / runs;
+    state.counters["limit_s"] = limitTotal / runs;
+    state.counters["ratio"] = convertTotal / limitTotal;
+    state.counters["raw_limit_s"] = rawTotal / runs;
+    state.counters["raw_ratio"] = convertTotal / rawTotal;
+    state.counters["input_MB"] = static_cast<double>(fs::file_size(input)) / 1e6;
+    state.counters["output_MB"] = static_cast<double>(outputBytes.size()) / 1e6;
     state.SetItemsProcessed(state.iterations() * treeCount);
 }
 

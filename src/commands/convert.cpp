@@ -2,6 +2,7 @@
 
 #include "commands/pending_output.h"
 #include "commands/tree_test.h"
+#include "commands/write_behind.h"
 #include "core/formats/dot_writer.h"
 #include "core/formats/drg_writer.h"
 #include "core/formats/edge_list.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr std::size_t flushBytes = std::size_t{1} << 20;
 // The room for a library's count: its largest, 2147483647.
 constexpr std::size_t countWidth = 10;
+// A batch for the writing thread: this many graphs, or fewer holding this
+// many vertices and list entries.
+constexpr std::size_t batchGraphs = 1024;
+constexpr std::size_t batchNumbers = std::size_t{1} << 16;
 
 const std::string standardInputName = "standard input";
 
@@ -96,12 +101,16 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
         throw GraphFileError("a name prefix must be one word, with no blanks: \"" + request.namePrefix + "\"");
     ConvertOutcome outcome;
     PendingOutput output(request.output == "-" ? std::string() : request.output);
+    std::vector<std::string> names; // the inputs as messages name them; batches point here
+    for (const std::string& input : request.inputs)
+        names.push_back(input == "-" ? standardInputName : input);
+
+    // The writing side, on its own thread. A library's count is known at the
+    // end: an output that fits in the first chunk gets it as it is; a bigger
+    // one keeps a line of blanks for it before the first chunk goes out.
     GraphWriter writer(*format, request);
     std::string chunk;
     chunk.reserve(2 * flushBytes);
-    // A library's count is known at the end. An output that fits in the
-    // first chunk gets it as it is; a bigger one keeps a line of blanks for
-    // it before the first chunk goes out.
     bool flushed = false;
     const auto flush = [&] {
         if (!flushed && *format == GraphFormat::Drg)
@@ -110,31 +119,18 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
         output.write(chunk);
         chunk.clear();
     };
-    NamedGraph graph;
+    // The tree test goes with the writing, which is the lighter half.
     TreeTest isTree;
-
-    for (const std::string& input : request.inputs) {
-        const bool isStandardInput = input == "-";
-        const std::string& name = isStandardInput ? standardInputName : input;
-        std::ifstream file;
-        if (!isStandardInput) {
-            if (const std::string why = streamOpenError(input); !why.empty())
-                throw GraphFileError("cannot open " + input + ": " + why);
-            file.open(input, std::ios::binary);
-        }
-        GraphReader reader(isStandardInput ? standardInput : file, name, request.read);
-        while (reader.next(graph)) {
-            if (ui.stopRequested()) {
-                outcome.stopped = true;
-                return outcome;
-            }
+    WriteBehind writing([&](const WriteBehind::Batch& batch) {
+        for (std::size_t k = 0; k < batch.used; ++k) {
+            const NamedGraph& graph = batch.graphs[k];
             if (!isTree(graph.graph)) {
                 if (outcome.notTrees++ < static_cast<std::int64_t>(notTreePlacesNamed))
-                    outcome.notTreePlaces.push_back(place(name, graph.line));
+                    outcome.notTreePlaces.push_back(place(*batch.file, graph.line));
                 if (request.treesOnly)
                     continue;
                 if (*format != GraphFormat::Drg && !listsAgreeBothWays(graph.graph))
-                    throw GraphFileError(name, graph.line,
+                    throw GraphFileError(*batch.file, graph.line,
                                          "the graph's lists do not agree both ways (each neighbour named as "
                                          "often from either end), which only a library (drg) holds; "
                                          "--trees-only leaves such graphs out");
@@ -143,15 +139,66 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
                 throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())
                                      + " graphs");
             if (const std::string problem = writer.append(chunk, graph); !problem.empty())
-                throw GraphFileError(name, graph.line,
+                throw GraphFileError(*batch.file, graph.line,
                                      "cannot be written as " + std::string(formatName(*format)) + ": " + problem);
             if (chunk.size() >= flushBytes)
                 flush();
         }
-        if (const std::int64_t missing = reader.missingEntries(); missing > 0)
-            outcome.notes.push_back(name + ": its count claims " + std::to_string(missing) + " more "
-                                    + (missing == 1 ? "graph" : "graphs") + " than the file holds");
+    });
+
+    // The reading side, on this thread: each input's graphs into batches.
+    WriteBehind::Batch* batch = writing.freeBatch();
+    const auto handOver = [&] {
+        writing.handOver(batch);
+        batch = writing.freeBatch();
+    };
+    try {
+        for (std::size_t k = 0; k < request.inputs.size() && batch != nullptr; ++k) {
+            const std::string& input = request.inputs[k];
+            const std::string& name = names[k];
+            std::ifstream file;
+            if (input != "-") {
+                if (const std::string why = streamOpenError(input); !why.empty())
+                    throw GraphFileError("cannot open " + input + ": " + why);
+                file.open(input, std::ios::binary);
+            }
+            GraphReader reader(input == "-" ? standardInput : file, name, request.read);
+            batch->file = &name;
+            for (;;) {
+                if (batch->graphs.size() == batch->used)
+                    batch->graphs.emplace_back();
+                if (!reader.next(batch->graphs[batch->used]))
+                    break;
+                if (ui.stopRequested()) {
+                    writing.abandon(); // before the outcome it writes to is read
+                    outcome.stopped = true;
+                    return outcome;
+                }
+                const Graph& graph = batch->graphs[batch->used].graph;
+                batch->numbers += static_cast<std::size_t>(graph.vertexCount) + graph.foEntries.size();
+                if (++batch->used == batchGraphs || batch->numbers >= batchNumbers) {
+                    handOver();
+                    if (batch == nullptr)
+                        break; // the writing failed: finish() says why
+                    batch->file = &name;
+                }
+            }
+            if (batch != nullptr && batch->used > 0)
+                handOver();
+            if (const std::int64_t missing = reader.missingEntries(); missing > 0)
+                outcome.notes.push_back(name + ": its count claims " + std::to_string(missing) + " more "
+                                        + (missing == 1 ? "graph" : "graphs") + " than the file holds");
+        }
+    } catch (...) {
+        // The first failure in the input's order is told: the graphs read
+        // before this one are written first, and may fail themselves.
+        const std::exception_ptr failure = std::current_exception();
+        if (batch != nullptr && batch->used > 0)
+            writing.handOver(batch);
+        writing.finish();
+        std::rethrow_exception(failure);
     }
+    writing.finish();
     outcome.written = writer.written();
 
     std::string count;

@@ -104,7 +104,8 @@ NautyLine checkNautyLine(std::string_view line)
                           + " characters, this one " + std::to_string(line.size());
         return checked;
     }
-    checked.problem = vertexClaimProblem(n, line.size());
+    if (n > verticesWithoutText)
+        checked.problem = vertexClaimProblem(n, line.size());
     return checked;
 }
 
