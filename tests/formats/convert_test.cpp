@@ -272,6 +272,27 @@ TEST_F(Convert, GraphsAFormatCannotHoldStopTheConversion)
     EXPECT_EQ(out, "");
 }
 
+// Reading and writing go on side by side; still the failure told is the
+// first in the order of the inputs.
+TEST_F(Convert, TheFirstFailureIsTold)
+{
+    writeFile(at("loop.drg"), "2\nA 1 0\n* 2\nLoop 2\n1 2 0\n1 0\n");
+    writeFile(at("bad.g6"), "Bg\nB!\n");
+    qm::ConvertRequest request;
+    request.inputs = {at("loop.drg"), at("bad.g6")};
+    request.output = at("out.g6");
+    for (int round = 0; round < 20; ++round) {
+        try {
+            convert(request);
+            ADD_FAILURE() << "converted";
+        } catch (const qm::GraphFileError& error) {
+            EXPECT_EQ(std::string(error.what()), at("loop.drg") + ":4: cannot be written as graph6: vertex 1 is "
+                                                                  "its own neighbour, which graph6 cannot hold");
+        }
+    }
+    EXPECT_EQ(contents(), (std::vector<std::string>{"bad.g6", "loop.drg"}));
+}
+
 TEST_F(Convert, AStopWritesNothing)
 {
     writeFile(at("out.drg"), "old");
