@@ -1,5 +1,5 @@
 // Runs into big targets against the physical limit of writing their own
-// report: the same lines written again, one write and one flush per line.
+// report: the same lines written again, one bare write per line.
 // Counters: run_s (the comparison run, report included), limit_s (the
 // rewrite of its lines) and ratio = run_s / limit_s; both are timed in the
 // same benchmark run. Targets: seeded uniform random trees, numbered at
@@ -9,6 +9,7 @@
 #include "commands/slots.h"
 #include "core/workspace.h"
 #include "adjacency.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,27 +24,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using qm::i32;
-using test_trees::Adjacency;
-
-struct OverwritingInterface : qm::SilentInterface {
-    qm::MessageAnswer showMessage(std::string_view, std::string_view, qm::MessageButtons buttons,
-                                  qm::MessageIcon) override
-    {
-        return buttons == qm::MessageButtons::YesNo ? qm::MessageAnswer::Yes : qm::MessageAnswer::Ok;
-    }
-};
-
-Adjacency fromEdges(i32 n, const std::vector<std::pair<i32, i32>>& edges)
-{
-    Adjacency tree(static_cast<std::size_t>(n));
-    for (auto [a, b] : edges) {
-        tree[static_cast<std::size_t>(a - 1)].push_back(b);
-        tree[static_cast<std::size_t>(b - 1)].push_back(a);
-    }
-    return tree;
-}
+using namespace bench;
 
 // The patterns: a 10-vertex Tree of height 3 and largest degree 3; a spider
 // of three legs of 2; a Chain of 6; a Star of 4 leaves; and a Tree whose
@@ -69,60 +50,7 @@ const std::map<std::string, Adjacency>& patterns()
     return all;
 }
 
-fs::path folder()
-{
-    static const fs::path path = [] {
-        fs::path p = fs::temp_directory_path() / "quillmore-bench-scale";
-        fs::create_directories(p);
-        return p;
-    }();
-    return path;
-}
-
-// A library of one graph, written once per name.
-std::string libraryFile(const std::string& name, const Adjacency& tree)
-{
-    const fs::path path = folder() / (name + ".drg");
-    if (!fs::exists(path)) {
-        std::ofstream out(path, std::ios::binary);
-        out << "1\n" << name << ' ' << test_trees::foText(tree);
-    }
-    return path.string();
-}
-
 std::string targetFile(i32 n) { return libraryFile("Uniform" + std::to_string(n), test_trees::uniformRandomTree(n, 2024)); }
-
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Every line of `from` written to `to` with a write and a flush each.
-double rewriteSeconds(const fs::path& from, const fs::path& to)
-{
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    std::FILE* out = std::fopen(to.c_str(), "wb");
-    std::vector<char> line(1 << 20);
-    const auto start = std::chrono::steady_clock::now();
-    while (std::fgets(line.data(), static_cast<int>(line.size()), in)) {
-        const std::size_t length = std::strlen(line.data());
-        std::fwrite(line.data(), 1, length, out);
-        std::fflush(out);
-    }
-    const double elapsed = seconds(std::chrono::steady_clock::now() - start);
-    std::fclose(out);
-    std::fclose(in);
-    fs::remove(to);
-    return elapsed;
-}
-
-// Both libraries opened and their graphs chosen, as the batch command does.
-void choosePair(qm::Workspace& workspace, const std::string& patternLibrary, const std::string& targetLibrary,
-                qm::UserInterface& ui)
-{
-    for (const std::string& library : {patternLibrary, targetLibrary}) {
-        const int slot = qm::openLibrary(workspace, library, ui);
-        qm::chooseGraph(workspace, slot, 1, ui);
-        qm::buildLevels(workspace.graph(slot)); // as the picture does
-    }
-}
 
 void runAgainstLimit(benchmark::State& state, const std::string& pattern)
 {

@@ -89,6 +89,25 @@ void RootingHistory::recordRooting(i32 r)
         blockTree_[node] = rootings_;
 }
 
+void RootingHistory::forgetFrom(i32 first)
+{
+    if (first > rootings_)
+        return;
+    rootings_ = std::max(first - 1, 0);
+    std::fill(blockTree_.begin(), blockTree_.end(), 0);
+    for (i32 k = 0; k < static_cast<i32>(latest_.size()); ++k) {
+        i32& latest = latest_[at(k)];
+        if (latest > rootings_)
+            latest = 0;
+        if (latest == 0)
+            continue;
+        if (latest > rootings_ - recentCount)
+            recent_[latest % recentCount] = k;
+        for (auto node = at(blocks_ + k / blockSize); node >= 1; node /= 2)
+            blockTree_[node] = std::max(blockTree_[node], latest);
+    }
+}
+
 i32 RootingHistory::latestIn(i32 first, i32 last) const
 {
     if (first >= last)
@@ -161,6 +180,51 @@ void RootingHistory::orderByLatest(i32 k, std::vector<i32>& out) const
     out.clear();
     for (const auto& [latest, u] : stamped_)
         out.push_back(u);
+}
+
+void RootingHistory::indexHubs() const
+{
+    hubsIndexed_ = true;
+    std::vector<i32> children;
+    for (i32 k = 0; k < static_cast<i32>(records_.size()); ++k) {
+        children.clear();
+        for (i32 c = k + 1; c < record(k).end; c = record(c).end)
+            children.push_back(c);
+        if (children.size() < hubChildren)
+            continue;
+        std::stable_sort(children.begin(), children.end(),
+                         [&](i32 a, i32 b) { return record(a).height > record(b).height; });
+        hubNodes_.push_back(k);
+        hubStart_.push_back(static_cast<i32>(tallChildren_.size()));
+        tallChildren_.insert(tallChildren_.end(), children.begin(), children.end());
+    }
+    hubStart_.push_back(static_cast<i32>(tallChildren_.size()));
+}
+
+void RootingHistory::tallChildNodes(i32 k, i32 parent, i32 minHeight, std::vector<i32>& out) const
+{
+    if (!hubsIndexed_)
+        indexHubs();
+    out.clear();
+    const Record& own = record(k);
+    if (own.parent >= 0 && own.parent != parent && own.upHeight >= minHeight)
+        out.push_back(own.parent);
+    const auto hub = std::lower_bound(hubNodes_.begin(), hubNodes_.end(), k);
+    if (hub != hubNodes_.end() && *hub == k) {
+        const auto h = static_cast<std::size_t>(hub - hubNodes_.begin());
+        for (auto c = at(hubStart_[h]); c < at(hubStart_[h + 1]) && record(tallChildren_[c]).height >= minHeight; ++c)
+            if (tallChildren_[c] != parent)
+                out.push_back(tallChildren_[c]);
+        // Back in their order at the start: the parent, then the children in
+        // preorder.
+        std::sort(out.begin(), out.end());
+    } else {
+        for (i32 c = k + 1; c < own.end; c = record(c).end)
+            if (c != parent && record(c).height >= minHeight)
+                out.push_back(c);
+    }
+    if (out.size() >= 2)
+        orderByLatest(k, out);
 }
 
 void RootingHistory::children(i32 v, i32 parent, std::vector<i32>& out) const

@@ -34,6 +34,10 @@ public:
     // numbered in the order they are recorded; no vertex twice).
     void recordRooting(i32 r);
     i32 rootings() const { return rootings_; }
+    // Forgets the rootings from number `first` on, as if they had not been
+    // recorded yet; recording them again in their order gives back the same
+    // history. Linear in the tree.
+    void forgetFrom(i32 first);
 
     i32 nodeOf(i32 v) const { return node_[static_cast<std::size_t>(v - 1)]; }
     i32 vertexOf(i32 node) const { return vertex_[static_cast<std::size_t>(node)]; }
@@ -47,6 +51,17 @@ public:
     void childNodes(i32 k, i32 parent, std::vector<i32>& out) const
     {
         childNodes(k, parent, out, [](i32) { return true; });
+    }
+    // childNodes, keeping only the children whose side height is at least
+    // minHeight. A node with many children reads only those tall enough,
+    // not the rest.
+    void tallChildNodes(i32 k, i32 parent, i32 minHeight, std::vector<i32>& out) const;
+    // Puts `nodes`, some of node k's neighbours in their order at the start,
+    // in the order k's run gives them now.
+    void orderChildren(i32 k, std::vector<i32>& nodes) const
+    {
+        if (nodes.size() >= 2)
+            orderByLatest(k, nodes);
     }
     // Height of the part hanging at neighbour u of node k when k is its
     // parent.
@@ -102,6 +117,13 @@ private:
     // which then answers without a look-up in the table.
     static constexpr i32 recentCount = 16;
     i32 recent_[recentCount] = {};
+    // The fixed children of every node that has many, tallest first, made
+    // when first asked for: hubNodes_ in increasing order, the children of
+    // hub h at tallChildren_[hubStart_[h] .. hubStart_[h + 1]).
+    static constexpr std::size_t hubChildren = 16;
+    void indexHubs() const;
+    mutable bool hubsIndexed_ = false;
+    mutable std::vector<i32> hubNodes_, hubStart_, tallChildren_;
     // Scratch for ordering: the children with their latest rooting.
     mutable std::vector<std::pair<i32, i32>> stamped_;
     mutable std::vector<i32> nodes_;

@@ -20,6 +20,11 @@ struct OutOfMemory {
 void reportOutOfMemory(UserInterface& ui);
 void reportOutOfMemory(UserInterface& ui, const OutOfMemory& variant);
 
+// Hands the memory of freed tables back to the system. The allocator keeps
+// what a big table freed for later use, so a step that needs much memory
+// for a while and then builds other big tables would otherwise hold both.
+void giveBackFreedMemory();
+
 // Runs `work`; an allocation failure inside it is told to the user and ends
 // the application instead of escaping. Returns false when memory ran out.
 template <class Work>

@@ -1,8 +1,6 @@
 #include "general_method.h"
 
 #include "core/messages.h"
-#include "search/backtracking.h"
-#include "search/substitution_lists.h"
 
 #include <algorithm>
 #include <string>
@@ -36,27 +34,12 @@ void announceTargetRoot(ComparisonRun& run)
     run.ui.setProgressMaximum(run.target.vertexCount);
 }
 
-void searchBuiltBall(ComparisonRun& run)
+i64 listSteps(const ComparisonRun& run)
 {
-    const RootedBall& ball = run.targetBall;
-    buildParentJars(run.targetJars, ball, run.jarsLookup);
-    // The table reaches one level below the ball's rows.
-    run.stepProgress(static_cast<i64>(ball.size()) - 1 + rowBelowCount(ball, run.target));
-    run.ui.setProgressPosition(0);
-    run.ui.setStatus(text::ready);
-
-    run.ui.setStatus(text::preparingLists);
-    buildSubstitutionLists(run);
-    run.ui.setProgressPosition(0);
-    run.ui.setStatus(text::ready);
-
-    std::fill(run.linkCursor.begin(), run.linkCursor.end(), 0);
-    run.ui.setStatus(text::comparing);
-    searchLevel(run, run.patternHeight - 1);
-    // A finished search leaves every flag clear; a stopped one may not.
-    for (i32 t : ball.vertices)
-        run.targetUsed[static_cast<std::size_t>(t - 1)] = 0;
-    run.ui.setStatus(text::ready);
+    i64 steps = 0;
+    for (i32 level = run.patternHeight - 1; level >= 1; --level)
+        steps += static_cast<i64>(run.pattern.levels[static_cast<std::size_t>(level)].size());
+    return steps;
 }
 
 } // namespace qm

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/messages.h"
 #include "search/run_state.h"
 
 namespace qm {
@@ -11,23 +12,35 @@ namespace qm {
 // and progress as for a table build) and sizes the search arrays.
 void preparePattern(ComparisonRun& run);
 
-// Everything for one accepted target root, in the order of the run: its
-// " Root of Graph 2: " line, the target's table over the ball that `build`
-// fills for run.targetRoot (rows 0 .. patternHeight-1), the lists, then the
-// search. Status texts and progress as the run shows them.
-template <class BuildBall>
-void searchTargetRoot(ComparisonRun& run, BuildBall&& build);
-
-// The parts of searchTargetRoot around the ball.
+// Writes " Root of Graph 2: " and the target root, and starts the target's
+// table in the status and progress bar.
 void announceTargetRoot(ComparisonRun& run);
-void searchBuiltBall(ComparisonRun& run);
 
-template <class BuildBall>
-void searchTargetRoot(ComparisonRun& run, BuildBall&& build)
+// An accepted target root as the run shows it, with the tables' work done
+// elsewhere: the " Root of Graph 2: " line, the status texts and progress
+// steps of the table (`tableSteps`: the target vertices on levels 1 ..
+// patternHeight) and of the lists, then `search` under "Comparing trees...".
+template <class Search>
+void searchAcceptedRoot(ComparisonRun& run, i64 tableSteps, Search&& search);
+
+// The progress steps of building the lists: the pattern's vertices on
+// levels 1 .. patternHeight-1.
+i64 listSteps(const ComparisonRun& run);
+
+template <class Search>
+void searchAcceptedRoot(ComparisonRun& run, i64 tableSteps, Search&& search)
 {
     announceTargetRoot(run);
-    build(run.targetBall);
-    searchBuiltBall(run);
+    run.stepProgress(tableSteps);
+    run.ui.setProgressPosition(0);
+    run.ui.setStatus(text::ready);
+    run.ui.setStatus(text::preparingLists);
+    run.stepProgress(listSteps(run));
+    run.ui.setProgressPosition(0);
+    run.ui.setStatus(text::ready);
+    run.ui.setStatus(text::comparing);
+    search();
+    run.ui.setStatus(text::ready);
 }
 
 } // namespace qm

@@ -51,14 +51,4 @@ void finishBall(RootedBall& ball)
     }
 }
 
-i64 rowBelowCount(const RootedBall& ball, const Graph& tree)
-{
-    if (ball.rows() == 0)
-        return 0;
-    i64 count = 0;
-    for (i32 v : ball.row(ball.rows() - 1))
-        count += tree.vertex(v).degree - (v == ball.vertices.front() ? 0 : 1);
-    return count;
-}
-
 } // namespace qm

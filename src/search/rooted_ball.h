@@ -79,16 +79,6 @@ void buildBall(RootedBall& ball, i32 root, i32 depth, const Tree& tree);
 // preorder positions.
 void finishBall(RootedBall& ball);
 
-// True when every row 0 .. rowSizes.size()-1 below `root` holds at least
-// rowSizes[L] vertices; stops at the first row that does not. Reads only the
-// rows it needs, in any order.
-template <class Tree>
-bool rowsAtLeast(const Tree& tree, i32 root, std::span<const i32> rowSizes, std::vector<i32>& scratch);
-
-// The number of vertices on row `depth` below `root`, the row just under the
-// ball's last (counted from degrees; the ball must hold rows 0 .. depth-1).
-i64 rowBelowCount(const RootedBall& ball, const Graph& tree);
-
 template <class Tree>
 void buildBall(RootedBall& ball, i32 root, i32 depth, const Tree& tree)
 {
@@ -124,34 +114,6 @@ void buildBall(RootedBall& ball, i32 root, i32 depth, const Tree& tree)
     while (ball.firstChild.size() <= ball.vertices.size())
         ball.firstChild.push_back(static_cast<i32>(ball.vertices.size()));
     finishBall(ball);
-}
-
-template <class Tree>
-bool rowsAtLeast(const Tree& tree, i32 root, std::span<const i32> rowSizes, std::vector<i32>& scratch)
-{
-    // scratch holds (handle, parent's handle) pairs of the row being read,
-    // then of the next one behind them.
-    scratch.assign({root, Tree::none});
-    std::size_t begin = 0;
-    for (std::size_t row = 0; row < rowSizes.size(); ++row) {
-        const std::size_t end = scratch.size();
-        if (static_cast<i64>((end - begin) / 2) < rowSizes[row])
-            return false;
-        if (row + 1 == rowSizes.size())
-            break;
-        for (std::size_t k = begin; k < end; k += 2) {
-            const i32 v = scratch[k];
-            const i32 parent = scratch[k + 1];
-            tree.neighbours(v, [&](i32 u) {
-                if (u != parent) {
-                    scratch.push_back(u);
-                    scratch.push_back(v);
-                }
-            });
-        }
-        begin = end;
-    }
-    return true;
 }
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "core/graph.h"
 #include "core/user_interface.h"
 #include "core/workspace.h"
+#include "counting/fit_table.h"
 #include "report/report.h"
 #include "search/parent_jars.h"
 #include "search/rooted_ball.h"
@@ -59,6 +60,9 @@ struct ComparisonRun {
     ParentJars targetJars;
     // How both tables answer; benchmarks compare the choices.
     JarsLookup jarsLookup = JarsLookup::Automatic;
+    // The memory the fit table may take; tests shrink it to see the search
+    // work with the kinds it had to leave out.
+    FitTable::Limits fitLimits;
 
     ReportWriter report;
 

@@ -110,7 +110,7 @@ void buildLevelLeaves(Graph& graph)
     graph.leafLists.assign(graph.levelLeaves.vertices().size(), {});
 }
 
-void buildSubstitutionLists(ComparisonRun& run)
+i64 buildLeafLists(ComparisonRun& run)
 {
     // Built once per pattern: every run roots it at the same vertex. A table
     // that no longer matches the levels (never in a run) is built again.
@@ -126,7 +126,9 @@ void buildSubstitutionLists(ComparisonRun& run)
             builder.buildCandidates(level, position);
         steps += static_cast<i64>(run.pattern.levels[static_cast<std::size_t>(level)].size());
     }
-    run.stepProgress(steps);
+    return steps;
 }
+
+void buildSubstitutionLists(ComparisonRun& run) { run.stepProgress(buildLeafLists(run)); }
 
 } // namespace qm

@@ -13,5 +13,8 @@ void buildLevelLeaves(Graph& graph);
 // of the previous leaf are a stretch of the target row on either side of a
 // block. Advances the progress bar by the pattern's vertices on those levels.
 void buildSubstitutionLists(ComparisonRun& run);
+// The same lists without touching the progress bar; returns the steps
+// buildSubstitutionLists takes.
+i64 buildLeafLists(ComparisonRun& run);
 
 } // namespace qm

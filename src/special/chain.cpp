@@ -67,8 +67,7 @@ bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const st
         if (next.degree != 2)
             history.childNodes(k, parent, children[depth]);
         else
-            history.childNodes(k, parent, children[depth],
-                               [&](i32 c) { return next.height <= history.sideHeightOf(k, c); });
+            history.tallChildNodes(k, parent, next.height, children[depth]);
         tried[depth] = 0;
     };
 

@@ -8,6 +8,7 @@
 #include "commands/comparison.h"
 #include "commands/dispatch.h"
 #include "core/messages.h"
+#include "literal_backtracking.h"
 #include "search/general_method.h"
 
 #include <string>
@@ -28,9 +29,9 @@ inline qm::i64 literalTargetRoots(qm::ComparisonRun& run)
             if (target.vertex(r).height >= run.patternHeight) {
                 qm::buildLevels(target);
                 if (qm::levelWidthsFit(run.pattern, target, run.patternHeight)) {
-                    qm::searchTargetRoot(run, [&](qm::RootedBall& ball) {
-                        qm::buildBall(ball, r, run.patternHeight, qm::GraphRows{target});
-                    });
+                    qm::announceTargetRoot(run);
+                    qm::buildBall(run.targetBall, r, run.patternHeight, qm::GraphRows{target});
+                    qm::searchBuiltBall(run);
                     for (std::size_t level = 1; level <= static_cast<std::size_t>(run.patternHeight); ++level)
                         if (level < target.levels.size())
                             steps += static_cast<qm::i64>(target.levels[level].size());

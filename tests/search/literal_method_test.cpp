@@ -19,6 +19,7 @@ struct Side {
     void compare(int patternSlot, bool literal)
     {
         qm::ComparisonRun run(scene.workspace, scene.ui, graph(patternSlot), graph(3 - patternSlot));
+        run.fitLimits = fitLimits;
         run.now = [] { return fixedTime; };
         run.locale = std::locale::classic();
         scene.ui.answers = {qm::MessageAnswer::No};
@@ -33,6 +34,7 @@ struct Side {
     // What the last run stepped the progress bar by, and for the literal
     // method what the rules say it should.
     qm::i64 steps = 0, rulesSteps = 0;
+    qm::FitTable::Limits fitLimits;
     // A pick in the slot's root list: the window re-roots and draws.
     void pick(int slot, i32 root)
     {
@@ -120,11 +122,13 @@ void expectSameProgress(const Side& fast, const Side& literal)
     EXPECT_EQ(fast.steps, literal.steps);
 }
 
-void checkPair(const Adjacency& patternTree, const Adjacency& targetTree, std::mt19937& random)
+void checkPair(const Adjacency& patternTree, const Adjacency& targetTree, std::mt19937& random,
+               qm::FitTable::Limits fitLimits = {})
 {
     // Report names unique to the test, which ctest may run beside others.
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     Side fast(name + "-fast"), literal(name + "-literal");
+    fast.fitLimits = fitLimits;
     for (Side* side : {&fast, &literal}) {
         side->scene.place(1, treeFrom(patternTree), "P");
         side->scene.place(2, treeFrom(targetTree), "T");
@@ -183,6 +187,89 @@ TEST(LiteralMethod, TargetsWithHubsChainsAndBrooms)
         const Adjacency target = treeShaped(std::uniform_int_distribution<i32>(1500, 3000)(random), random, true);
         SCOPED_TRACE("round " + std::to_string(round) + "\npattern:\n" + foText(pattern));
         checkPair(pattern, target, random);
+        if (HasFailure())
+            return;
+    }
+}
+
+// Pairs on which the backtracking tries many branches that write nothing,
+// at sizes it still finishes: a pattern whose three children each need k
+// leaves where the target's second child has too few; a centre with three
+// legs of three into a hub whose legs are too short; three cherries into a
+// hub of hubs of leaves; and a fit found only deep below a hub.
+Adjacency withLeaves(std::vector<i32> leaves)
+{
+    Adjacency tree{{2, 3}, {1}, {1}};
+    for (std::size_t v = 0; v < leaves.size(); ++v)
+        for (i32 k = 0; k < leaves[v]; ++k) {
+            tree.push_back({static_cast<i32>(v) + 1});
+            tree[v].push_back(static_cast<i32>(tree.size()));
+        }
+    return tree;
+}
+
+Adjacency fromEdges(const std::vector<std::pair<i32, i32>>& edges)
+{
+    Adjacency tree;
+    for (auto [a, b] : edges) {
+        tree.resize(static_cast<std::size_t>(std::max({a, b, static_cast<i32>(tree.size())})));
+        tree[static_cast<std::size_t>(a - 1)].push_back(b);
+        tree[static_cast<std::size_t>(b - 1)].push_back(a);
+    }
+    return tree;
+}
+
+// A hub (vertex 1) with `children` children, each with the given legs below.
+Adjacency hubOf(i32 children, i32 leaves, i32 legLength = 0)
+{
+    std::vector<std::pair<i32, i32>> edges;
+    i32 next = 2;
+    for (i32 c = 0; c < children; ++c) {
+        const i32 child = next++;
+        edges.emplace_back(1, child);
+        for (i32 l = 0; l < leaves; ++l)
+            edges.emplace_back(child, next++);
+        for (i32 at = child, k = 0; k < legLength && c == children / 2; ++k, ++next) {
+            edges.emplace_back(at, next);
+            at = next;
+        }
+    }
+    return fromEdges(edges);
+}
+
+TEST(LiteralMethod, PairsFullOfDeadBranches)
+{
+    const Adjacency threeLegs = fromEdges({{1, 2}, {2, 3}, {3, 4}, {1, 5}, {5, 6}, {6, 7}, {1, 8}, {8, 9}, {9, 10}});
+    const struct {
+        const char* name;
+        Adjacency pattern, target;
+    } pairs[] = {
+        {"HangK3", withLeaves({3, 3, 3}), withLeaves({3, 5, 2})},
+        {"HangK4", withLeaves({4, 4, 4}), withLeaves({4, 6, 3})},
+        {"ForkIntoHubOfShortLegs", threeLegs, hubOf(30, 2)},
+        {"CherriesIntoHubOfHubs", test_trees::threeCherries(), hubOf(4, 3)},
+        {"LegsIntoHubWithOneLongLeg", fromEdges({{1, 2}, {1, 3}, {1, 4}, {4, 5}, {5, 6}, {6, 7}}), hubOf(25, 2, 3)},
+    };
+    std::mt19937 random(404);
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        checkPair(pair.pattern, pair.target, random);
+        // Without room for the table the search only errs towards trying.
+        checkPair(pair.pattern, pair.target, random, {.bytes = 0});
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(LiteralMethod, RandomPairsWithoutRoomForTheFitTable)
+{
+    std::mt19937 random(77);
+    for (int round = 0; round < 60; ++round) {
+        const i32 p = std::uniform_int_distribution<i32>(5, 9)(random);
+        const Adjacency pattern = treeShaped(p, random, false);
+        const Adjacency target = treeShaped(std::uniform_int_distribution<i32>(p, 40)(random), random, round % 2 == 0);
+        SCOPED_TRACE("round " + std::to_string(round));
+        checkPair(pattern, target, random, {.bytes = 0});
         if (HasFailure())
             return;
     }

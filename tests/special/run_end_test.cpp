@@ -101,4 +101,65 @@ TEST(UnwritableReport, EndsTheRunAtOnce)
     }
 }
 
+// Vertex 1 with children 2 and 3 and leaves[0] leaves, 2 with leaves[1]
+// leaves, 3 with leaves[2].
+Runs hang(int own, int second, int third)
+{
+    std::vector<std::pair<int, int>> edges{{1, 2}, {1, 3}};
+    int next = 4;
+    for (auto [parent, leaves] : {std::pair{1, own}, std::pair{2, second}, std::pair{3, third}})
+        for (int k = 0; k < leaves; ++k)
+            edges.emplace_back(parent, next++);
+    return qmtest::runsFromEdges(next - 1, edges);
+}
+
+// Stop is honoured wherever the run is: before the first target root
+// (while its tables are built), and inside one root's search that writes
+// nothing for a very long time (the pattern's three hubs of eight leaves
+// into a target whose third hub has seven, with no room for the fit table,
+// so the search tries every placement of the first sixteen leaves).
+TEST(StoppedRun, EndsWhileTheTablesAreBuiltAndInsideALongSearch)
+{
+    struct Case {
+        const char* name;
+        Runs pattern, target;
+        std::size_t fitBytes;
+        int asksBeforeStop;
+    } cases[] = {
+        {"FirstAsk", broom(), broom(), FitTable::Limits{}.bytes, 0},
+        {"InsideTheSearch", hang(8, 8, 8), hang(8, 11, 7), 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        RecordingInterface ui;
+        const auto path = std::filesystem::path(::testing::TempDir()) / (std::string("stop-") + c.name + ".rep");
+        std::filesystem::remove(path);
+        ws.reportPath = path.string();
+        qmtest::putInSlot(ws, 1, c.pattern, "P");
+        qmtest::putInSlot(ws, 2, c.target, "T");
+        const Graph before = ws.graph(2);
+        ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
+        run.fitLimits.bytes = c.fitBytes;
+        int asked = 0;
+        ui.stopWhen = [&] { return ++asked > c.asksBeforeStop; };
+        ASSERT_TRUE(runComparison(run));
+        EXPECT_TRUE(run.stopped);
+        EXPECT_EQ(run.substitutionCount, 0);
+        EXPECT_EQ(asked, c.asksBeforeStop + 1) << "asked again after the first yes";
+
+        const auto lines = qmtest::reportLines(qmtest::readFile(path.string()));
+        ASSERT_GE(lines.size(), 7u);
+        const std::vector<std::string> tail(lines.end() - 7, lines.end() - 4);
+        EXPECT_EQ(tail, (std::vector<std::string>{std::string(text::stoppedByUser), std::string(text::countRule),
+                                                  generalCount.substr(0, 1) + "0 Substitutions found."}));
+        if (c.asksBeforeStop == 0) {
+            EXPECT_EQ(lines.end()[-8], text::generalSubstitutionsHeading) << "no target root tried";
+            EXPECT_EQ(ws.graph(2).root, before.root);
+            EXPECT_EQ(ws.graph(2).foEntries, before.foEntries);
+            EXPECT_EQ(ws.graph(2).levels, before.levels);
+        }
+    }
+}
+
 } // namespace

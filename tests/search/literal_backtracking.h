@@ -1,4 +1,7 @@
 #pragma once
+// The backtracking compare as the rules state it, for the tests' literal
+// method: leaves chosen from their candidate lists level by level, every
+// branch the tests allow entered, whether it leads anywhere or not.
 #include "search/run_state.h"
 
 namespace qm {
@@ -13,5 +16,10 @@ namespace qm {
 // mapping/targetUsed/chosenIndex/linkCursor sized and cleared by the run.
 // Iterative, and allocates nothing.
 void searchLevel(ComparisonRun& run, i32 level);
+
+// The target's table over run.targetBall, the lists and the search for the
+// accepted root it holds, with the status texts and progress steps of the
+// run (the ball is announced already).
+void searchBuiltBall(ComparisonRun& run);
 
 } // namespace qm

@@ -1,4 +1,7 @@
-#include "backtracking.h"
+#include "literal_backtracking.h"
+
+#include "core/messages.h"
+#include "search/substitution_lists.h"
 
 #include <algorithm>
 
@@ -198,5 +201,43 @@ void Search::searchLevel()
 } // namespace
 
 void searchLevel(ComparisonRun& run, i32 level) { Search(run, level).searchLevel(); }
+
+namespace {
+
+// The target vertices one row below the ball's last.
+i64 rowBelowCount(const RootedBall& ball, const Graph& tree)
+{
+    if (ball.rows() == 0)
+        return 0;
+    i64 count = 0;
+    for (i32 v : ball.row(ball.rows() - 1))
+        count += tree.vertex(v).degree - (v == ball.vertices.front() ? 0 : 1);
+    return count;
+}
+
+} // namespace
+
+void searchBuiltBall(ComparisonRun& run)
+{
+    const RootedBall& ball = run.targetBall;
+    buildParentJars(run.targetJars, ball, run.jarsLookup);
+    // The table reaches one level below the ball's rows.
+    run.stepProgress(static_cast<i64>(ball.size()) - 1 + rowBelowCount(ball, run.target));
+    run.ui.setProgressPosition(0);
+    run.ui.setStatus(text::ready);
+
+    run.ui.setStatus(text::preparingLists);
+    buildSubstitutionLists(run);
+    run.ui.setProgressPosition(0);
+    run.ui.setStatus(text::ready);
+
+    std::fill(run.linkCursor.begin(), run.linkCursor.end(), 0);
+    run.ui.setStatus(text::comparing);
+    searchLevel(run, run.patternHeight - 1);
+    // A finished search leaves every flag clear; a stopped one may not.
+    for (i32 t : ball.vertices)
+        run.targetUsed[static_cast<std::size_t>(t - 1)] = 0;
+    run.ui.setStatus(text::ready);
+}
 
 } // namespace qm
