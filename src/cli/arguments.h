@@ -1,4 +1,5 @@
 #pragma once
+#include "commands/convert.h"
 #include "core/formats/format.h"
 #include "core/graph.h"
 
@@ -36,9 +37,15 @@ struct CountCommand {
     CompareCommand pair;
 };
 
+// Graphs from every input written as one library or file.
+struct ConvertCommand {
+    ConvertRequest request;
+};
+
 struct HelpCommand {};
 
-using Command = std::variant<UsageError, HelpCommand, ListCommand, CompareCommand, SessionCommand, CountCommand>;
+using Command =
+    std::variant<UsageError, HelpCommand, ListCommand, CompareCommand, SessionCommand, CountCommand, ConvertCommand>;
 
 // The command a batch invocation asks for, or what is wrong with it.
 Command parseArguments(const std::vector<std::string>& args);
