@@ -9,6 +9,7 @@
 #include <nauty/gtools.h>
 #undef _Thread_local
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -19,6 +20,8 @@ namespace qm {
 namespace {
 
 constexpr std::string_view graph6Header = GRAPH6_HEADER;
+// Room for this many list entries is taken without counting them first.
+constexpr std::size_t smallGraphEntries = std::size_t{1} << 16;
 constexpr std::string_view sparse6Header = SPARSE6_HEADER;
 
 bool isSixBit(char c) { return c >= BIAS6 && c <= MAXBYTE; }
@@ -136,20 +139,25 @@ void NautyCodec::decode(const NautyLine& line, Graph& graph)
     text.push_back('\n');
     sparsegraph& sg = buffers_->graph;
     // Room for every entry nauty can find. In sparse6 an edge takes at least
-    // one bit more than a vertex number; graph6 is counted (a pass over a
-    // body that nauty reads bit by bit anyway).
+    // one bit more than a vertex number; in graph6 a bit, and a small graph's
+    // every pair is room enough. A big graph6 body is counted (a pass over
+    // what nauty then reads bit by bit anyway).
+    const std::size_t body = line.code.size() - (line.sparse6 ? 1 : 0) - std::size_t(SIZELEN(n));
     std::size_t entries = 0;
     if (line.sparse6) {
         int bits = 0;
         for (i32 k = n - 1; k > 0; k >>= 1)
             ++bits;
-        const std::size_t body = line.code.size() - 1 - std::size_t(SIZELEN(n));
         entries = 2 * (6 * body / static_cast<std::size_t>(bits + 1)) + 2;
     } else {
-        int counted = 0;
-        std::size_t edges = 0;
-        stringcounts(text.data(), &counted, &edges);
-        entries = 2 * edges + 1;
+        const std::size_t pairs = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
+        entries = 2 * std::min(pairs, 6 * body) + 1;
+        if (entries > smallGraphEntries) {
+            int counted = 0;
+            std::size_t edges = 0;
+            stringcounts(text.data(), &counted, &edges);
+            entries = 2 * edges + 1;
+        }
     }
     reserveFor(sg.v, sg.vlen, static_cast<std::size_t>(n));
     reserveFor(sg.d, sg.dlen, static_cast<std::size_t>(n));
