@@ -1,18 +1,23 @@
-# Quillmore: `make run` opens the window (its library dialogs start in data/),
-# `make test` runs every test. Both install the Debian packages they need first.
+# Quillmore: `make run` builds the two programs and opens the window (its
+# library dialogs start in data/), `make test` builds everything and runs
+# every test, `make deb` makes the Debian package. Each installs the Debian
+# packages it needs first.
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
+DEB_DIR ?= build-deb
 JOBS ?= $(shell nproc)
 SECONDS ?= 60
 
+# What each package is for: the README's table.
 DEB_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-                qt6-base-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
+                qt6-base-dev libcli11-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
+                help2man man-db bash-completion shared-mime-info appstream dpkg-dev lintian \
                 libnauty2-dev nauty python3-networkx
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test run bench fuzz test-sanitize clean
+.PHONY: all deps configure build programs test run demo bench fuzz test-sanitize deb clean
 
 all: build
 
@@ -36,17 +41,22 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD_DIR)/src/ui/quillmore ] && [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+# Only the two programs: the tests and benchmarks are built by `make test`
+# and `make bench`.
+programs: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore quillmore-cli
+
+run: programs
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	    ./$(BUILD_DIR)/src/ui/quillmore; \
 	else \
-	    if [ -x $(BUILD_DIR)/src/ui/quillmore ]; then \
-	        echo "No display is available, so the window cannot open; running a short batch demo instead."; \
-	    else \
-	        echo "The window is not built; running a short batch demo instead."; \
-	    fi; \
-	    ./scripts/demo.sh $(BUILD_DIR); \
+	    echo "make run built quillmore and quillmore-cli in $(BUILD_DIR)/, but there is no display to open the window on."; \
+	    echo "The batch command needs none: $(BUILD_DIR)/src/cli/quillmore-cli --help (make demo runs a few commands)."; \
+	    echo "Or open the window on a virtual display: xvfb-run make run"; \
 	fi
+
+demo: programs
+	./scripts/demo.sh $(BUILD_DIR)
 
 # The whole suite, window tests included, under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
@@ -72,5 +82,16 @@ fuzz: deps
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# quillmore_<version>_<arch>.deb in $(DEB_DIR)/, built with Debian's
+# hardening flags (dpkg-buildflags), its dependencies from dpkg-shlibdeps.
+deb: deps
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMORE_BUILD_TESTS=OFF -DQUILLMORE_BUILD_BENCH=OFF \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	cd $(DEB_DIR) && cpack -G DEB
+	@ls $(DEB_DIR)/quillmore_*.deb
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR)

@@ -5,11 +5,12 @@
 
 #include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 namespace qm::cli {
 
+// A line or argument that does not read as the command expects.
 struct UsageError {
     std::string problem;
 };
@@ -24,12 +25,14 @@ struct CompareCommand {
     i32 entry[2] = {0, 0};
     std::vector<i32> roots[2];
     bool reverse = false;
-    std::optional<std::string> report;
+    std::optional<std::string> report; // "-": standard output
     bool overwrite = false;
+    ReadOptions read; // how both libraries are read
 };
 
 struct SessionCommand {
     std::string script; // "-": standard input
+    ReadOptions read;   // how every library opened is read
 };
 
 // The arguments of compare but for the report, which count does not write.
@@ -42,15 +45,10 @@ struct ConvertCommand {
     ConvertRequest request;
 };
 
-struct HelpCommand {};
-
-using Command =
-    std::variant<UsageError, HelpCommand, ListCommand, CompareCommand, SessionCommand, CountCommand, ConvertCommand>;
-
-// The command a batch invocation asks for, or what is wrong with it.
-Command parseArguments(const std::vector<std::string>& args);
-
 // A whole decimal number, nothing before or after it.
 std::optional<i32> parseNumber(std::string_view text);
+
+// Whole numbers separated by commas ("3", "2,5"), nothing else.
+std::optional<std::vector<i32>> parseNumberList(std::string_view text);
 
 } // namespace qm::cli

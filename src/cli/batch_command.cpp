@@ -1,76 +1,102 @@
 #include "batch_command.h"
 
-#include "arguments.h"
-#include "batch_commands.h"
 #include "batch_interface.h"
+#include "help_formatter.h"
+#include "subcommand.h"
 
-#include <variant>
+#include <cctype>
+#include <regex>
 
 namespace qm::cli {
 
-std::string usageText()
+namespace {
+
+// The program's parser, without its subcommands.
+std::unique_ptr<CLI::App> programParser()
 {
-    return "Usage:\n"
-           "  quillmore-cli list LIBRARY\n"
-           "  quillmore-cli compare LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [options]\n"
-           "  quillmore-cli session SCRIPT\n"
-           "  quillmore-cli count LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [options]\n"
-           "  quillmore-cli --help\n"
-           "\n"
-           "list     prints one line per graph of the library: number, name and size,\n"
-           "         separated by tabs.\n"
-           "compare  chooses graph ENTRY1 of LIBRARY1 as Graph 1 and graph ENTRY2 of\n"
-           "         LIBRARY2 as Graph 2 (entries count from 1), finds every embedding of\n"
-           "         Graph 1 into Graph 2 and writes them as one section of the report.\n"
-           "session  carries out the window's actions in SCRIPT (- for standard input),\n"
-           "         one a line, in one workspace:\n"
-           "           open SLOT LIBRARY    open a library into slot 1 or 2 (it must be empty)\n"
-           "           choose SLOT ENTRY    choose entry ENTRY (from 1) of the slot's library\n"
-           "           root SLOT R          root the slot's tree at vertex R\n"
-           "           clear SLOT           empty the slot\n"
-           "           report FILE          where the following compares write\n"
-           "           compare [--reverse] [--overwrite]\n"
-           "                                G1<G2 (G1>G2 with --reverse), appending to an\n"
-           "                                existing report unless --overwrite is given\n"
-           "         Blank lines and lines starting with # are skipped; a path with blanks\n"
-           "         goes in double quotes. Each compare prints its count. The session\n"
-           "         stops at the first line it cannot carry out, naming SCRIPT:LINE.\n"
-           "count    prints the number of embeddings compare would find, without listing\n"
-           "         them and without a report.\n"
-           "\n"
-           "Options of compare (count takes --reverse, --root1 and --root2):\n"
-           "  --reverse          embed Graph 2 into Graph 1 instead (G1>G2)\n"
-           "  --root1 R[,R...]   pick these roots of Graph 1, in this order, first\n"
-           "  --root2 R[,R...]   the same for Graph 2\n"
-           "  --report FILE      the report file (default: report.rep in the current folder)\n"
-           "  --overwrite        start an existing report anew; without it the new section\n"
-           "                     is appended\n"
-           "\n"
-           "Ctrl-C (SIGINT) or SIGTERM stops a comparison after the substitution it is\n"
-           "writing; the section is closed as usual, with a line saying it was stopped.\n"
-           "\n"
-           "Exit status: 0 done, 1 the command could not be carried out, 2 bad arguments\n"
-           "(or a session line that does not parse), 130 the comparison was stopped.\n";
+    auto app = std::make_unique<CLI::App>(
+        "Find every embedding of one rooted tree in another, as the Quillmore window does, without a window.",
+        std::string(program));
+    app->formatter(std::make_shared<HelpFormatter>());
+    app->set_version_flag("--version", versionText(), "print the version and exit");
+    app->set_help_flag("-h,--help", "print this help and exit");
+    // The help of every subcommand on one page, from which the manual page
+    // is made.
+    app->set_help_all_flag("--help-all")->group("");
+    app->require_subcommand(1);
+    app->footer("Run 'quillmore-cli COMMAND --help' for the arguments and options of one command.\n\n"
+                "Exit status: 0 done; 1 the command could not be carried out (said on standard error: a "
+                "library or graph refused, a report that is one of the run's inputs or cannot be written, a "
+                "session script that cannot be read, standard output that cannot be written); 2 bad "
+                "arguments, or a session line that does not read as words (a quote left open, a NUL byte, a "
+                "path with a control character); 130 stopped by SIGINT or SIGTERM.");
+    return app;
 }
+
+// The parser's reason in the words of GNU tools: "the following argument was
+// not expected" rather than "The following ...", an argument name such as
+// ENTRY2 left as it is; a missing value or a value given to a flag said
+// shortly.
+std::string reason(std::string text)
+{
+    static const std::regex missingValue(R"((--\S+): 1 required (.+) missing)");
+    static const std::regex flagValue(R"((\S+) was given a disallowed flag override)");
+    std::smatch match;
+    if (std::regex_match(text, match, missingValue))
+        return match.str(1) + " needs " + match.str(2);
+    if (std::regex_match(text, match, flagValue))
+        return "--" + match.str(1) + " takes no value";
+    if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0]))
+        && std::islower(static_cast<unsigned char>(text[1])))
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+// Two lines on err: what is wrong, and where the help is.
+int usageError(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& args,
+               Environment& environment)
+{
+    std::string command(program);
+    std::string problem = reason(error.what());
+    if (const auto chosen = app.get_subcommands(); !chosen.empty()) {
+        command += " " + chosen.front()->get_name();
+        problem = chosen.front()->get_name() + ": " + problem;
+    } else if (args.empty()) {
+        problem = "no command given";
+    } else if (const auto rest = app.remaining(); !rest.empty()) {
+        problem = (rest.front().starts_with('-') ? "unknown option " : "unknown command ") + rest.front();
+    }
+    environment.err << program << ": " << problem << "\nTry '" << command << " --help'.\n";
+    return exitUsage;
+}
+
+} // namespace
+
+std::string versionText() { return std::string(program) + " " + QM_VERSION; }
 
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment)
 {
-    const Command command = parseArguments(args);
-    if (const auto* usage = std::get_if<UsageError>(&command)) {
-        environment.err << program << ": " << usage->problem << "\n\n" << usageText();
-        return exitUsage;
-    }
-    if (std::holds_alternative<HelpCommand>(command)) {
-        environment.out << usageText();
+    const std::unique_ptr<CLI::App> app = programParser();
+    const std::vector<Subcommand> subcommands = declareSubcommands(*app);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app->parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        environment.out << app->help();
         return exitSuccess;
+    } catch (const CLI::CallForAllHelp&) {
+        environment.out << app->help("", CLI::AppFormatMode::All);
+        return exitSuccess;
+    } catch (const CLI::CallForVersion& version) {
+        environment.out << version.what() << '\n';
+        return exitSuccess;
+    } catch (const CLI::ParseError& error) {
+        return usageError(*app, error, args, environment);
     }
-    if (const auto* list = std::get_if<ListCommand>(&command))
-        return listCommand(*list, environment);
-    if (const auto* session = std::get_if<SessionCommand>(&command))
-        return sessionCommand(*session, environment);
-    if (const auto* count = std::get_if<CountCommand>(&command))
-        return countCommand(*count, environment);
-    return compareCommand(std::get<CompareCommand>(command), environment);
+    for (const Subcommand& subcommand : subcommands)
+        if (subcommand.app->parsed())
+            return subcommand.work(environment);
+    return exitUsage; // the parser requires a subcommand
 }
 
 } // namespace qm::cli

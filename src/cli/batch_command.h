@@ -21,6 +21,9 @@ struct Environment {
     std::ostream& err;
     // Where a session script named "-" is read from.
     std::istream* in = &std::cin;
+    // Standard input was closed when the program started (it now holds
+    // /dev/null, which cannot be read): a script named "-" says so.
+    bool inClosed = false;
     // The progress line is drawn only on a terminal.
     bool errIsTerminal = false;
     // How long a run goes before the progress line appears.
@@ -39,21 +42,17 @@ inline constexpr int exitUsage = 2;
 // The comparison was stopped by SIGINT or SIGTERM (128 + SIGINT, as shells do).
 inline constexpr int exitStopped = 130;
 
-// Runs `quillmore-cli` with `args` (the program name left out):
-//   list LIBRARY
-//   compare LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [--reverse] [--root1 R[,R...]]
-//           [--root2 R[,R...]] [--report FILE] [--overwrite]
-//   session SCRIPT
-//   count LIBRARY1 ENTRY1 LIBRARY2 ENTRY2 [--reverse] [--root1 R[,R...]]
-//           [--root2 R[,R...]]
-//   --help
-// It does what a user does in the window, over the same engine calls, and
-// returns the exit code: 0 done, 1 the command could not be carried out
-// (said on err; compare then writes no report), 2 bad arguments (usage on
-// err) or a session line that does not parse, 130 a comparison was stopped
-// (said on err, its section closed).
+// Runs `quillmore-cli` with `args` (the program name left out): one
+// subcommand (list, compare, count, session, ...; see subcommands.cpp) with
+// its arguments, or --help or --version. It does what a user does in the
+// window, over the same engine calls, and returns the exit code: 0 done, 1
+// the command could not be carried out (said on err; compare then writes no
+// report), 2 bad arguments (two lines on err: the problem and where the help
+// is) or a session line that does not parse, 130 a run was stopped (said on
+// err, a report section closed).
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment);
 
-std::string usageText();
+// "quillmore-cli 0.9.0": what --version prints.
+std::string versionText();
 
 } // namespace qm::cli

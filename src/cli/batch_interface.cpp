@@ -1,34 +1,57 @@
 #include "batch_interface.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 
 namespace qm::cli {
 
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
+// When the first stop signal came, in milliseconds of the monotonic clock.
+std::atomic<std::int64_t> firstSignalAt{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "read and written in a signal handler");
 
-void onStopSignal(int) { stopSignal = 1; }
+std::int64_t monotonicMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// coreutils' timeout, and a terminal's Ctrl-C for every process of the
+// job, send the program its signal twice within moments; only a second
+// signal that comes a second or more after the first means "end at once".
+void onStopSignal(int signal)
+{
+    const std::int64_t now = monotonicMilliseconds();
+    if (stopSignal == 0) {
+        firstSignalAt = now;
+        stopSignal = 1;
+        return;
+    }
+    if (now - firstSignalAt < 1000)
+        return;
+    struct sigaction ending {};
+    ending.sa_handler = SIG_DFL;
+    sigemptyset(&ending.sa_mask);
+    sigaction(signal, &ending, nullptr);
+    raise(signal); // delivered, and deadly, once this handler returns
+}
 
 } // namespace
 
 void catchStopSignals()
 {
-#if defined(SIGXFSZ)
     std::signal(SIGXFSZ, SIG_IGN);
-#endif
-#if defined(SA_RESETHAND)
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-#else
-    // Where signals are reset when they arrive, the second one ends the program.
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-#endif
 }
 
 bool stopSignalled() { return stopSignal != 0; }

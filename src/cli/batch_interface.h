@@ -13,9 +13,11 @@ namespace qm::cli {
 
 inline constexpr std::string_view program = "quillmore-cli";
 
-// From now on SIGINT and SIGTERM ask the running comparison to stop (a
-// second one ends the program at once), and a write past a file-size limit
-// fails like a full disk instead of killing the program.
+// From now on SIGINT and SIGTERM ask the running comparison or count to
+// stop (another one a second or more after the first ends the program at
+// once; one that comes sooner is taken as the same request), and a write
+// past a file-size limit fails like a full disk instead of killing the
+// program.
 void catchStopSignals();
 // True once SIGINT or SIGTERM has arrived since catchStopSignals().
 bool stopSignalled();

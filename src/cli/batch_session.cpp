@@ -155,11 +155,17 @@ ActionResult BatchSession::count(bool reverse)
     const int patternSlot = reverse ? 2 : 1;
     if (auto failure = checkPair(patternSlot))
         return failure;
+    const ActionFailure stopped{"the count was stopped before it finished; no number was printed", exitStopped};
+    if (stopSignalled())
+        return stopped;
     SubstitutionCount counted;
     if (!guardMemory(ui_, [&] {
-            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
+            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), {},
+                                         stopSignalled);
         }))
         return outOfMemory();
+    if (counted.stopped)
+        return stopped;
     if (counted.refusal)
         return ActionFailure{refusalText(*counted.refusal)};
     environment_.out << decimalText(counted.substitutions) << " substitutions" << std::endl;
@@ -177,7 +183,14 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
     if (stopSignalled())
         return ActionFailure{"stopped before the comparison started; no report was written", exitStopped};
     workspace_.reportPath = reportPath_;
-    if (auto failure = checkReport())
+    // The section on standard output takes the place of the count line.
+    // The shell opened it as the user asked: it is neither checked against
+    // the inputs nor asked about.
+    const bool toOutput = reportPath_ == standardOutputPath;
+    const std::string reportName = toOutput ? "standard output" : reportPath_;
+    if (toOutput)
+        environment_.out.flush(); // the counts printed before come first
+    else if (auto failure = checkReport())
         return failure;
 
     BatchInterface ui(environment_.err, overwrite);
@@ -199,15 +212,16 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
     if (run.report.openFailed())
         return cannotWrite(workspace_.reportPath, run.report.errorNumber());
     if (run.report.writeFailed())
-        return ActionFailure{"writing the report " + workspace_.reportPath + " failed"
+        return ActionFailure{"writing the report " + reportName + " failed"
                              + (run.report.errorNumber() != 0
                                     ? std::string(": ") + std::strerror(run.report.errorNumber())
                                     : "")};
     if (run.stopped)
         return ActionFailure{"the comparison was stopped; " + std::to_string(run.substitutionCount)
-                                 + " substitutions were written to " + workspace_.reportPath,
+                                 + " substitutions were written to " + reportName,
                              exitStopped};
-    environment_.out << run.substitutionCount << " substitutions" << std::endl;
+    if (!toOutput)
+        environment_.out << run.substitutionCount << " substitutions" << std::endl;
     return std::nullopt;
 }
 

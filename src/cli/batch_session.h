@@ -42,7 +42,8 @@ public:
     ActionResult root(int slot, i32 root);
     ActionResult clear(int slot);
     // Where the following compares write; at first report.rep in the work
-    // folder.
+    // folder. "-" writes their sections to standard output, without the
+    // overwrite question and without the count line.
     void setReport(std::string path) { reportPath_ = std::move(path); }
     // A file the session reads besides its libraries (its script), which
     // no report may be.

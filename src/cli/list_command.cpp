@@ -4,6 +4,10 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/workspace.h"
+#include "read_arguments.h"
+#include "subcommand.h"
+
+#include <memory>
 
 namespace qm::cli {
 
@@ -30,6 +34,26 @@ int listCommand(const ListCommand& command, Environment& environment)
                         << (missing == 1 ? "graph" : "graphs") << " than the file holds (entries " << read + 1
                         << " to " << library.count << " are empty)\n";
     return exitSuccess;
+}
+
+Subcommand declareList(CLI::App& program)
+{
+    struct Options {
+        ReadArguments read;
+        ListCommand command;
+    };
+    const auto options = std::make_shared<Options>();
+    ListCommand* const command = &options->command;
+    CLI::App* const app = program.add_subcommand("list", "print the number, name and size of each graph of a library");
+    app->add_option("LIBRARY", command->library,
+                    "the library (a .drg file, or graph6, sparse6 or an edge list); - reads it from standard input")
+        ->required()
+        ->type_name("FILE");
+    addReadArguments(*app, options->read, "the library");
+    app->callback([options] { options->command.read = options->read.read(); });
+    app->footer("One line per graph, its number, name and size separated by tabs. When the library's count "
+                "claims more graphs than the file holds, one line on standard error says how many.");
+    return {app, [options](Environment& environment) { return listCommand(options->command, environment); }};
 }
 
 } // namespace qm::cli

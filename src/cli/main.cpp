@@ -1,23 +1,22 @@
 #include "batch_command.h"
 #include "batch_interface.h"
+#include "standard_output.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <io.h>
-#define QM_STDERR_IS_TERMINAL (_isatty(_fileno(stderr)) != 0)
-#else
 #include <unistd.h>
-#define QM_STDERR_IS_TERMINAL (isatty(STDERR_FILENO) != 0)
-#endif
 
 int main(int argc, char** argv)
 {
+    const qm::cli::ClosedStandardDescriptors closed = qm::cli::occupyClosedStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    qm::cli::Environment environment(std::cout, std::cerr);
-    environment.errIsTerminal = QM_STDERR_IS_TERMINAL;
+    qm::cli::DescriptorOutput output(STDOUT_FILENO);
+    qm::cli::Environment environment(output.stream(), std::cerr);
+    environment.errIsTerminal = isatty(STDERR_FILENO) != 0;
+    environment.inClosed = closed.input;
     qm::cli::catchStopSignals();
-    return qm::cli::runBatchCommand(args, environment);
+    const int code = qm::cli::runBatchCommand(args, environment);
+    return output.close(code, std::cerr);
 }

@@ -1,11 +1,14 @@
 #include "batch_commands.h"
 #include "batch_interface.h"
 #include "batch_session.h"
+#include "read_arguments.h"
 #include "script_lines.h"
 #include "script_reader.h"
+#include "subcommand.h"
 #include "core/messages.h"
 
 #include <iostream>
+#include <memory>
 #include <variant>
 
 namespace qm::cli {
@@ -41,6 +44,8 @@ std::variant<OpenedScript, std::string> openScriptFor(const std::string& path, E
 {
     if (path == "-" && environment.in != &std::cin)
         return OpenedScript{ScriptLines(*environment.in), std::nullopt};
+    if (path == "-" && environment.inClosed)
+        return std::string("standard input is closed");
     return openScript(path);
 }
 
@@ -60,6 +65,7 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
         session.addInput({text::scriptInput(command.script), *identity});
     if (command.script == "-")
         session.reserveStandardInput();
+    session.setReadOptions(command.read);
     for (long number = 1;; ++number) {
         ScriptRead read = script.next();
         if (std::holds_alternative<ScriptEnd>(read))
@@ -91,6 +97,49 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
             return failure->exitCode;
         }
     }
+}
+
+Subcommand declareSession(CLI::App& program)
+{
+    struct Options {
+        ReadArguments read;
+        SessionCommand command;
+    };
+    const auto options = std::make_shared<Options>();
+    SessionCommand* const command = &options->command;
+    CLI::App* const app = program.add_subcommand("session", "carry out the window's actions from a script");
+    app->add_option("SCRIPT", command->script, "the script; - reads it from standard input")
+        ->required()
+        ->type_name("FILE");
+    addReadArguments(*app, options->read, "every library opened");
+    app->callback([options] { options->command.read = options->read.read(); });
+    app->footer("SCRIPT holds one action a line, carried out in one workspace, so that every compare starts "
+                "from the roots and child orders the lines before it left, as in the window.\n\n"
+                "Actions:\n"
+                "  open SLOT LIBRARY    open a library into slot 1 or 2 (it must be empty); any\n"
+                "                       format, - for standard input (not when it is the script)\n"
+                "  choose SLOT ENTRY    choose entry ENTRY (from 1) of the slot's library\n"
+                "  root SLOT R          root the slot's tree at vertex R; the compares after it\n"
+                "                       keep it, and its child order sets the order of their\n"
+                "                       substitutions\n"
+                "  clear SLOT           empty the slot\n"
+                "  report FILE          where the following compares write (at first report.rep\n"
+                "                       in the current folder); - writes their sections to\n"
+                "                       standard output in place of their counts\n"
+                "  compare [--reverse] [--overwrite]\n"
+                "                       G1<G2 (G1>G2 with --reverse), appending to an existing\n"
+                "                       report unless --overwrite is given; prints its count\n\n"
+                "Blank lines and lines starting with # are skipped; a path with blanks goes in double "
+                "quotes. The session stops at the first line it cannot carry out, naming SCRIPT:LINE; what "
+                "the lines before it did stays done. A report that is one of the open libraries or the "
+                "script itself, under any name, is refused and nothing is written. Each line is carried out "
+                "as soon as it has arrived, so a program can feed the script through a pipe. Ctrl-C (SIGINT) "
+                "or SIGTERM stops a running compare as compare does and ends the session; while the session "
+                "waits for its next line, it ends it at once.\n\n"
+                "Exit status: 0 done, 1 a line could not be carried out or the script could not be read "
+                "(standard input closed, a folder, a read error), 2 a line does not read as words (a quote "
+                "left open, a NUL byte, a path with a control character), 130 stopped.");
+    return {app, [options](Environment& environment) { return sessionCommand(options->command, environment); }};
 }
 
 } // namespace qm::cli

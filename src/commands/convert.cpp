@@ -15,6 +15,7 @@
 #include "core/open_library.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -85,6 +86,12 @@ std::optional<GraphFormat> outputFormat(const ConvertRequest& request)
     if (request.to)
         return request.to;
     if (request.output.empty() || request.output == "-")
+        return GraphFormat::Drg;
+    // A device or a pipe is written like standard output.
+    std::error_code error;
+    const auto status = std::filesystem::status(request.output, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)
+        && !std::filesystem::is_directory(status))
         return GraphFormat::Drg;
     return formatOfExtension(request.output);
 }
@@ -199,6 +206,11 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
         std::rethrow_exception(failure);
     }
     writing.finish();
+    // A stop that came while the input ended (a generator stopped with us).
+    if (ui.stopRequested()) {
+        outcome.stopped = true;
+        return outcome;
+    }
     outcome.written = writer.written();
 
     std::string count;

@@ -39,8 +39,9 @@ struct ConvertOutcome {
 // How many places of graphs that are not trees an outcome names.
 inline constexpr std::size_t notTreePlacesNamed = 10;
 
-// The output's format: `to`, else the output's extension, else drg without
-// an output file. None when the output file's extension names no format.
+// The output's format: `to`, else the output's extension, else drg for
+// standard output, a device or a pipe. None when the output file's extension
+// names no format.
 std::optional<GraphFormat> outputFormat(const ConvertRequest& request);
 
 // Reads every graph of the inputs in turn and writes them as one library or

@@ -135,9 +135,7 @@ void PendingOutput::commit(std::string_view start, std::ostream& standardOutput)
             standardOutput.write(block.data(), got);
             offset += got;
         }
-        standardOutput.flush();
-        if (!standardOutput)
-            throw GraphFileError("writing standard output failed");
+        standardOutput.flush(); // whether it went out is the front end's to tell
         return;
     }
     if (direct_) {

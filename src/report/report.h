@@ -29,6 +29,8 @@ public:
     // Opens `path` as openReportFile does: refuses one of `inputs` (then
     // refused() is true and the user has been told), never opens a pipe,
     // creates a missing file and asks before emptying an existing one.
+    // standardOutputPath writes to standard output, in the same whole
+    // lines, with nothing refused or asked; close() leaves it open.
     // Returns false when the file is not open; every line is then dropped.
     bool open(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs = {});
     bool isOpen() const { return file_.descriptor >= 0; }

@@ -53,10 +53,24 @@ ReportOpening failed(int descriptor, int errorNumber)
     return opening;
 }
 
+// Standard output as the process has it. Its flags stay as they are: it is
+// the caller's.
+ReportOpening standardOutput()
+{
+    ReportOpening opening;
+    opening.file.descriptor = STDOUT_FILENO;
+    opening.file.standardOutput = true;
+    struct stat status {};
+    opening.file.regular = ::fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+    return opening;
+}
+
 } // namespace
 
 ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs)
 {
+    if (path == standardOutputPath)
+        return standardOutput();
     // Asked before the question, so nobody is asked whether to overwrite a library.
     if (const RunInput* input = inputNamed(regularFileIdentity(path), inputs))
         return refuse(path, *input, ui);
@@ -111,12 +125,19 @@ int writeWholeLine(const ReportFile& file, std::string_view line)
             continue;
         const int error = count < 0 ? errno : EIO;
         if (written > 0 && file.regular) {
-            // Appending leaves the offset at the end of what this line wrote.
+            // The offset stands at the end of what this line wrote. Only a
+            // line that ends the file is cut off: standard output may be a
+            // file opened in its middle, whose bytes after the line are not
+            // the run's to take.
             const ::off_t end = ::lseek(file.descriptor, 0, SEEK_CUR);
             const auto lineStart = end - static_cast<::off_t>(written);
-            if (end >= 0 && lineStart >= 0)
+            struct stat status {};
+            if (end >= 0 && lineStart >= 0 && ::fstat(file.descriptor, &status) == 0 && status.st_size == end) {
                 while (::ftruncate(file.descriptor, lineStart) != 0 && errno == EINTR) {
                 }
+                // Where a descriptor that does not append writes next.
+                ::lseek(file.descriptor, lineStart, SEEK_SET);
+            }
         }
         return error;
     }
@@ -127,6 +148,11 @@ int closeReportFile(ReportFile& file)
 {
     if (file.descriptor < 0)
         return 0;
+    if (file.standardOutput) {
+        // Other output may follow; the program closes it as it ends.
+        file = {};
+        return 0;
+    }
     // The descriptor is gone after close(), whatever it answers.
     const int result = ::close(file.descriptor);
     const int error = result != 0 && errno != EINTR ? errno : 0;

@@ -9,12 +9,18 @@
 
 namespace qm {
 
-// The report's file, open for appending.
+// The report path that names standard output, as Unix tools take "-".
+inline constexpr std::string_view standardOutputPath = "-";
+
+// The report's file, open for appending, or the process's standard output.
 struct ReportFile {
     int descriptor = -1;
     // A regular file, whose end can be cut back (a device's cannot).
     bool regular = false;
-    // Its size once opened: 0 for a new or emptied file.
+    // Standard output, which the program closes itself when it ends.
+    bool standardOutput = false;
+    // Its size once opened: 0 for a new or emptied file, and for standard
+    // output.
     std::int64_t startSize = 0;
 };
 
@@ -34,6 +40,8 @@ struct ReportOpening {
 // pipe is never opened (ENXIO: opening one would wait for a reader). A
 // missing file is created; for an existing regular file the user is asked
 // text::reportExists (Yes empties it, anything else appends).
+// standardOutputPath is standard output as the process has it: nothing is
+// refused, asked or created, since nothing there can be overwritten.
 ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs);
 
 // Writes `line`, its line end included, whole: returns 0, or the system's
@@ -41,7 +49,7 @@ ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::sp
 // cut off again, so that a report always ends with its last whole line.
 int writeWholeLine(const ReportFile& file, std::string_view line);
 
-// Returns 0 or the system's error number.
+// Returns 0 or the system's error number. Standard output is left open.
 int closeReportFile(ReportFile& file);
 
 // Why opening `path` failed with `errorNumber`, in the system's words, or in

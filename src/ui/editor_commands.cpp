@@ -1,4 +1,5 @@
 // The Editor tab's commands and the rest of the File menu.
+#include "data_folder.h"
 #include "editor_page.h"
 #include "main_window.h"
 #include "window_texts.h"
@@ -11,8 +12,7 @@ namespace qm::ui {
 void MainWindow::miEdLibClick()
 {
     command([this] {
-        const auto file = askFile(text::libraryFilter, workspace_.workFolder + text::dataFolder.toStdString(),
-                                  text::libraryExtension);
+        const auto file = askFile(text::libraryFilter, libraryDialogFolder(workspace_.workFolder), text::libraryExtension);
         if (!file)
             return;
         workspace_.editorPath = QFile::encodeName(*file).toStdString();

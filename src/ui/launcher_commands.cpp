@@ -1,6 +1,7 @@
 // The Tree Launcher's commands: open a library into a slot, select, choose,
 // re-root and clear.
 #include "commands/slots.h"
+#include "data_folder.h"
 #include "main_window.h"
 #include "slot_panel.h"
 #include "tree_picture.h"
@@ -14,8 +15,7 @@ namespace qm::ui {
 void MainWindow::miOpLibClick()
 {
     command([this] {
-        const auto file = askFile(text::libraryFilter, workspace_.workFolder + text::dataFolder.toStdString(),
-                                  text::libraryExtension);
+        const auto file = askFile(text::libraryFilter, libraryDialogFolder(workspace_.workFolder), text::libraryExtension);
         if (!file)
             return;
         pcPages->setCurrentIndex(0);

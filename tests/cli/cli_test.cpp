@@ -3,15 +3,20 @@
 #include "commands/slots.h"
 #include "commands/comparison.h"
 #include "adjacency.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace qm;
 using namespace std::string_literals;
@@ -44,14 +49,7 @@ class BatchCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '-';
-        folder = fs::path(::testing::TempDir()) / "quillmore-cli" / name;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = made.path();
         a = (folder / "a.drg").string();
         b = (folder / "b.drg").string();
         std::ofstream(a, std::ios::binary) << libraryA;
@@ -105,6 +103,7 @@ protected:
         return readFile(path);
     }
 
+    test_support::TestFolder made;
     fs::path folder;
     std::string a, b;
     fs::path defaultReport;
@@ -149,12 +148,40 @@ TEST_F(BatchCommand, ACountBeyondTheFileIsToldNotListed)
     EXPECT_FALSE(fs::exists(defaultReport));
 }
 
-TEST_F(BatchCommand, HelpPrintsTheUsage)
+// Each page begins with its usage line and keeps to 79 columns.
+TEST_F(BatchCommand, HelpPagesForTheProgramAndEachCommand)
 {
-    EXPECT_EQ(run({"--help"}), 0);
-    EXPECT_EQ(out.str(), cli::usageText());
-    EXPECT_EQ(run({"compare", "-h"}), 0);
-    EXPECT_EQ(out.str(), cli::usageText());
+    struct Case {
+        std::vector<std::string> args;
+        std::string usage;
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: quillmore-cli COMMAND [ARGUMENT]..."},
+        {{"-h"}, "Usage: quillmore-cli COMMAND [ARGUMENT]..."},
+        {{"list", "--help"}, "Usage: quillmore-cli list [OPTION]... LIBRARY"},
+        {{"compare", "--help"}, "Usage: quillmore-cli compare [OPTION]... LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"},
+        {{"compare", a, "x", "-h"}, "Usage: quillmore-cli compare [OPTION]... LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"},
+        {{"count", "--help"}, "Usage: quillmore-cli count [OPTION]... LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"},
+        {{"session", "--help"}, "Usage: quillmore-cli session [OPTION]... SCRIPT"},
+        {{"convert", "--help"}, "Usage: quillmore-cli convert [OPTION]... INPUT..."},
+        {{"--help-all"}, "Usage: quillmore-cli COMMAND [ARGUMENT]..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run(c.args), 0);
+        EXPECT_EQ(err.str(), "");
+        const std::string page = out.str();
+        EXPECT_EQ(page.substr(0, page.find('\n')), c.usage);
+        std::istringstream lines(page);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), c.args[0] == "--help-all" ? 81u : 79u) << line;
+    }
+    ASSERT_EQ(run({"--help-all"}), 0);
+    for (const char* command : {"\nlist:\n  Usage:", "\ncompare:\n  Usage:", "\ncount:\n  Usage:", "\nsession:\n  Usage:",
+                                "\nconvert:\n  Usage:"})
+        EXPECT_NE(out.str().find(command), std::string::npos) << command;
+    EXPECT_EQ(run({"count", "--help"}), 0);
+    EXPECT_EQ(out.str().find("--report"), std::string::npos) << "count's help offers no report";
 }
 
 struct CompareCase {
@@ -221,6 +248,47 @@ TEST_F(BatchCommand, ReportOptionNamesTheFile)
     ASSERT_EQ(run({"compare", a, "2", b, "1", "--report", report}), 0);
     EXPECT_FALSE(fs::exists(defaultReport));
     EXPECT_NE(readFile(report).find("[End of Section]"), std::string::npos);
+}
+
+// What `body` writes to the process's standard output through stdio.
+std::string capturedStandardOutput(const std::function<void()>& body)
+{
+    std::fflush(stdout);
+    std::FILE* capture = std::tmpfile();
+    const int saved = dup(STDOUT_FILENO);
+    dup2(fileno(capture), STDOUT_FILENO);
+    body();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::rewind(capture);
+    std::string bytes;
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        bytes.push_back(static_cast<char>(c));
+    std::fclose(capture);
+    return bytes;
+}
+
+// The section on standard output, in place of the count line; a session's
+// other compares still print theirs.
+TEST_F(BatchCommand, AReportNamedDashIsStandardOutput)
+{
+    const std::string expected = engineSection(3, 1, {}, {}, false);
+    int code = -1;
+    EXPECT_EQ(capturedStandardOutput([&] { code = run({"compare", a, "3", b, "1", "--report", "-"}); }), expected);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_FALSE(fs::exists(defaultReport));
+    EXPECT_FALSE(fs::exists(folder / "-"));
+
+    std::istringstream script("open 1 " + a + "\nopen 2 " + b + "\nchoose 1 3\nchoose 2 1\nreport -\ncompare\n"
+                              "choose 1 3\nchoose 2 1\nreport " + defaultReport.string() + "\ncompare\n");
+    input = &script;
+    EXPECT_EQ(capturedStandardOutput([&] { code = run({"session", "-"}); }), expected);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
+    EXPECT_EQ(readFile(defaultReport), expected);
 }
 
 TEST_F(BatchCommand, FailuresSayWhyAndWriteNoReport)
@@ -297,36 +365,68 @@ TEST_F(BatchCommand, AReportWhoseWritesFailIsAFailure)
     EXPECT_EQ(out.str(), "");
 }
 
-TEST_F(BatchCommand, BadArgumentsShowTheUsage)
+// A usage error is two lines: what is wrong, and where the help is.
+TEST_F(BatchCommand, BadArgumentsSayWhatIsWrongInOneLine)
 {
-    const std::vector<std::vector<std::string>> cases{
-        {},
-        {"frobnicate"},
-        {"list"},
-        {"list", a, b},
-        {"compare", a, "1", b},
-        {"compare", a, "x", b, "1"},
-        {"compare", a, "1", b, "1.5"},
-        {"compare", a, "1", b, "1", "--root1", "a"},
-        {"compare", a, "1", b, "1", "--root1", "1,,2"},
-        {"compare", a, "1", b, "1", "--root2"},
-        {"compare", a, "1", b, "1", "--report"},
-        {"compare", a, "1", b, "1", "--reverse=yes"},
-        {"compare", a, "1", b, "1", "--frobnicate"},
-        {"session"},
-        {"session", a, b},
-        {"count", a, "1", b},
-        {"count", a, "1", b, "1", "--root2", "x"},
-        {"count", a, "1", b, "1", "--report", "other.rep"},
-        {"count", a, "1", b, "1", "--overwrite"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string problem;
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        EXPECT_EQ(run(args), 2);
-        EXPECT_NE(err.str().find(cli::usageText()), std::string::npos);
+    const Case cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command frobnicate"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"list"}, "list: LIBRARY is required"},
+        {{"list", a, b}, "list: the following argument was not expected: " + b},
+        {{"compare", a, "1", b}, "compare: ENTRY2 is required"},
+        {{"compare", a, "x", b, "1"}, "compare: ENTRY1 must be a whole number"},
+        {{"compare", a, "1", b, "1.5"}, "compare: ENTRY2 must be a whole number"},
+        {{"compare", a, "1", b, "99999999999"}, "compare: ENTRY2 must be a whole number"},
+        {{"compare", a, "1", b, "1", "--root1", "a"}, "compare: --root1 needs a list of vertex numbers such as 3 or 2,5"},
+        {{"compare", a, "1", b, "1", "--root1", "1,,2"},
+         "compare: --root1 needs a list of vertex numbers such as 3 or 2,5"},
+        {{"compare", a, "1", b, "1", "--root2"}, "compare: --root2 needs R[,R...]"},
+        {{"compare", a, "1", b, "1", "--report"}, "compare: --report needs FILE"},
+        {{"compare", a, "1", b, "1", "--report="}, "compare: --report needs FILE"},
+        {{"compare", a, "1", b, "1", "--reverse=yes"}, "compare: --reverse takes no value"},
+        {{"compare", a, "1", b, "1", "--overwrite=no"}, "compare: --overwrite takes no value"},
+        {{"compare", a, "1", b, "1", "--frobnicate"}, "compare: the following argument was not expected: --frobnicate"},
+        {{"compare", a, "1", b, "1", "count"}, "compare: the following argument was not expected: count"},
+        {{"session"}, "session: SCRIPT is required"},
+        {{"session", a, b}, "session: the following argument was not expected: " + b},
+        {{"count", a, "1", b}, "count: ENTRY2 is required"},
+        {{"count", a, "1", b, "1", "--root2", "x"}, "count: --root2 needs a list of vertex numbers such as 3 or 2,5"},
+        {{"count", a, "1", b, "1", "--report", "other.rep"},
+         "count: there is no report to write (--report and --overwrite are for compare)"},
+        {{"count", a, "1", b, "1", "--overwrite"},
+         "count: there is no report to write (--report and --overwrite are for compare)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run(c.args), 2);
+        const std::string command = c.args.empty() || c.args[0].starts_with('-') || c.args[0] == "frobnicate"
+                                        ? "quillmore-cli"
+                                        : "quillmore-cli " + c.args[0];
+        EXPECT_EQ(err.str(), "quillmore-cli: " + c.problem + "\nTry '" + command + " --help'.\n");
         EXPECT_EQ(out.str(), "");
         EXPECT_FALSE(fs::exists(defaultReport));
     }
+}
+
+// What scripts of the hand-written parser wrote keeps its meaning: options
+// between the arguments, values after = or as the next word, --root lists
+// repeated, -- before an argument that begins with a dash.
+TEST_F(BatchCommand, OptionsAnywhereAndAfterTwoDashes)
+{
+    const std::string expected = engineSection(3, 1, {5, 2, 4}, {3}, false);
+    ASSERT_EQ(run({"compare", "--root1", "5,2", a, "3", "--root2=3", b, "--root1=4", "1"}), 0) << err.str();
+    EXPECT_EQ(readFile(defaultReport), expected);
+
+    fs::remove(defaultReport);
+    const std::string dashed = "-b.drg";
+    EXPECT_EQ(run({"compare", "--root1", "5,2", "--root1", "4", "--", a, "3", dashed, "1"}), 1);
+    EXPECT_EQ(err.str().rfind("quillmore-cli: cannot open the library -b.drg:", 0), 0u)
+        << "taken as a library, not as an option: " << err.str();
 }
 
 struct SessionStop {
@@ -467,16 +567,6 @@ TEST_F(BatchCommand, SessionReadsStandardInputAndNamesTheRejectedGraph)
     EXPECT_EQ(err.str(), "-:6: " + a + " entry 4: Assymmetric data in the graph stream.\n");
     EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
     EXPECT_EQ(readFile(defaultReport), expected);
-}
-
-TEST_F(BatchCommand, CountSaysWhatItRefusesInItsOwnWords)
-{
-    EXPECT_EQ(run({"count", a, "1", b}), 2);
-    EXPECT_EQ(err.str().rfind("quillmore-cli: count needs LIBRARY1 ENTRY1 LIBRARY2 ENTRY2\n", 0), 0u) << err.str();
-    EXPECT_EQ(run({"count", a, "1", b, "1", "--report", "other.rep"}), 2);
-    EXPECT_EQ(err.str().rfind("quillmore-cli: count writes no report (--report and --overwrite are for compare)\n", 0),
-              0u)
-        << err.str();
 }
 
 // Star centres with 23 and 25 leaves; a centre with chains of 1 to 21

@@ -100,4 +100,98 @@ TEST_F(BatchFormats, ASessionOnStandardInputTakesNoLibraryFromIt)
     EXPECT_EQ(run({"session", at("script.txt")}, "Bg\n"), 0) << err.str();
 }
 
+TEST_F(BatchFormats, ConvertWritesTheOutputAndSaysNothingMore)
+{
+    write("trees.g6", "Bg\nCs\n");
+    EXPECT_EQ(run({"convert", at("trees.g6"), "-o", at("trees.drg")}), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+    std::ifstream written(at("trees.drg"));
+    std::ostringstream text;
+    text << written.rdbuf();
+    EXPECT_EQ(text.str(), "2\nG1 3\n2 0\n1 3 0\n2 0\n* 2\nG2 4\n2 3 4 0\n1 0\n1 0\n1 0\n*\n");
+    EXPECT_EQ(run({"convert", at("trees.drg"), "--to", "sparse6"}), 0);
+    EXPECT_EQ(out.str(), ":Bd\n:Ccf\n");
+    EXPECT_EQ(run({"convert", "-", "--from", "edges", "--base", "0", "--to", "dot", "--name", "T"}, "0 1\n"), 0);
+    EXPECT_EQ(out.str(), "graph \"T1\" {\n  1 -- 2;\n}\n");
+}
+
+TEST_F(BatchFormats, ConvertTellsWhatIsNotATree)
+{
+    write("mixed.g6", "Bw\nBg\nBw\n");
+    EXPECT_EQ(run({"convert", at("mixed.g6"), "--to", "graph6"}), 0);
+    EXPECT_EQ(out.str(), "Bw\nBg\nBw\n");
+    EXPECT_EQ(err.str(), "quillmore-cli: 2 graphs are not trees, written as they are: " + at("mixed.g6") + ":1, "
+                             + at("mixed.g6") + ":3\n");
+    EXPECT_EQ(run({"convert", at("mixed.g6"), "--to", "graph6", "--trees-only"}), 0);
+    EXPECT_EQ(out.str(), "Bg\n");
+    EXPECT_EQ(err.str(), "quillmore-cli: 2 graphs are not trees, left out: " + at("mixed.g6") + ":1, "
+                             + at("mixed.g6") + ":3\n");
+    EXPECT_EQ(run({"convert", "-"}, "2\nA 1 0\n"), 0);
+    EXPECT_EQ(err.str(), "quillmore-cli: standard input: its count claims 1 more graph than the file holds\n");
+}
+
+TEST_F(BatchFormats, AFailedConversionWritesNothing)
+{
+    write("bad.el", "1 2\n\n1 2 3\n");
+    write("out.g6", "old\n");
+    EXPECT_EQ(run({"convert", at("bad.el"), "-o", at("out.g6")}), 1);
+    EXPECT_EQ(err.str(), "quillmore-cli: " + at("bad.el")
+                             + ":3: an edge line holds two vertex numbers, or one for a vertex of its own\n");
+    std::ifstream kept(at("out.g6"));
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ(line, "old");
+    EXPECT_EQ(run({"convert", "-", "--to", "graph6"}, "Bg\nB\n"), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run({"convert", at("missing.g6")}), 1);
+    EXPECT_EQ(err.str(), "quillmore-cli: cannot open " + at("missing.g6") + ": No such file or directory\n");
+}
+
+TEST_F(BatchFormats, BadFormatArgumentsAreUsageErrors)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"convert"}, "quillmore-cli: convert: INPUT is required\nTry 'quillmore-cli convert --help'.\n"},
+        {{"convert", "a", "--to", "g6"},
+         "quillmore-cli: convert: --to must be drg, graph6, sparse6, edges or dot, not g6\n"
+         "Try 'quillmore-cli convert --help'.\n"},
+        {{"convert", "a", "--from", "dot"},
+         "quillmore-cli: convert: --from must be drg, graph6, sparse6 or edges, not dot\n"
+         "Try 'quillmore-cli convert --help'.\n"},
+        {{"convert", "a", "-o", "b.graph6"},
+         "quillmore-cli: convert: cannot tell the format to write from b.graph6; --to names it\n"
+         "Try 'quillmore-cli convert --help'.\n"},
+        {{"convert", "a", "--name", "two words"},
+         "quillmore-cli: convert: --name must be one word, without blanks\nTry 'quillmore-cli convert --help'.\n"},
+        {{"list", "a", "--base", "2"},
+         "quillmore-cli: list: --base must be 0 or 1, not 2\nTry 'quillmore-cli list --help'.\n"},
+        {{"count", "a", "1", "b", "1", "--from", "x"},
+         "quillmore-cli: count: --from must be drg, graph6, sparse6 or edges, not x\n"
+         "Try 'quillmore-cli count --help'.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        EXPECT_EQ(run(c.args), 2);
+        EXPECT_EQ(err.str(), c.err);
+    }
+}
+
+// --from and --base read every library of the command as they say.
+TEST_F(BatchFormats, EveryCommandReadsAsFromAndBaseSay)
+{
+    write("trees.data", "0 1\n1 2\n\n0 1\n0 2\n0 3\n");
+    EXPECT_EQ(run({"list", at("trees.data"), "--from", "edges", "--base", "0"}), 0);
+    EXPECT_EQ(out.str(), "1\tG1\t3\n2\tG2\t4\n");
+    EXPECT_EQ(run({"count", at("trees.data"), "1", at("trees.data"), "2", "--from", "edges", "--base", "0"}), 0);
+    EXPECT_EQ(out.str(), "6 substitutions\n");
+    write("script.txt", "open 1 " + at("trees.data") + "\nopen 2 " + at("trees.data") + "\nchoose 1 1\nchoose 2 2\n");
+    EXPECT_EQ(run({"session", at("script.txt"), "--from", "edges", "--base", "0"}), 0) << err.str();
+    EXPECT_EQ(run({"session", at("script.txt")}), 1);
+    EXPECT_EQ(err.str(), at("script.txt") + ":1: " + at("trees.data")
+                             + ":1: vertex 0 in a list numbered from 1 (--base 0 reads lists numbered from 0)\n");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "report/report.h"
 #include "commands/comparison.h"
 #include "search/run_state.h"
+#include "test_folder.h"
 #include "test_trees.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::path(::testing::TempDir()) / "quillmore-report";
-        std::filesystem::create_directories(folder);
+        folder = made.path();
         std::string file = std::string(info->test_suite_name()) + "-" + info->name() + ".rep";
         for (char& c : file)
             if (c == '/')
@@ -123,6 +123,7 @@ protected:
 
     Workspace ws;
     RecordingInterface ui;
+    test_support::TestFolder made;
     std::filesystem::path folder;
     std::string path;
     Clock::time_point start = localTime(2024, 3, 4, 13, 5, 9);

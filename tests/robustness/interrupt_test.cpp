@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace robust_test;
 
@@ -20,6 +21,39 @@ namespace {
 // Three legs into 150 legs by the general method: 3,307,800 substitutions,
 // a run far longer than the test waits.
 const std::string spiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider301", spider(150, 2)}});
+
+// Centres in a path, each with legs of 1 to `legs` vertices and two of 30
+// (one more leg of 1 in the target): a count of a minute or more, whose
+// answer fits 64 bits.
+Adjacency legsOfEveryLength(i32 legs, i32 centres, bool target)
+{
+    Adjacency tree{{}};
+    const auto hang = [&](i32 below, i32 length) {
+        for (i32 k = 0; k < length; ++k) {
+            const auto added = static_cast<i32>(tree.size()) + 1;
+            tree.push_back({below});
+            tree[static_cast<std::size_t>(below - 1)].push_back(added);
+            below = added;
+        }
+    };
+    i32 centre = 1;
+    for (i32 c = 0; c < centres; ++c) {
+        if (c > 0) {
+            hang(centre, 1);
+            centre = static_cast<i32>(tree.size());
+        }
+        for (i32 length = 1; length <= legs; ++length)
+            hang(centre, length);
+        hang(centre, 30);
+        hang(centre, 30);
+        if (target)
+            hang(centre, 1);
+    }
+    return tree;
+}
+
+const std::string slowCount =
+    libraryText({{"Legs", legsOfEveryLength(18, 1, false)}, {"Centres", legsOfEveryLength(18, 100, true)}});
 
 class BatchProgram : public RobustTest {
 protected:
@@ -34,6 +68,20 @@ protected:
     std::vector<std::string> compare(const std::string& report) const
     {
         return {QM_CLI_PROGRAM, "compare", library, "1", library, "2", "--report", report};
+    }
+    std::vector<std::string> count()
+    {
+        const std::string counted = at("count.drg");
+        writeFile(counted, slowCount);
+        return {QM_CLI_PROGRAM, "count", counted, "1", counted, "2"};
+    }
+    // A session whose fourth line runs the comparison of compare().
+    std::vector<std::string> session(const std::string& report)
+    {
+        const std::string script = at("session.txt");
+        writeFile(script, "open 1 " + library + "\nopen 2 " + library + "\nchoose 1 1\nchoose 2 2\nreport " + report
+                              + "\ncompare\ncompare\n");
+        return {QM_CLI_PROGRAM, "session", script};
     }
 
     std::string library, out, err;
@@ -59,34 +107,38 @@ std::vector<std::string> withoutTimes(std::vector<std::string> lines)
     return lines;
 }
 
-class Interrupted : public BatchProgram, public ::testing::WithParamInterface<int> {};
-
-TEST_P(Interrupted, TheRunStopsClosesItsSectionAndExitsWith130)
+// Once substitutions are being written, the run is in its search.
+void waitForSubstitutions(const std::string& report)
 {
-    const int signal = GetParam();
-    const std::string report = at("report.rep");
-    const Watchdog watchdog(60);
-    const pid_t child = startProgram(compare(report), out, err);
-    ASSERT_GT(child, 0);
-    // Once substitutions are being written, the run is in its search.
     std::error_code error;
     while (fs::file_size(report, error) < 4096 || error)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(child, signal);
-    const Exited exited = waitForExit(child);
+}
 
-    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-    EXPECT_EQ(exited.code, 130);
-    EXPECT_EQ(readFile(out), "");
+// The signal once, or twice a few milliseconds apart, as coreutils' timeout
+// sends it (to the program, then to its process group).
+void sendStop(pid_t child, int signal, bool twice)
+{
+    kill(child, signal);
+    if (twice) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        kill(child, signal);
+    }
+}
+
+// Checks that the report ends with a stopped tail and returns how many
+// substitutions it holds.
+std::int64_t expectStoppedSection(const std::string& report)
+{
     const std::vector<std::string> lines = crlfLines(readFile(report));
     const std::regex substitution(R"( \d+\)  .*)");
     const auto written = std::count_if(lines.begin(), lines.end(),
                                        [&](const std::string& line) { return std::regex_match(line, substitution); });
     EXPECT_GT(written, 0);
     EXPECT_LT(written, 3'307'800);
-    EXPECT_EQ(readFile(err), "quillmore-cli: the comparison was stopped; " + std::to_string(written)
-                                 + " substitutions were written to " + report + "\n");
-    ASSERT_GE(lines.size(), 7u);
+    EXPECT_GE(lines.size(), 7u);
+    if (lines.size() < 7)
+        return written;
     const std::vector<std::string> tail(lines.end() - 7, lines.end());
     EXPECT_EQ(tail[0], " Comparing stopped by the user.");
     EXPECT_EQ(tail[1], std::string(37, '_'));
@@ -95,10 +147,151 @@ TEST_P(Interrupted, TheRunStopsClosesItsSectionAndExitsWith130)
     EXPECT_EQ(tail[4].rfind(" Comparing finished at: ", 0), 0u) << tail[4];
     EXPECT_EQ(tail[5].rfind(" Time elapsed: ", 0), 0u) << tail[5];
     EXPECT_EQ(tail[6], "[End of Section]");
+    return written;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+struct Stop {
+    const char* name;
+    int signal;
+    bool twice;
+};
+
+class Interrupted : public BatchProgram, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(Interrupted, TheRunStopsClosesItsSectionAndExitsWith130)
+{
+    const Stop& stop = GetParam();
+    const std::string report = at("report.rep");
+    const Watchdog watchdog(60);
+    const pid_t child = startProgram(compare(report), out, err);
+    ASSERT_GT(child, 0);
+    waitForSubstitutions(report);
+    sendStop(child, stop.signal, stop.twice);
+    const Exited exited = waitForExit(child);
+
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+    EXPECT_EQ(exited.code, 130);
+    EXPECT_EQ(readFile(out), "");
+    const std::int64_t written = expectStoppedSection(report);
+    EXPECT_EQ(readFile(err), "quillmore-cli: the comparison was stopped; " + std::to_string(written)
+                                 + " substitutions were written to " + report + "\n");
+}
+
+TEST_P(Interrupted, ASessionStopsAtItsRunningCompare)
+{
+    const Stop& stop = GetParam();
+    const std::string report = at("report.rep");
+    const Watchdog watchdog(60);
+    const pid_t child = startProgram(session(report), out, err);
+    ASSERT_GT(child, 0);
+    waitForSubstitutions(report);
+    sendStop(child, stop.signal, stop.twice);
+    const Exited exited = waitForExit(child);
+
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+    EXPECT_EQ(exited.code, 130);
+    EXPECT_EQ(readFile(out), "");
+    const std::int64_t written = expectStoppedSection(report);
+    EXPECT_EQ(readFile(err), at("session.txt") + ":6: the comparison was stopped; " + std::to_string(written)
+                                 + " substitutions were written to " + report + "\n");
+}
+
+TEST_P(Interrupted, TheCountStopsAndPrintsNoNumber)
+{
+    const Stop& stop = GetParam();
+    const Watchdog watchdog(60);
+    const pid_t child = startProgram(count(), out, err);
+    ASSERT_GT(child, 0);
+    // Reading the libraries takes milliseconds; the count takes minutes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto sent = std::chrono::steady_clock::now();
+    sendStop(child, stop.signal, stop.twice);
+    const Exited exited = waitForExit(child);
+
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+    EXPECT_EQ(exited.code, 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+    EXPECT_EQ(readFile(out), "");
+    EXPECT_EQ(readFile(err), "quillmore-cli: the count was stopped before it finished; no number was printed\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(Stop{"SIGINT", SIGINT, false}, Stop{"SIGTERM", SIGTERM, false},
+                                           Stop{"SIGINTTwice", SIGINT, true}, Stop{"SIGTERMTwice", SIGTERM, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// coreutils' timeout itself: its signal reaches the program twice, and the
+// program ends as a single signal ends it.
+TEST_F(BatchProgram, UnderTimeoutTheRunAndTheCountEndAsStopped)
+{
+    if (!fs::exists("/usr/bin/timeout"))
+        GTEST_SKIP() << "no coreutils timeout";
+    const Watchdog watchdog(60);
+    const std::string report = at("report.rep");
+    for (auto args : {compare(report), count()}) {
+        SCOPED_TRACE(args[1]);
+        args.insert(args.begin(), {"/usr/bin/timeout", "--preserve-status", "0.5"});
+        const Exited exited = waitForExit(startProgram(args, out, err));
+        ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+        EXPECT_EQ(exited.code, 130) << readFile(err);
+        EXPECT_EQ(readFile(out), "");
+    }
+    expectStoppedSection(report);
+}
+
+// A program whose standard error is a pipe that nobody reads and that is
+// full already: it blocks at its first message, so a test can signal it
+// again after its run has stopped.
+struct Blocked {
+    pid_t child = -1;
+    int reader = -1;
+};
+
+Blocked startWithFullErrors(const std::vector<std::string>& args, const std::string& out)
+{
+    Blocked blocked;
+    int ends[2];
+    if (pipe(ends) != 0)
+        return blocked;
+    const int flags = fcntl(ends[1], F_GETFL);
+    fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string chunk(4096, 'x');
+    while (write(ends[1], chunk.data(), chunk.size()) > 0) {
+    }
+    fcntl(ends[1], F_SETFL, flags);
+    blocked.child = startProgram(args, out, "/dev/null", [&] {
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[0]);
+    });
+    close(ends[1]);
+    blocked.reader = ends[0];
+    return blocked;
+}
+
+TEST_F(BatchProgram, ASecondSignalASecondLaterEndsTheProgramAtOnce)
+{
+    const Watchdog watchdog(60);
+    const std::string report = at("report.rep");
+    for (const auto& args : {compare(report), count()}) {
+        SCOPED_TRACE(args[1]);
+        const Blocked blocked = startWithFullErrors(args, out);
+        ASSERT_GT(blocked.child, 0);
+        if (args[1] == "compare")
+            waitForSubstitutions(report);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(blocked.child, SIGINT);
+        if (args[1] == "compare")
+            while (!readFile(report).ends_with("[End of Section]\r\n"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        kill(blocked.child, SIGINT);
+        const Exited exited = waitForExit(blocked.child);
+        close(blocked.reader);
+        EXPECT_FALSE(exited.normally) << "exit code " << exited.code;
+        EXPECT_EQ(exited.signal, SIGINT) << signalName(exited.signal);
+    }
+}
 
 // A file-size limit fails the write that crosses it, as a full disk would;
 // the program says so and exits 1 instead of being killed by SIGXFSZ. The
@@ -132,6 +325,30 @@ TEST_F(BatchProgram, AFileSizeLimitEndsTheRunWithItsMessage)
     ASSERT_EQ(appended.rfind(kept, 0), 0u);
     EXPECT_EQ(withoutTimes(crlfLines(appended.substr(kept.size()))), withoutTimes(crlfLines(section)));
     EXPECT_TRUE(appended.ends_with("[End of Section]\r\n"));
+}
+
+// Standard output is a report file like the others: a file it is
+// redirected to keeps only whole lines.
+TEST_F(BatchProgram, AReportOnStandardOutputUnderAFileSizeLimitEndsWithAWholeLine)
+{
+    writeFile(library, libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}}));
+    const std::string whole = at("whole.rep");
+    ASSERT_EQ(waitForExit(startProgram(compare("-"), whole, err)).code, 0) << readFile(err);
+    const std::string section = readFile(whole);
+    constexpr rlim_t room = 300;
+    ASSERT_GT(section.size(), room);
+    ASSERT_NE(section.substr(0, room).back(), '\n');
+
+    const Exited exited = waitForExit(startProgram(compare("-"), out, err, [] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }));
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+    EXPECT_EQ(exited.code, 1);
+    EXPECT_EQ(readFile(err),
+              "quillmore-cli: writing the report standard output failed: " + std::string(std::strerror(EFBIG)) + "\n");
+    EXPECT_EQ(readFile(out), wholeLines(section.substr(0, room)));
 }
 
 // Entry 1 embeds into entry 2 in a moment.

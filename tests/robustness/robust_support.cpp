@@ -132,23 +132,11 @@ WithoutRootPrivileges::~WithoutRootPrivileges()
 
 void RobustTest::SetUp()
 {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-        if (c == '/')
-            c = '-';
-    folder = fs::path(::testing::TempDir()) / "quillmore-robust" / name;
-    std::error_code error;
-    fs::remove_all(folder, error);
-    fs::create_directories(folder);
+    made_.emplace();
+    folder = made_->path();
 }
 
-void RobustTest::TearDown()
-{
-    std::error_code error;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(folder, error);
-}
+void RobustTest::TearDown() { made_.reset(); }
 
 void Scene::choose(const std::string& path, i32 entry1, i32 entry2)
 {

@@ -9,6 +9,7 @@
 #include "core/workspace.h"
 #include "adjacency.h"
 #include "recording_interface.h"
+#include "test_folder.h"
 #include "commands/comparison.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,7 +179,7 @@ Exited waitForExit(pid_t child);
 // What a signal is called, for failure messages.
 std::string signalName(int signal);
 
-// A folder of the running test's own, emptied when the test starts and
+// A folder of the running test's own, made afresh when the test starts and
 // removed when it ends.
 class RobustTest : public ::testing::Test {
 protected:
@@ -186,6 +188,9 @@ protected:
     std::string at(const std::string& name) const { return (folder / name).string(); }
 
     fs::path folder;
+
+private:
+    std::optional<test_support::TestFolder> made_;
 };
 
 // Two accepted graphs chosen from one library into both slots, as the

@@ -7,6 +7,7 @@
 #include "core/workspace.h"
 #include "adjacency.h"
 #include "recording_interface.h"
+#include "test_folder.h"
 #include "search/rooted_ball.h"
 #include "search/run_state.h"
 
@@ -167,15 +168,14 @@ inline bool isEmbedding(const std::vector<i32>& image, const Adjacency& pattern,
 struct Scene {
     qm::Workspace workspace;
     RecordingInterface ui;
+    test_support::TestFolder folder;
     std::filesystem::path reportFile;
 
     explicit Scene(const std::string& reportName)
     {
-        reportFile = std::filesystem::temp_directory_path() / ("quillmore-search-" + reportName + ".rep");
-        std::filesystem::remove(reportFile);
+        reportFile = folder / (reportName + ".rep");
         workspace.reportPath = reportFile.string();
     }
-    ~Scene() { std::filesystem::remove(reportFile); }
 
     void place(int slot, qm::Graph graph, const std::string& name)
     {

@@ -5,6 +5,7 @@
 #include "commands/comparison.h"
 #include "core/messages.h"
 #include "recording_interface.h"
+#include "test_folder.h"
 #include "test_trees.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,8 @@ TEST_P(StoppedRun, EndsAtTheSubstitutionJustWrittenWithAWellFormedTail)
     const StopCase& c = GetParam();
     Workspace ws;
     RecordingInterface ui;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / (std::string("stop-") + c.name + ".rep")).string();
-    std::filesystem::remove(path);
+    const test_support::TestFolder folder;
+    const std::string path = (folder / (std::string("stop-") + c.name + ".rep")).string();
     ws.reportPath = path;
     qmtest::putInSlot(ws, 1, c.pattern, "P");
     qmtest::putInSlot(ws, 2, c.target, "T");
@@ -133,8 +134,8 @@ TEST(StoppedRun, EndsWhileTheTablesAreBuiltAndInsideALongSearch)
         SCOPED_TRACE(c.name);
         Workspace ws;
         RecordingInterface ui;
-        const auto path = std::filesystem::path(::testing::TempDir()) / (std::string("stop-") + c.name + ".rep");
-        std::filesystem::remove(path);
+        const test_support::TestFolder folder;
+        const auto path = folder / (std::string("stop-") + c.name + ".rep");
         ws.reportPath = path.string();
         qmtest::putInSlot(ws, 1, c.pattern, "P");
         qmtest::putInSlot(ws, 2, c.target, "T");

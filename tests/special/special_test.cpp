@@ -4,6 +4,7 @@
 #include "special/chain.h"
 #include "commands/dispatch.h"
 #include "special/star.h"
+#include "test_folder.h"
 #include "test_trees.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::path(::testing::TempDir()) / "quillmore-special";
-        std::filesystem::create_directories(folder);
+        folder = made.path();
         std::string file = std::string(info->test_suite_name()) + "-" + info->name() + ".rep";
         for (char& c : file)
             if (c == '/')
@@ -63,6 +63,7 @@ protected:
 
     Workspace ws;
     RecordingInterface ui;
+    test_support::TestFolder made;
     std::filesystem::path folder;
     std::vector<Mapping> mappings;
     i32 count = -1;

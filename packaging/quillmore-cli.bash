@@ -1,0 +1,77 @@
+# bash completion for quillmore-cli. The commands, their options and the
+# names of their arguments are read from the program's own help, so a new
+# command completes without a change here.
+
+# The command words of `quillmore-cli --help`.
+_quillmore_cli_commands()
+{
+    "$1" --help 2>/dev/null | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z0-9-]*\) .*/\1/p'
+}
+
+# The argument names of a command's usage line, in order (LIBRARY1 ENTRY1 ...).
+_quillmore_cli_arguments()
+{
+    "$1" "$2" --help 2>/dev/null | sed -n '1s/^Usage: [^ ]* [^ ]*//p' | tr ' ' '\n' | grep -v '^\[' | grep .
+}
+
+_quillmore_cli()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    local i command="" position=0 takesValue
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --) ;;
+            -*) ;;
+            *)
+                if [[ -z $command ]]; then
+                    command=${words[i]}
+                elif [[ ${words[i - 1]} == --*[!=] && ${words[i - 1]} != *=* ]] &&
+                    "$1" "$command" --help 2>/dev/null | grep -q -- "${words[i - 1]}="; then
+                    : # the value of the option before it
+                else
+                    ((position++))
+                fi
+                ;;
+        esac
+    done
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W '--help --version' -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$(_quillmore_cli_commands "$1")" -- "$cur"))
+        fi
+        return
+    fi
+
+    # The value of an option: a file where the help says FILE, a format's
+    # name where it says FORMAT (dot is written only), 0 or 1 for a base.
+    if [[ $prev == -* ]]; then
+        takesValue=$("$1" "$command" --help 2>/dev/null | grep -o -- "$prev=[A-Z0-9.,|\[]*" | head -n 1)
+        if [[ -n $takesValue ]]; then
+            case $takesValue in
+                *=FILE) _filedir ;;
+                --to=FORMAT) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges dot' -- "$cur")) ;;
+                *=FORMAT) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges' -- "$cur")) ;;
+                *=0\|1) COMPREPLY=($(compgen -W '0 1' -- "$cur")) ;;
+            esac
+            return
+        fi
+    fi
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$(_parse_help "$1" "$command --help")" -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+
+    local arguments=($(_quillmore_cli_arguments "$1" "$command"))
+    case ${arguments[position]-} in
+        LIBRARY*) _filedir '@(drg|g6|s6|txt|el)' ;;
+        ENTRY* | R) ;;
+        *) _filedir ;;
+    esac
+} &&
+    complete -F _quillmore_cli quillmore-cli

@@ -1,0 +1,98 @@
+#include "startup_files.h"
+
+#include "main_window.h"
+#include "window_texts.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace qm::ui {
+
+namespace {
+
+const QString programName = QStringLiteral("quillmore");
+
+void declareOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Quillmore finds every embedding of one rooted tree in another.\n"
+                       "The libraries (.drg files) open into the slots Library1 and Library2,\n"
+                       "a report (.rep) in the Report tab."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("LIBRARY1"), QStringLiteral("a library for the slot Library1"),
+                                 QStringLiteral("[LIBRARY1 [LIBRARY2]]"));
+    parser.addPositionalArgument(QStringLiteral("REPORT"), QStringLiteral("a report to show in the Report tab"),
+                                 QStringLiteral("[REPORT]"));
+}
+
+} // namespace
+
+std::optional<int> answerHelpOrVersion(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments << QString::fromLocal8Bit(argv[k]);
+    QCommandLineParser parser;
+    declareOptions(parser);
+    // Qt's own options (-platform ...) are unknown here; only these three
+    // matter now.
+    parser.parse(arguments);
+    const bool all = arguments.contains(QStringLiteral("--help-all"));
+    if (!all && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
+        return std::nullopt;
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(programName);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
+    if (all)
+        parser.process(application); // prints the help with Qt's options and exits
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    parser.showHelp(0);
+}
+
+StartupFiles startupFiles(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    declareOptions(parser);
+    StartupFiles files;
+    if (!parser.parse(arguments)) {
+        files.error = parser.errorText();
+        return files;
+    }
+    for (const QString& file : parser.positionalArguments()) {
+        if (file.endsWith(QStringLiteral(".") + text::reportExtension, Qt::CaseInsensitive)) {
+            if (files.report)
+                files.error = QStringLiteral("only one report can be shown, not %1 and %2").arg(*files.report, file);
+            files.report = file;
+        } else {
+            files.libraries << file;
+        }
+    }
+    if (files.libraries.size() > 2)
+        files.error = QStringLiteral("at most two libraries, one for each slot, not %1").arg(files.libraries.size());
+    return files;
+}
+
+std::optional<QString> PresetDialogs::openFile(QFileDialog& dialog)
+{
+    if (files_.empty())
+        return dialogs_.openFile(dialog);
+    const QString file = files_.front();
+    files_.pop_front();
+    return file;
+}
+
+void openStartupFiles(MainWindow& window, PresetDialogs& dialogs, const StartupFiles& files)
+{
+    for (const QString& library : files.libraries) {
+        dialogs.answerNextFile(library);
+        window.miOpLibClick();
+    }
+    if (files.report) {
+        dialogs.answerNextFile(*files.report);
+        window.miOpRepClick();
+    }
+}
+
+} // namespace qm::ui

@@ -1,0 +1,57 @@
+#pragma once
+#include "dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace qm::ui {
+
+class MainWindow;
+
+// The window's command line: quillmore [LIBRARY1 [LIBRARY2]] [REPORT],
+// --help and --version.
+
+// Answers --help, --help-all and --version before the window's application
+// exists (they need no display) and returns the exit code; nothing when
+// `argv` asks for neither.
+std::optional<int> answerHelpOrVersion(int argc, char* argv[]);
+
+// The files the window opens at start-up, from the arguments the
+// application left (Qt's own options taken out): each .rep file shows in
+// the Report tab, the others are libraries for slot 1 and then slot 2.
+struct StartupFiles {
+    QStringList libraries;
+    std::optional<QString> report;
+    QString error; // a usage error; nothing is opened then
+};
+StartupFiles startupFiles(const QStringList& arguments);
+
+// The window's dialogs, except that the file dialog's next answers can be
+// given in advance: the start-up files go through the menu's own commands.
+class PresetDialogs : public Dialogs {
+public:
+    explicit PresetDialogs(Dialogs& dialogs) : dialogs_(dialogs) {}
+
+    void answerNextFile(const QString& file) { files_.push_back(file); }
+
+    MessageAnswer message(QWidget* parent, const QString& text, const QString& caption, MessageButtons buttons,
+                          MessageIcon icon) override
+    {
+        return dialogs_.message(parent, text, caption, buttons, icon);
+    }
+    std::optional<QString> openFile(QFileDialog& dialog) override;
+    void showModal(QDialog& dialog) override { dialogs_.showModal(dialog); }
+
+private:
+    Dialogs& dialogs_;
+    std::deque<QString> files_;
+};
+
+// Opens the libraries into the slots and the report in the Report tab, as
+// "&Library..." and "&Report..." do with those files chosen.
+void openStartupFiles(MainWindow& window, PresetDialogs& dialogs, const StartupFiles& files);
+
+} // namespace qm::ui

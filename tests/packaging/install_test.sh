@@ -1,0 +1,31 @@
+#!/bin/sh
+# `cmake --install` into a fresh prefix: stripped programs, the manual
+# pages, the completion, the desktop files and the sample libraries, and the
+# installed batch command counting on an installed library.
+# Usage: install_test.sh BUILD_DIR
+set -eu
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$1" --prefix "$prefix" >/dev/null
+status=0
+for file in bin/quillmore-cli share/man/man1/quillmore-cli.1.gz share/bash-completion/completions/quillmore-cli \
+            share/quillmore/data/examples.drg share/quillmore/data/shapes.drg share/doc/quillmore/copyright; do
+    [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
+done
+if [ -f "$1/src/ui/quillmore" ]; then
+    for file in bin/quillmore share/man/man1/quillmore.1.gz share/applications/quillmore.desktop \
+                share/mime/packages/quillmore.xml share/metainfo/org.quillmore.Quillmore.metainfo.xml \
+                share/icons/hicolor/scalable/apps/quillmore.svg share/bash-completion/completions/quillmore; do
+        [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
+    done
+fi
+for program in "$prefix"/bin/*; do
+    if readelf -S "$program" | grep -q '\.debug_info'; then
+        echo "not stripped: $program"
+        status=1
+    fi
+done
+data="$prefix/share/quillmore/data"
+counted=$("$prefix/bin/quillmore-cli" count "$data/examples.drg" 1 "$data/examples.drg" 3)
+[ "$counted" = "32 substitutions" ] || { echo "installed count: $counted"; status=1; }
+exit "$status"
