@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "counting/substitution_count.h"
 #include "report/report.h"
+#include "standard_input.h"
 
 #include <cstdint>
 #include <cstring>
@@ -65,6 +66,9 @@ ActionResult BatchSession::open(int slot, const std::string& library)
         return ActionFailure{slotName(slot) + " already holds a library; clear it first"};
     if (library == "-" && standardInputReserved_)
         return ActionFailure{"cannot open the library -: standard input holds the script"};
+    if (library == "-")
+        if (const std::string why = standardInputProblem(environment_); !why.empty())
+            return ActionFailure{"cannot open the library -: " + why};
     const OpenOptions options{read_, true, environment_.in, &streams_};
     std::string problem;
     if (!guardMemory(ui_, [&] { problem = openLibraryInto(workspace_, slot, library, options, ui_); }))

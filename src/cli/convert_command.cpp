@@ -4,6 +4,7 @@
 #include "core/graph_file_error.h"
 #include "core/memory.h"
 #include "read_arguments.h"
+#include "standard_input.h"
 #include "subcommand.h"
 
 #include <algorithm>
@@ -30,6 +31,10 @@ std::string placesText(const ConvertOutcome& outcome)
 int convertCommand(const ConvertCommand& command, Environment& environment)
 {
     const Failure fail(environment.err);
+    const auto& inputs = command.request.inputs;
+    if (std::find(inputs.begin(), inputs.end(), "-") != inputs.end())
+        if (const std::string why = standardInputProblem(environment); !why.empty())
+            return fail("cannot open standard input: " + why);
     BatchInterface ui(environment.err, false);
     ConvertOutcome outcome;
     try {

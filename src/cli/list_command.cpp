@@ -5,6 +5,7 @@
 #include "core/memory.h"
 #include "core/workspace.h"
 #include "read_arguments.h"
+#include "standard_input.h"
 #include "subcommand.h"
 
 #include <memory>
@@ -16,6 +17,9 @@ int listCommand(const ListCommand& command, Environment& environment)
     const Failure fail(environment.err);
     BatchInterface ui(environment.err, false);
     Workspace workspace;
+    if (command.library == "-")
+        if (const std::string why = standardInputProblem(environment); !why.empty())
+            return fail("cannot open the library -: " + why);
     const OpenOptions options{command.read, true, environment.in, nullptr};
     std::string problem;
     if (!guardMemory(ui, [&] { problem = openLibraryInto(workspace, 1, command.library, options, ui); }))
