@@ -2,7 +2,7 @@
 
 #include "commands/pending_output.h"
 #include "commands/tree_test.h"
-#include "commands/write_behind.h"
+#include "commands/read_ahead.h"
 #include "core/formats/dot_writer.h"
 #include "core/formats/drg_writer.h"
 #include "core/formats/edge_list.h"
@@ -112,54 +112,11 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
     for (const std::string& input : request.inputs)
         names.push_back(input == "-" ? standardInputName : input);
 
-    // The writing side, on its own thread. A library's count is known at the
-    // end: an output that fits in the first chunk gets it as it is; a bigger
-    // one keeps a line of blanks for it before the first chunk goes out.
-    GraphWriter writer(*format, request);
-    std::string chunk;
-    chunk.reserve(2 * flushBytes);
-    bool flushed = false;
-    const auto flush = [&] {
-        if (!flushed && *format == GraphFormat::Drg)
-            output.write(std::string(countWidth, ' ') + "\n");
-        flushed = true;
-        output.write(chunk);
-        chunk.clear();
-    };
-    // The tree test goes with the writing, which is the lighter half.
-    TreeTest isTree;
-    WriteBehind writing([&](const WriteBehind::Batch& batch) {
-        for (std::size_t k = 0; k < batch.used; ++k) {
-            const NamedGraph& graph = batch.graphs[k];
-            if (!isTree(graph.graph)) {
-                if (outcome.notTrees++ < static_cast<std::int64_t>(notTreePlacesNamed))
-                    outcome.notTreePlaces.push_back(place(*batch.file, graph.line));
-                if (request.treesOnly)
-                    continue;
-                if (*format != GraphFormat::Drg && !listsAgreeBothWays(graph.graph))
-                    throw GraphFileError(*batch.file, graph.line,
-                                         "the graph's lists do not agree both ways (each neighbour named as "
-                                         "often from either end), which only a library (drg) holds; "
-                                         "--trees-only leaves such graphs out");
-            }
-            if (*format == GraphFormat::Drg && writer.written() == std::numeric_limits<i32>::max())
-                throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())
-                                     + " graphs");
-            if (const std::string problem = writer.append(chunk, graph); !problem.empty())
-                throw GraphFileError(*batch.file, graph.line,
-                                     "cannot be written as " + std::string(formatName(*format)) + ": " + problem);
-            if (chunk.size() >= flushBytes)
-                flush();
-        }
-    });
-
-    // The reading side, on this thread: each input's graphs into batches.
-    WriteBehind::Batch* batch = writing.freeBatch();
-    const auto handOver = [&] {
-        writing.handOver(batch);
-        batch = writing.freeBatch();
-    };
-    try {
+    // The reading side, on a thread of its own: each input's graphs into
+    // batches, in order.
+    std::vector<std::string> notes; // read once the reading has ended
+    ReadAhead reading([&](ReadAhead& ahead) {
+        ReadAhead::Batch* batch = ahead.freeBatch();
         for (std::size_t k = 0; k < request.inputs.size() && batch != nullptr; ++k) {
             const std::string& input = request.inputs[k];
             const std::string& name = names[k];
@@ -176,41 +133,76 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
                     batch->graphs.emplace_back();
                 if (!reader.next(batch->graphs[batch->used]))
                     break;
-                if (ui.stopRequested()) {
-                    writing.abandon(); // before the outcome it writes to is read
-                    outcome.stopped = true;
-                    return outcome;
-                }
                 const Graph& graph = batch->graphs[batch->used].graph;
                 batch->numbers += static_cast<std::size_t>(graph.vertexCount) + graph.foEntries.size();
                 if (++batch->used == batchGraphs || batch->numbers >= batchNumbers) {
-                    handOver();
+                    ahead.handOver(batch);
+                    batch = ahead.freeBatch();
                     if (batch == nullptr)
-                        break; // the writing failed: finish() says why
+                        return; // abandoned
                     batch->file = &name;
                 }
             }
-            if (batch != nullptr && batch->used > 0)
-                handOver();
+            if (batch->used > 0) {
+                ahead.handOver(batch);
+                batch = ahead.freeBatch();
+            }
             if (const std::int64_t missing = reader.missingEntries(); missing > 0)
-                outcome.notes.push_back(name + ": its count claims " + std::to_string(missing) + " more "
-                                        + (missing == 1 ? "graph" : "graphs") + " than the file holds");
+                notes.push_back(name + ": its count claims " + std::to_string(missing) + " more "
+                                + (missing == 1 ? "graph" : "graphs") + " than the file holds");
         }
-    } catch (...) {
-        // The first failure in the input's order is told: the graphs read
-        // before this one are written first, and may fail themselves.
-        const std::exception_ptr failure = std::current_exception();
-        if (batch != nullptr && batch->used > 0)
-            writing.handOver(batch);
-        writing.finish();
-        std::rethrow_exception(failure);
+    });
+
+    // The writing side, on this thread. A library's count is known at the
+    // end: an output that fits in the first chunk gets it as it is; a bigger
+    // one keeps a line of blanks for it before the first chunk goes out.
+    GraphWriter writer(*format, request);
+    std::string chunk;
+    chunk.reserve(2 * flushBytes);
+    bool flushed = false;
+    const auto flush = [&] {
+        if (!flushed && *format == GraphFormat::Drg)
+            output.write(std::string(countWidth, ' ') + "\n");
+        flushed = true;
+        output.write(chunk);
+        chunk.clear();
+    };
+    TreeTest isTree;
+    while (ReadAhead::Batch* batch = reading.next()) {
+        for (std::size_t k = 0; k < batch->used; ++k) {
+            const NamedGraph& graph = batch->graphs[k];
+            if (ui.stopRequested()) {
+                outcome.stopped = true;
+                return outcome;
+            }
+            if (!isTree(graph.graph)) {
+                if (outcome.notTrees++ < static_cast<std::int64_t>(notTreePlacesNamed))
+                    outcome.notTreePlaces.push_back(place(*batch->file, graph.line));
+                if (request.treesOnly)
+                    continue;
+                if (*format != GraphFormat::Drg && !listsAgreeBothWays(graph.graph))
+                    throw GraphFileError(*batch->file, graph.line,
+                                         "the graph's lists do not agree both ways (each neighbour named as "
+                                         "often from either end), which only a library (drg) holds; "
+                                         "--trees-only leaves such graphs out");
+            }
+            if (*format == GraphFormat::Drg && writer.written() == std::numeric_limits<i32>::max())
+                throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())
+                                     + " graphs");
+            if (const std::string problem = writer.append(chunk, graph); !problem.empty())
+                throw GraphFileError(*batch->file, graph.line,
+                                     "cannot be written as " + std::string(formatName(*format)) + ": " + problem);
+            if (chunk.size() >= flushBytes)
+                flush();
+        }
+        reading.giveBack(batch);
     }
-    writing.finish();
     // A stop that came while the input ended (a generator stopped with us).
     if (ui.stopRequested()) {
         outcome.stopped = true;
         return outcome;
     }
+    outcome.notes = std::move(notes);
     outcome.written = writer.written();
 
     std::string count;

@@ -34,7 +34,9 @@ struct LibraryText {
 
 struct LibraryEntry {
     std::string name;                    // at most maxNameLength characters
-    std::optional<std::int64_t> position; // byte offset just after the name token
+    // Byte offset just after the name token; in a library of another format,
+    // of the start of the graph's line or block.
+    std::optional<std::int64_t> position;
     i32 size = 0;
 };
 
