@@ -12,7 +12,6 @@
 #include <limits>
 #include <streambuf>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace qm {
@@ -186,12 +185,10 @@ std::string streamOpenError(const std::string& path)
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!error && std::filesystem::is_fifo(status)) {
-        // Opened without waiting for a writer, to see whether it may be read.
-        errno = 0;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return std::strerror(errno != 0 ? errno : EACCES);
-        ::close(fd);
+        // Not opened to see: a writer waiting for a reader would take that
+        // open for the reader, and write into a pipe that then has none.
+        if (::access(path.c_str(), R_OK) != 0)
+            return std::strerror(errno);
         return {};
     }
     if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)
