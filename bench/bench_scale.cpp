@@ -2,8 +2,9 @@
 // report: the same lines written again, one bare write per line.
 // Counters: run_s (the comparison run, report included), limit_s (the
 // rewrite of its lines) and ratio = run_s / limit_s; both are timed in the
-// same benchmark run. Targets: seeded uniform random trees, numbered at
-// random, read from a library file and chosen as the batch command does.
+// same benchmark run. Targets: seeded uniform random trees and random
+// recursive trees, numbered at random, read from a library file and chosen
+// as the batch command does.
 #include "analysis/rooting.h"
 #include "commands/comparison.h"
 #include "commands/slots.h"
@@ -50,13 +51,22 @@ const std::map<std::string, Adjacency>& patterns()
     return all;
 }
 
-std::string targetFile(i32 n) { return libraryFile("Uniform" + std::to_string(n), test_trees::uniformRandomTree(n, 2024)); }
+// Targets: 0 a seeded uniform random tree, 1 a seeded random recursive tree
+// (each vertex joins one before it: shallow, with hubs), of n vertices.
+enum Family { uniform = 0, recursive = 1 };
+
+std::string targetFile(i32 n, int family = uniform)
+{
+    if (family == recursive)
+        return libraryFile("Recursive" + std::to_string(n), test_trees::randomRecursiveTree(n, 2024));
+    return libraryFile("Uniform" + std::to_string(n), test_trees::uniformRandomTree(n, 2024));
+}
 
 void runAgainstLimit(benchmark::State& state, const std::string& pattern)
 {
-    const i32 n = static_cast<i32>(state.range(0));
+    const i32 n = static_cast<i32>(state.range(1));
     const std::string patternLibrary = libraryFile(pattern, patterns().at(pattern));
-    const std::string targetLibrary = targetFile(n);
+    const std::string targetLibrary = targetFile(n, static_cast<int>(state.range(0)));
     const fs::path report = folder() / "run.rep";
     for (auto _ : state) {
         state.PauseTiming();
@@ -106,13 +116,26 @@ void NoFit19(benchmark::State& state)
     }
 }
 
-constexpr int hundredThousand = 100'000;
-constexpr int million = 1'000'000;
+// Arguments: the target's family, its size.
+void sweep(benchmark::internal::Benchmark* b)
+{
+    b->Args({uniform, 100'000})->Args({uniform, 1'000'000})->Args({recursive, 10'000})->Args({recursive, 100'000});
+    b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
 
-BENCHMARK(Tree10)->Arg(hundredThousand)->Arg(million)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(Spider7)->Arg(hundredThousand)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(Chain6)->Arg(million)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(Star5)->Arg(million)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(NoFit19)->Arg(million)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// The hubs of a recursive tree multiply the 10-vertex pattern's placements:
+// 213 million substitutions into 10,000 vertices, 2.8 billion (some 280 GB
+// of report) into 100,000; its recursive targets are smaller.
+void treeSweep(benchmark::internal::Benchmark* b)
+{
+    b->Args({uniform, 100'000})->Args({uniform, 1'000'000})->Args({recursive, 1'000})->Args({recursive, 2'000});
+    b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+BENCHMARK(Tree10)->Apply(treeSweep);
+BENCHMARK(Spider7)->Apply(sweep);
+BENCHMARK(Chain6)->Apply(sweep);
+BENCHMARK(Star5)->Apply(sweep);
+BENCHMARK(NoFit19)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

@@ -45,15 +45,21 @@ inline Adjacency fromEdges(i32 n, const std::vector<std::pair<i32, i32>>& edges)
     return tree;
 }
 
-// A folder of this process's own under the temporary folder.
+// A folder of this process's own under the temporary folder, removed when
+// the process ends: reports of millions of lines do not stay behind.
 inline const fs::path& folder()
 {
-    static const fs::path path = [] {
-        fs::path p = fs::temp_directory_path() / ("quillmore-bench-" + std::to_string(getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return path;
+    struct Folder {
+        fs::path path = fs::temp_directory_path() / ("quillmore-bench-" + std::to_string(getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const Folder made;
+    return made.path;
 }
 
 // A library of one graph, written once per name.

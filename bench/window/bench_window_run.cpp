@@ -58,6 +58,7 @@ struct BenchDialogs : qm::ui::Dialogs {
     {
         return buttons == qm::MessageButtons::YesNo ? qm::MessageAnswer::Yes : qm::MessageAnswer::Ok;
     }
+    qm::ui::SaveAnswer askSave(QWidget*, const QString&, const QString&) override { return qm::ui::SaveAnswer::Discard; }
     std::optional<QString> openFile(QFileDialog&) override { return library; }
     void showModal(QDialog&) override {}
 };

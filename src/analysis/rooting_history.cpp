@@ -1,6 +1,5 @@
 #include "rooting_history.h"
 
-#include "rooting.h"
 
 #include <algorithm>
 
@@ -87,25 +86,6 @@ void RootingHistory::recordRooting(i32 r)
     // Rooting numbers only grow: the new one is the largest on its path.
     for (auto node = at(blocks_ + k / blockSize); node >= 1; node /= 2)
         blockTree_[node] = rootings_;
-}
-
-void RootingHistory::forgetFrom(i32 first)
-{
-    if (first > rootings_)
-        return;
-    rootings_ = std::max(first - 1, 0);
-    std::fill(blockTree_.begin(), blockTree_.end(), 0);
-    for (i32 k = 0; k < static_cast<i32>(latest_.size()); ++k) {
-        i32& latest = latest_[at(k)];
-        if (latest > rootings_)
-            latest = 0;
-        if (latest == 0)
-            continue;
-        if (latest > rootings_ - recentCount)
-            recent_[latest % recentCount] = k;
-        for (auto node = at(blocks_ + k / blockSize); node >= 1; node /= 2)
-            blockTree_[node] = std::max(blockTree_[node], latest);
-    }
 }
 
 i32 RootingHistory::latestIn(i32 first, i32 last) const
@@ -241,28 +221,10 @@ i32 RootingHistory::heightAsRoot(i32 v) const
     return std::max(own.height, 1 + own.upHeight);
 }
 
-void RootingHistory::writeRuns(Graph& graph) const
-{
-    std::vector<i32> order;
-    for (i32 k = 0; k < static_cast<i32>(vertex_.size()); ++k) {
-        childNodes(k, -1, order);
-        auto run = graph.run(vertexOf(k));
-        for (std::size_t e = 0; e < order.size(); ++e)
-            run[e] = vertexOf(order[e]);
-    }
-}
-
 bool anyVertexOfDegree(const Graph& graph, i32 degree)
 {
     return std::any_of(graph.vertices.begin(), graph.vertices.end(),
                        [&](const Vertex& v) { return v.degree >= degree; });
-}
-
-void rootAsRecorded(Graph& graph, std::optional<RootingHistory>& history, i32 lastRoot)
-{
-    history->writeRuns(graph);
-    history.reset(); // before the rooting needs memory of its own
-    rootTree(graph, lastRoot);
 }
 
 } // namespace qm

@@ -1,7 +1,6 @@
 #pragma once
 #include "core/graph.h"
 
-#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -25,7 +24,8 @@ namespace qm {
 // walk many vertices use nodes; vertex numbers are translated at the edges.
 //
 // The graph must be a rooted tree whose runs and heights stay as they are
-// from construction until writeRuns.
+// while the history is used; rootAfterRootings writes the runs the rootings
+// leave, without a history.
 class RootingHistory {
 public:
     explicit RootingHistory(const Graph& graph);
@@ -34,10 +34,6 @@ public:
     // numbered in the order they are recorded; no vertex twice).
     void recordRooting(i32 r);
     i32 rootings() const { return rootings_; }
-    // Forgets the rootings from number `first` on, as if they had not been
-    // recorded yet; recording them again in their order gives back the same
-    // history. Linear in the tree.
-    void forgetFrom(i32 first);
 
     i32 nodeOf(i32 v) const { return node_[static_cast<std::size_t>(v - 1)]; }
     i32 vertexOf(i32 node) const { return vertex_[static_cast<std::size_t>(node)]; }
@@ -74,10 +70,6 @@ public:
     i32 sideHeight(i32 v, i32 u) const { return sideHeightOf(nodeOf(v), nodeOf(u)); }
     // The height v would have as the root: its eccentricity plus one.
     i32 heightAsRoot(i32 v) const;
-
-    // Writes every run as the recorded rootings leave it. Levels and heights
-    // are left alone: root the graph at the last root afterwards.
-    void writeRuns(Graph& graph) const;
 
     // Node k's neighbours in their order at the start: its fixed parent,
     // then its fixed children.
@@ -133,10 +125,6 @@ private:
 // run records, when there are any, are of such vertices.
 bool anyVertexOfDegree(const Graph& graph, i32 degree);
 
-// Ends the rootings a history recorded: writes every run as they leave it,
-// gives the history's memory back, then roots the graph at the last of them
-// (levels and heights for that root; `levels` dropped).
-void rootAsRecorded(Graph& graph, std::optional<RootingHistory>& history, i32 lastRoot);
 
 template <class Visit>
 void RootingHistory::forEachNeighbour(i32 k, Visit&& visit) const

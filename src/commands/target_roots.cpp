@@ -1,5 +1,6 @@
 #include "commands/target_roots.h"
 
+#include "analysis/final_rooting.h"
 #include "analysis/root_reach.h"
 #include "analysis/rooting.h"
 #include "analysis/rooting_history.h"
@@ -43,9 +44,9 @@ std::vector<i32> patternRowSizes(const ComparisonRun& run)
 // would: runs, the last root, its levels and heights, and `levels` when the
 // last root passed the height test. maxLevelWidth outlives the levels: it is
 // the width of the last root that passed the height test.
-void settleTarget(Graph& target, std::optional<RootingHistory>& history, i32 lastRoot, i32 lastLevelledRoot)
+void settleTarget(Graph& target, i32 minDegree, i32 lastRoot, i32 lastLevelledRoot)
 {
-    rootAsRecorded(target, history, lastRoot);
+    rootAfterRootings(target, lastRoot, minDegree);
     if (lastLevelledRoot == lastRoot)
         buildLevels(target);
     else if (lastLevelledRoot != 0)
@@ -86,31 +87,38 @@ std::optional<i64> walkedReach(const HistoryRows& rows, i32 k, std::span<const i
     }
 }
 
-// The first rooting number a history gives vertex r: one more than the
-// roots of sufficient degree before it.
-i32 rootingNumberOf(const Graph& target, i32 r, i32 minDegree)
+// The history as the rootings of every vertex of sufficient degree before
+// r leave it: made now, unless it was made before and has got that far
+// (then nothing is done). A run makes it only once a root needs child
+// orders, so runs that search nowhere never make it.
+RootingHistory& historyBefore(std::optional<RootingHistory>& history, const Graph& target, i32 minDegree, i32 r)
 {
-    i32 number = 1;
-    for (i32 v = 1; v < r; ++v)
-        number += target.vertex(v).degree >= minDegree ? 1 : 0;
-    return number;
+    if (!history) {
+        history.emplace(target);
+        for (i32 v = 1; v < r; ++v)
+            if (target.vertex(v).degree >= minDegree)
+                history->recordRooting(v);
+    }
+    return *history;
 }
 
+// The target as the rootings up to `root` leave it, as a ball reads it:
+// handles are breadth-first places from `root`.
+struct RowsAfterRootings {
+    const RootingsFrom& from;
+    static constexpr i32 none = -1;
+    i32 vertexOf(i32 place) const { return from.order[static_cast<std::size_t>(place)]; }
+    void children(i32 place, i32, std::vector<i32>& out) const { from.children(place, out); }
+};
+
 // The pattern's candidate lists are left as the last accepted root made
-// them: the history is taken back to just before that root's rooting, the
-// lists are built there as the backtracking builds them, then the later
-// rootings are recorded again.
-void buildFinalLists(ComparisonRun& run, RootingHistory& history, i32 root, i32 lastRoot)
+// them, built there as the backtracking builds them.
+void buildFinalLists(ComparisonRun& run, i32 root)
 {
-    const i32 minDegree = run.maxPatternDegree;
-    history.forgetFrom(rootingNumberOf(run.target, root, minDegree));
-    const HistoryRows rows{history};
-    buildBall(run.targetBall, history.nodeOf(root), run.patternHeight, rows);
+    const RootingsFrom from = rootingsFrom(run.target, root, root, run.maxPatternDegree);
+    buildBall(run.targetBall, 0, run.patternHeight, RowsAfterRootings{from});
     buildParentJars(run.targetJars, run.targetBall, run.jarsLookup);
     buildLeafLists(run);
-    for (i32 v = root; v <= lastRoot; ++v)
-        if (run.target.vertex(v).degree >= minDegree)
-            history.recordRooting(v);
 }
 
 } // namespace
@@ -156,12 +164,12 @@ void tryTargetRoots(ComparisonRun& run)
         if (!fits)
             return untouched();
         giveBackFreedMemory(); // the counting's tables, before the history's
-        history.emplace(target);
+        // Without the counts, the height and width tests read the history.
+        if (!reach)
+            historyBefore(history, target, minDegree, 1);
     }
 
     std::optional<PrunedSearch> search;
-    if (history)
-        search.emplace(run, kinds, *fits, *history);
     std::vector<i32> scratch;
     std::size_t reachIndex = 0;
     i32 lastRoot = 0, lastLevelledRoot = 0, lastAccepted = 0;
@@ -180,12 +188,16 @@ void tryTargetRoots(ComparisonRun& run)
                 if (tableSteps) {
                     lastAccepted = r;
                     searchAcceptedRoot(run, *tableSteps, [&] {
-                        if (fits->fitsAsRoot(r))
-                            search->searchRoot(r);
+                        if (!fits->fitsAsRoot(r))
+                            return;
+                        if (!search)
+                            search.emplace(run, kinds, *fits, historyBefore(history, target, minDegree, r));
+                        search->searchRoot(r);
                     });
                 }
             }
-            history->recordRooting(r);
+            if (history)
+                history->recordRooting(r);
             lastRoot = r;
         }
         if (run.onTargetRoot)
@@ -194,13 +206,14 @@ void tryTargetRoots(ComparisonRun& run)
     search.reset();
     fits.reset();
     reach.reset();
+    history.reset();
     if (lastAccepted != 0)
-        buildFinalLists(run, *history, lastAccepted, lastRoot);
+        buildFinalLists(run, lastAccepted);
     run.targetBall = {};
     run.targetJars = {};
     // A target none of whose vertices was rooted is not touched.
     if (lastRoot != 0)
-        settleTarget(target, history, lastRoot, lastLevelledRoot);
+        settleTarget(target, minDegree, lastRoot, lastLevelledRoot);
     else
         untouched();
 }

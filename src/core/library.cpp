@@ -51,7 +51,7 @@ GraphLibrary readLibraryIndex(std::istream& in, const std::string& path, UserInt
 {
     GraphLibrary library;
     library.path = path;
-    TokenReader reader(in);
+    TokenReader reader(in, 0, TokenReader::Buffering::ReadAhead);
     reader.skipByteOrderMark();
 
     library.count = std::max<i32>(0, reader.readInt().value_or(0));
@@ -120,7 +120,7 @@ Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInte
         return graph;
     }
     const std::size_t tokenBound = tokensLeft(in);
-    TokenReader reader(in, *position);
+    TokenReader reader(in, *position, TokenReader::Buffering::ReadAhead);
 
     const i32 n = std::max<i32>(0, reader.readInt().value_or(0));
     // Nothing is sized by n alone: a size far beyond the file costs no

@@ -60,7 +60,8 @@ struct GraphLibrary {
 // ends at the count or where the file stops yielding entries. A file
 // that cannot be read, or is no regular file (a folder, a pipe, a device),
 // gives an empty library. A UTF-8 byte order mark before the count is
-// skipped.
+// skipped. The stream is read in blocks, so it is left anywhere past the
+// index.
 GraphLibrary readLibraryIndex(const std::string& path, UserInterface& ui);
 GraphLibrary readLibraryIndex(std::istream& in, const std::string& path, UserInterface& ui);
 
@@ -71,7 +72,8 @@ std::string libraryOpenError(const std::string& path);
 // from its text when it was read into memory. The progress bar's maximum is
 // set to the graph's size and stepped once per closed vertex list. An entry
 // out of range, one past the entries read, or one without position gives a
-// graph of 0 vertices.
+// graph of 0 vertices. The stream is read in blocks, so it is left anywhere
+// past the graph.
 Graph loadGraph(const GraphLibrary& library, i32 chosen, UserInterface& ui);
 Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInterface& ui);
 

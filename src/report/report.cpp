@@ -146,6 +146,7 @@ bool ReportWriter::open(const std::string& path, UserInterface& ui, std::span<co
     }
     file_ = opening.file;
     startOffset_ = file_.startSize;
+    lines_ = std::make_unique<LineWriter>(file_);
     return true;
 }
 
@@ -174,10 +175,8 @@ void ReportWriter::writeEndedLine(std::string_view line)
 {
     // After a failure nothing more is written: a later, shorter line could
     // still fit and leave a gap in the section.
-    if (writeFailed_)
-        return;
-    if (const int error = writeWholeLine(file_, line); error != 0)
-        fail(writeFailed_, error);
+    if (!writeFailed())
+        lines_->push(line);
 }
 
 void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount)
@@ -249,6 +248,11 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
 void ReportWriter::close()
 {
     line_.clear();
+    if (lines_) {
+        if (const int error = lines_->finish(); error != 0)
+            fail(writeFailed_, error);
+        lines_.reset();
+    }
     if (const int error = closeReportFile(file_); error != 0)
         fail(writeFailed_, error);
 }

@@ -2,11 +2,13 @@
 #include "core/graph.h"
 #include "core/user_interface.h"
 #include "core/workspace.h"
+#include "report/line_writer.h"
 #include "report/report_file.h"
 
 #include <chrono>
 #include <cstdint>
 #include <locale>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,10 +17,12 @@
 namespace qm {
 
 // The report file of one run. Every line ends with CR LF and goes to the
-// file in one piece as soon as it is ended, so the file on disk holds every
-// line written so far, and only whole lines: a line the disk takes only in
-// part (full, or a file-size limit) is cut off again, and no line after it
-// is written.
+// file in one piece (one write) as soon as the writer thread gets to it, so
+// the file on disk holds the lines written so far, at most a small buffer
+// behind the run, and only whole lines: a line the disk takes only in part
+// (full, or a file-size limit) is cut off again, and no line after it is
+// written. The run learns of a failed write a few lines later; close()
+// writes whatever still waits.
 class ReportWriter {
 public:
     ReportWriter() = default;
@@ -35,7 +39,7 @@ public:
     bool open(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs = {});
     bool isOpen() const { return file_.descriptor >= 0; }
     // True once a write to an open file has failed (disk full, I/O error).
-    bool writeFailed() const { return writeFailed_; }
+    bool writeFailed() const { return writeFailed_ || (lines_ && lines_->failed()); }
     // True when the last open() failed. Both flags outlive close(), so a
     // front end can tell after the run that lines were lost.
     bool openFailed() const { return openFailed_; }
@@ -71,6 +75,7 @@ private:
     void writeEndedLine(std::string_view line);
 
     ReportFile file_;
+    std::unique_ptr<LineWriter> lines_; // while the file is open
     std::string line_;    // the line being written
     std::string scratch_; // substitution lines, kept to spare an allocation per line
     struct BlockHeader {

@@ -1,5 +1,6 @@
 #include "chain.h"
 
+#include "analysis/final_rooting.h"
 #include "analysis/rooting.h"
 #include "analysis/rooting_history.h"
 #include "blocks.h"
@@ -212,8 +213,9 @@ void solveChainIntoTree(ComparisonRun& run)
         if (run.onTargetRoot)
             run.onTargetRoot(r, t);
     }
+    history.reset();
     if (lastRoot != 0)
-        rootAsRecorded(target, history, lastRoot);
+        rootAfterRootings(target, lastRoot, 0); // every vertex was rooted
 
     if (run.substitutionCount != 0 || run.stopped)
         writeCountBlock(run);

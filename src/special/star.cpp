@@ -1,5 +1,6 @@
 #include "star.h"
 
+#include "analysis/final_rooting.h"
 #include "analysis/rooting.h"
 #include "analysis/rooting_history.h"
 #include "blocks.h"
@@ -168,7 +169,8 @@ void solveStarIntoTree(ComparisonRun& run)
             if (run.onTargetRoot)
                 run.onTargetRoot(r, t);
         }
-        rootAsRecorded(target, history, lastRoot);
+        history.reset();
+        rootAfterRootings(target, lastRoot, p - 1);
         buildLevels(target);
     }
 

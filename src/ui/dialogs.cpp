@@ -44,14 +44,31 @@ MessageAnswer QtDialogs::message(QWidget* parent, const QString& text, const QSt
     box.setTextFormat(Qt::PlainText);
     makeRoomForCaption(box);
     if (buttons == MessageButtons::YesNo) {
+        // The question may be whether to destroy something (a report of
+        // hours): Enter must never be the way to say yes.
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MessageAnswer::Ok;
+}
+
+SaveAnswer QtDialogs::askSave(QWidget* parent, const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    makeRoomForCaption(box);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return SaveAnswer::Save;
+    case QMessageBox::Discard: return SaveAnswer::Discard;
+    default: return SaveAnswer::Cancel;
+    }
 }
 
 std::optional<QString> QtDialogs::openFile(QFileDialog& dialog)

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace qm::ui {
 
+// The answer to "save the changes first?".
+enum class SaveAnswer { Save, Discard, Cancel };
+
 // Every modal call of the window goes through here, so tests can script the
 // answers instead of clicking real dialogs.
 class Dialogs {
@@ -19,6 +22,9 @@ public:
 
     virtual MessageAnswer message(QWidget* parent, const QString& text, const QString& caption,
                                   MessageButtons buttons, MessageIcon icon) = 0;
+    // Asks whether to save changes before they would be lost: Save, Discard
+    // or Cancel (which keeps everything as it was).
+    virtual SaveAnswer askSave(QWidget* parent, const QString& text, const QString& caption) = 0;
     // Shows the prepared file dialog; the chosen file, or nothing when cancelled.
     virtual std::optional<QString> openFile(QFileDialog& dialog) = 0;
     // Shows a dialog modally until it is closed.
@@ -30,6 +36,7 @@ class QtDialogs : public Dialogs {
 public:
     MessageAnswer message(QWidget* parent, const QString& text, const QString& caption,
                           MessageButtons buttons, MessageIcon icon) override;
+    SaveAnswer askSave(QWidget* parent, const QString& text, const QString& caption) override;
     std::optional<QString> openFile(QFileDialog& dialog) override;
     void showModal(QDialog& dialog) override;
 };

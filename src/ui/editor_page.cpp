@@ -1,7 +1,7 @@
 #include "editor_page.h"
 
 #include "labels.h"
-#include "text_file.h"
+#include "window_geometry.h"
 #include "window_texts.h"
 
 namespace qm::ui {
@@ -19,16 +19,21 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent)
     label->fit();
     lbEdLib = label;
 
-    mmEditor = new QPlainTextEdit(this);
+    mmEditor = new TextEditor(this);
     mmEditor->setObjectName(QStringLiteral("mmEditor"));
     mmEditor->setGeometry(0, 32, 641, editorHeight);
-    mmEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(mmEditor, &QPlainTextEdit::textChanged, this, [this] {
-        if (loading_)
-            return;
+    mmEditor->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // Columns line up: a long line is laid out a character a column.
+    QFont fixed(QStringLiteral("Courier"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    fixed.setPixelSize(11);
+    mmEditor->setFont(fixed);
+    connect(mmEditor, &TextEditor::textChanged, this, [this] {
         modified_ = true;
+        unsaved_ = true;
         emit changed();
     });
 }
@@ -38,31 +43,21 @@ void EditorPage::showPath(const QString& path)
     rewriteLabel(lbEdLib, text::libraryPathPrefix, path);
 }
 
-QString EditorPage::load(const QString& path)
+void EditorPage::showLoaded(QByteArray bytes, bool same)
 {
-    TextRead read = readTextFile(path);
-    if (!read.error.isEmpty())
-        return read.error;
-    if (read.text != mmEditor->toPlainText()) {
-        loading_ = true;
-        mmEditor->setPlainText(read.text);
-        loading_ = false;
+    if (!same) {
+        mmEditor->setText(std::move(bytes));
         modified_ = false;
     }
-    return {};
+    unsaved_ = false;
 }
-
-QString EditorPage::save(const QString& path) const
-{
-    return writeTextLines(path, memoLines(mmEditor->toPlainText()));
-}
-
-bool EditorPage::isModified() const { return modified_; }
 
 void EditorPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    mmEditor->setGeometry(0, height() - editorHeight, width(), editorHeight);
+    // As at start-up, against the bottom; more room makes it taller.
+    const int top = height() - extraRoom(*this).height() - editorHeight;
+    mmEditor->setGeometry(0, top, width(), height() - top);
 }
 
 } // namespace qm::ui

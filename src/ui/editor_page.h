@@ -1,6 +1,7 @@
 #pragma once
+#include "text_editor.h"
+
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace qm::ui {
@@ -12,28 +13,31 @@ public:
     explicit EditorPage(QWidget* parent = nullptr);
 
     QLabel* lbEdLib;
-    QPlainTextEdit* mmEditor;
+    TextEditor* mmEditor;
 
     void showPath(const QString& path);
-    // Replaces the memo's text with the file's. A text that differs clears the
-    // modified mark; the same text leaves it. Empty, or the error to show.
-    QString load(const QString& path);
-    // Writes the memo's lines, each ended by CR LF. Empty, or the error to show.
-    QString save(const QString& path) const;
-    bool isModified() const;
+    // Shows a file's text, read as `bytes`: a text that differs from the
+    // memo's replaces it and clears the modified mark; the same text (`same`)
+    // leaves both as they are.
+    void showLoaded(QByteArray bytes, bool same);
+    // The memo's text was written to its file.
+    void saved() { unsaved_ = false; }
+    bool isModified() const { return modified_; }
+    // Edits made since the text was last loaded or saved.
+    bool hasUnsavedEdits() const { return unsaved_; }
 
 signals:
-    // A change of the text (mmEditor's change event), not sent while loading.
+    // A change of the text by the user (mmEditor's change event).
     void changed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool loading_ = false;
     // The memo's modified mark: set by every edit, undoing one included, and
     // cleared only by loading a different text.
     bool modified_ = false;
+    bool unsaved_ = false;
 };
 
 } // namespace qm::ui

@@ -24,7 +24,8 @@ void MainWindow::miOpLibClick()
             return;
         chooseEnabled_[static_cast<std::size_t>(slot - 1)] = true;
         panel(slot).showLibrary(*file);
-        openLibrary(workspace_, QFile::encodeName(*file).toStdString(), *this);
+        const std::string path = QFile::encodeName(*file).toStdString();
+        beside([&](UserInterface& ui) { openLibrary(workspace_, path, ui); });
         panel(slot).showEntries(workspace_.library(slot));
     });
 }
@@ -67,7 +68,13 @@ void MainWindow::choose(int slot)
             chooseEnabled_[static_cast<std::size_t>(slot - 1)] = false;
             return;
         }
-        const ChooseOutcome outcome = chooseGraph(workspace_, slot, row + 1, *this);
+        ChooseOutcome outcome = ChooseOutcome::NotATree;
+        TreeDrawing drawing;
+        beside([&](UserInterface& ui) {
+            outcome = chooseGraph(workspace_, slot, row + 1, ui);
+            if (outcome == ChooseOutcome::Accepted)
+                drawing = prepareDrawing(workspace_.graph(slot));
+        });
         if (outcome != ChooseOutcome::Accepted) {
             // The box comes last, over a display already reset.
             unloadGraphInterface(slot);
@@ -79,7 +86,7 @@ void MainWindow::choose(int slot)
         // as graphs of 0 vertices.
         Graph& graph = workspace_.graph(slot);
         view.showTree(graph, workspace_.library(slot).entries[static_cast<std::size_t>(row)]);
-        drawTree(graph, *view.sbTree);
+        showDrawing(std::move(drawing), *view.sbTree);
     });
 }
 
@@ -88,8 +95,12 @@ void MainWindow::changeRoot(int slot, int index)
     command([this, slot, index] {
         if (workspace_.state(slot) != GraphState::Accepted || index < 0)
             return;
-        rerootGraph(workspace_, slot, index + 1, *this);
-        drawTree(workspace_.graph(slot), *panel(slot).sbTree);
+        TreeDrawing drawing;
+        beside([&](UserInterface& ui) {
+            rerootGraph(workspace_, slot, index + 1, ui);
+            drawing = prepareDrawing(workspace_.graph(slot));
+        });
+        showDrawing(std::move(drawing), *panel(slot).sbTree);
     });
 }
 

@@ -1,6 +1,9 @@
 #include "library_list.h"
 
+#include "focus_button.h"
 #include "window_texts.h"
+
+#include <QPainter>
 
 #include <algorithm>
 
@@ -57,6 +60,28 @@ void LibraryListModel::fetchMore(const QModelIndex& parent)
     beginInsertRows({}, shown_, shown_ + more - 1);
     shown_ += more;
     endInsertRows();
+}
+
+void ContentsView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(viewport());
+        paintFocusMark(painter, viewport()->rect().adjusted(1, 1, -1, -1), palette());
+    }
+}
+
+// The mark spans the whole list: all of it is painted again.
+void ContentsView::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ContentsView::focusOutEvent(QFocusEvent* event)
+{
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
 }
 
 } // namespace qm::ui

@@ -2,6 +2,7 @@
 #include "core/library.h"
 
 #include <QAbstractTableModel>
+#include <QTreeView>
 
 namespace qm::ui {
 
@@ -32,6 +33,19 @@ private:
 
     const GraphLibrary* library_ = nullptr;
     int shown_ = 0;
+};
+
+// A slot's contents list (lvContents): a list view that marks itself while
+// it holds the keyboard focus.
+class ContentsView : public QTreeView {
+    Q_OBJECT
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 } // namespace qm::ui

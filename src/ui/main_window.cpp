@@ -5,10 +5,12 @@
 #include "core/messages.h"
 #include "commands/slots.h"
 #include "editor_page.h"
+#include "launch_page.h"
 #include "program_icon.h"
 #include "report_page.h"
 #include "run_interface.h"
 #include "slot_panel.h"
+#include "window_geometry.h"
 #include "window_texts.h"
 
 #include <QApplication>
@@ -36,10 +38,6 @@ namespace qm::ui {
 namespace {
 
 QString fromEngine(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-constexpr int clientWidth = 649;
-constexpr int clientHeight = 453;
-constexpr int statusHeight = 20;
 
 const QString pageStyle = QStringLiteral(
     "QTabWidget::pane { border: none; }"
@@ -86,7 +84,7 @@ QAction* named(QAction* action, const QString& name, const QKeySequence& shortcu
 
 MainWindow::MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       workspace_(workspace), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("fmMain"));
@@ -101,8 +99,13 @@ MainWindow::MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     createActions();
     createMenus();
     createStatusBar();
+    createFindActions();
 
-    setFixedSize(clientWidth, menuBar()->sizeHint().height() + clientHeight);
+    // It opens at its least size; more room goes to the lists, the pictures,
+    // the report and the editor.
+    const QSize atStart(clientWidth, menuBar()->sizeHint().height() + clientHeight);
+    setMinimumSize(atStart);
+    resize(atStart);
     if (QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
 
@@ -121,16 +124,13 @@ void MainWindow::createPages()
     pcPages->setStyleSheet(pageStyle);
     pcPages->setUsesScrollButtons(false);
     pcPages->setElideMode(Qt::ElideNone);
-    pcPages->setFixedSize(clientWidth, clientHeight - statusHeight);
+    pcPages->setMinimumSize(pagesAtStart);
 
-    auto* launch = new QWidget;
-    launch->setObjectName(QStringLiteral("tsLaunch"));
-    for (int slot = 1; slot <= 2; ++slot) {
-        auto* slotPanel = new SlotPanel(slot, launch);
-        panels_[static_cast<std::size_t>(slot - 1)] = slotPanel;
+    auto* launch = new LaunchPage;
+    panels_ = launch->panels;
+    for (SlotPanel* slotPanel : panels_)
         connect(slotPanel->lvContents->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, list = slotPanel->lvContents] { ListViewSelectItem(list); });
-    }
     connect(panel(1).bChoose, &QPushButton::clicked, this, &MainWindow::bChoose1Click);
     connect(panel(2).bChoose, &QPushButton::clicked, this, &MainWindow::bChoose2Click);
     connect(panel(1).bClear, &QPushButton::clicked, this, &MainWindow::bClear1Click);
@@ -141,6 +141,8 @@ void MainWindow::createPages()
     reportPage_ = new ReportPage;
     editorPage_ = new EditorPage;
     connect(editorPage_, &EditorPage::changed, this, &MainWindow::mmEditorChange);
+    connect(reportPage_->reReport, &TextPane::copyRefused, this, &MainWindow::tellCopyRefused);
+    connect(editorPage_->mmEditor, &TextPane::copyRefused, this, &MainWindow::tellCopyRefused);
     // The menu's shortcuts win over the text boxes' own keys.
     reportPage_->reReport->installEventFilter(this);
     editorPage_->mmEditor->installEventFilter(this);
@@ -248,11 +250,19 @@ void MainWindow::createStatusBar()
     pbProgress = new QProgressBar(sbBar);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));
     pbProgress->setGeometry(400, 436 - (clientHeight - statusHeight), 250, 16);
+    sbBar->installEventFilter(this);
     pbProgress->setRange(0, 100);
     pbProgress->setValue(0);
     pbProgress->setTextVisible(false);
     pbProgress->setToolTip(text::progressHint);
     pbProgress->setStatusTip(text::progressHint);
+
+    // During a run, how far it has come, beside the status text.
+    lbRun = new QLabel(sbBar);
+    lbRun->setObjectName(QStringLiteral("lbRun"));
+    lbRun->setTextFormat(Qt::PlainText);
+    lbRun->hide();
+    connect(sbBar, &QStatusBar::messageChanged, this, &MainWindow::placeOnStatusBar);
 
     bStop = new QPushButton(text::stopButton, sbBar);
     bStop->setObjectName(QStringLiteral("bStop"));
@@ -260,6 +270,31 @@ void MainWindow::createStatusBar()
     bStop->setFocusPolicy(Qt::NoFocus);
     bStop->hide();
     connect(bStop, &QPushButton::clicked, this, &MainWindow::miStopClick);
+}
+
+void MainWindow::placeOnStatusBar()
+{
+    // Over the right part of the bar, where it stands at start-up.
+    const int progressX = sbBar->width() - (clientWidth - 400);
+    pbProgress->move(progressX, pbProgress->y());
+    bStop->move(progressX - 58, bStop->y());
+    // The run's progress from the end of the status text up to Stop, cut
+    // short where that is too little room.
+    const QFontMetrics metrics = lbRun->fontMetrics();
+    const int runX = 8 + metrics.horizontalAdvance(sbBar->currentMessage()) + metrics.horizontalAdvance(u' ') * 2;
+    const int room = std::max(0, bStop->x() - 6 - runX);
+    const QString& shown = metrics.horizontalAdvance(runProgress_) <= room ? runProgress_ : briefRunProgress_;
+    lbRun->setText(metrics.elidedText(shown, Qt::ElideRight, room));
+    lbRun->setToolTip(runProgress_);
+    lbRun->setGeometry(runX, 0, room, statusHeight);
+}
+
+void MainWindow::showRunProgress(const QString& progress, const QString& brief)
+{
+    runProgress_ = progress;
+    briefRunProgress_ = brief;
+    lbRun->setVisible(!progress.isEmpty());
+    placeOnStatusBar();
 }
 
 void MainWindow::Create()
@@ -280,9 +315,18 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The run uses the graphs that closing releases: it is stopped, and the
     // window closes once it has ended.
-    if (run_) {
+    if (run_ || busy_) {
         closeRequested_ = true;
-        run_->stop();
+        if (run_)
+            run_->stop();
+        event->ignore();
+        return;
+    }
+    // Saving runs beside the window, which may be closed again meanwhile:
+    // this answer is the one to both.
+    const bool leaving = editorMayBeLeft();
+    closeRequested_ = false;
+    if (!leaving) {
         event->ignore();
         return;
     }
@@ -312,6 +356,10 @@ bool MainWindow::event(QEvent* event)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == sbBar)
+            placeOnStatusBar();
+        break;
     case QEvent::Enter:
     case QEvent::Leave: {
         // Leaving a control returns to the control around it.

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -84,6 +85,7 @@ private:
     void createActions();
     void createMenus();
     void createStatusBar();
+    void createFindActions();
     void Create();
     void Closing();
 
@@ -92,6 +94,12 @@ private:
     // Runs one command: engine failures are shown, then the commands are
     // brought up to date and a requested termination is carried out.
     void command(const std::function<void()>& work);
+
+    // Runs `work` (engine calls, no widgets) on a thread of its own, telling
+    // the user through an interface that the window shows at its own pace.
+    // The window stays drawn; mouse and keys wait until the work has ended,
+    // as they would for a command that ran on the window's thread.
+    void beside(const std::function<void(UserInterface&)>& work);
 
     void choose(int slot);
     void changeRoot(int slot, int index);
@@ -103,11 +111,26 @@ private:
     // What the running comparison last set, in the status bar and progress bar.
     void showRunState(RunInterface& run);
 
+    // Writes the editor's text to editorPath; false (the error shown) when it
+    // could not be written.
+    bool saveEditor();
+    // True when the editor's text may be replaced or dropped: it holds no
+    // unsaved edits, or the user has saved or discarded them.
+    bool editorMayBeLeft();
+
     // The file-open dialog odOpen, prepared for one command and shown; the
     // chosen file, or nothing when cancelled.
     std::optional<QString> askFile(const QString& filter, const std::string& folder, const QString& extension);
     void showFileError(const QString& message);
+    // A selection of `bytes` was too big to copy.
+    void tellCopyRefused(qint64 bytes);
     void repaintProgress();
+    // The progress bar and Stop at the status bar's right end, the run's
+    // progress beside the status text.
+    void placeOnStatusBar();
+    // Beside the status text, in fewer words where room is short; nothing
+    // (hidden) between runs.
+    void showRunProgress(const QString& progress, const QString& brief = {});
     // The status text follows the hint under the mouse whenever that hint
     // changes, to an empty one too.
     void showHint(const QString& hint);
@@ -123,6 +146,7 @@ private:
     QStatusBar* sbBar = nullptr;
     QProgressBar* pbProgress = nullptr;
     QPushButton* bStop = nullptr;
+    QLabel* lbRun = nullptr;
     AboutBox* aboutBox_ = nullptr;
 
     QAction* miFile = nullptr;
@@ -141,6 +165,9 @@ private:
     QAction* miStop = nullptr;
     QAction* miHelp = nullptr;
     QAction* miAbout = nullptr;
+    QAction* miFind = nullptr;
+    QAction* miFindNext = nullptr;
+    QAction* miFindPrevious = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* openMenu_ = nullptr;
     QMenu* toolsMenu_ = nullptr;
@@ -152,9 +179,14 @@ private:
     bool saveEnabled_ = false;
 
     QString hint_;
+    QString runProgress_;
+    QString briefRunProgress_;
     // The interface of the comparison running now; null between runs.
     RunInterface* run_ = nullptr;
-    // The window was closed during a run: it closes once the run has ended.
+    // Work runs beside the window (beside(), or a run).
+    bool busy_ = false;
+    // The window was closed during a run or other work: it closes once that
+    // has ended.
     bool closeRequested_ = false;
     bool terminationRequested_ = false;
     int paintedProgress_ = -1;

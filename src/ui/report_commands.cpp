@@ -2,7 +2,9 @@
 #include "main_window.h"
 #include "report_page.h"
 #include "run_interface.h"
+#include "run_watch.h"
 #include "commands/comparison.h"
+#include "core/messages.h"
 #include "window_texts.h"
 
 #include <QFile>
@@ -22,23 +24,42 @@ void MainWindow::compare(int patternSlot)
         workspace_.reportPath = workspace_.workFolder + workspace_.defaultReportName;
         RunInterface runUi(*this, dialogs_, {pbProgress->maximum(), pbProgress->value()});
         ComparisonRun run(workspace_, runUi, workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
+        const RunWatch watch(run);
+        // The Report tab may show the file the run is about to empty (a Yes
+        // to the overwrite question): it says the run is writing it instead.
+        const ShownFile shown(reportPage_->reReport->shownFile());
+        bool shownGone = false;
+        runUi.onAnswered([&](std::string_view question, MessageAnswer answer) {
+            if (question == qm::text::reportExists && answer == MessageAnswer::Yes
+                && shown.is(workspace_.reportPath)) {
+                shownGone = true;
+                reportPage_->showRunWriting();
+            }
+        });
+        const auto tick = [&] {
+            showRunState(runUi);
+            showRunProgress(watch.progressText(), watch.progressText(true));
+        };
         bool completed = false;
         {
             run_ = &runUi;
             const auto idleAgain = qScopeGuard([this] {
                 run_ = nullptr;
+                showRunProgress({});
                 updateCommands();
             });
             updateCommands();
-            runBeside([&] { completed = runComparison(run); }, [&] { showRunState(runUi); },
-                      [&] { runUi.stop(); });
+            runBeside([&] { completed = runComparison(run); }, tick, [&] { runUi.stop(); });
         }
         if (runUi.terminationRequested())
             terminationRequested_ = true;
         // A refused report (one of the run's inputs) has been told, and
         // nothing was written to show.
-        if (!completed || closeRequested_ || run.report.refused())
+        if (!completed || closeRequested_ || run.report.refused()) {
+            if (shownGone)
+                showReport();
             return;
+        }
         // A report that could not be opened or filled loses lines: say so
         // rather than show the old file as if the run had written it.
         if (run.report.openFailed() || run.report.writeFailed())
@@ -85,6 +106,12 @@ void MainWindow::showReport(qint64 offset)
     reportPage_->showPath(path);
     if (const QString error = reportPage_->loadReport(path, offset); !error.isEmpty())
         showFileError(error);
+}
+
+void MainWindow::tellCopyRefused(qint64 bytes)
+{
+    dialogs_.message(this, text::copyTooBig(bytes, TextPane::copyLimit), text::appTitle, MessageButtons::Ok,
+                     MessageIcon::Information);
 }
 
 } // namespace qm::ui

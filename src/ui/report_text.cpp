@@ -75,16 +75,6 @@ QByteArray ReportText::read(qint64 offset, qint64 length) const
     return bytes;
 }
 
-QString ReportText::decode(const QByteArray& bytes) const
-{
-    return file_ ? QString::fromLocal8Bit(bytes) : QString::fromUtf8(bytes);
-}
-
-qint64 ReportText::encodedSize(QStringView text) const
-{
-    return file_ ? text.toLocal8Bit().size() : text.toUtf8().size();
-}
-
 qint64 ReportText::lineStart(qint64 offset) const
 {
     offset = std::clamp<qint64>(offset, 0, size_);
@@ -118,18 +108,17 @@ qint64 ReportText::lineEnd(qint64 start) const
     return size_;
 }
 
-qint64 ReportText::nextLine(qint64 start) const
-{
-    const qint64 end = lineEnd(start);
-    return end < size_ ? end + 1 : -1;
-}
-
 qint64 ReportText::heldBytes() const
 {
     qint64 held = memory_.capacity();
     for (const Block& b : blocks_)
         held += b.bytes.capacity();
     return held;
+}
+
+TextReader ReportText::reader() const
+{
+    return file_ ? TextReader::ofFile(file_->handle(), size_) : TextReader::ofMemory(memory_);
 }
 
 ReportOpening openReportText(const QString& path)

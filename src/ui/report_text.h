@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringView>
 
+#include "text_reader.h"
+#include "text_source.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,34 +20,24 @@ struct ReportOpening;
 // blocks as they are asked for and only a few are kept, so what is held does
 // not grow with the file. A file that shrinks while shown reads short; the
 // missing part counts as one last, empty line.
-//
-// Lines end at '\n' (a '\r' before it is not part of the line); a text that
-// ends with '\n' ends with an empty line, as in a text view.
-class ReportText {
+class ReportText : public TextSource {
 public:
     // A text held in memory, such as the greeting.
     explicit ReportText(const QString& text = {});
     ReportText(ReportText&&) noexcept;
     ReportText& operator=(ReportText&&) noexcept;
-    ~ReportText();
+    ~ReportText() override;
 
-    qint64 size() const { return size_; }
-    // Up to `length` bytes from `offset`; fewer at the end.
-    QByteArray read(qint64 offset, qint64 length) const;
-    QString decode(const QByteArray& bytes) const;
-    // How many bytes `text` takes once encoded, the inverse of decode.
-    qint64 encodedSize(QStringView text) const;
-
-    // The start of the line that holds `offset` (0 <= offset <= size()).
-    qint64 lineStart(qint64 offset) const;
-    // Where the line that starts at `start` ends: its '\n', or size() for
-    // the last line.
-    qint64 lineEnd(qint64 start) const;
-    // The start of the next line, or -1 after the last one.
-    qint64 nextLine(qint64 start) const;
+    qint64 size() const override { return size_; }
+    QByteArray read(qint64 offset, qint64 length) const override;
+    qint64 lineStart(qint64 offset) const override;
+    qint64 lineEnd(qint64 start) const override;
 
     // The bytes kept in memory now.
     qint64 heldBytes() const;
+    // Reads the same bytes from another thread, independently of this
+    // object, for as long as the returned reader lives.
+    TextReader reader() const;
 
 private:
     friend ReportOpening openReportText(const QString& path);

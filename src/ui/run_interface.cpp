@@ -33,12 +33,19 @@ MessageAnswer RunInterface::showMessage(std::string_view text, std::string_view 
     MessageAnswer answer = MessageAnswer::Ok;
     const auto ask = [&, shownText = fromEngine(text), shownCaption = fromEngine(caption)] {
         answer = dialogs_.message(&window_, shownText, shownCaption, buttons, icon);
+        if (answered_)
+            answered_(text, answer);
     };
     if (QThread::currentThread() == window_.thread())
         ask();
     else
         QMetaObject::invokeMethod(&window_, ask, Qt::BlockingQueuedConnection);
     return answer;
+}
+
+void RunInterface::onAnswered(std::function<void(std::string_view, MessageAnswer)> answered)
+{
+    answered_ = std::move(answered);
 }
 
 void RunInterface::setStatus(std::string_view text)
@@ -93,8 +100,10 @@ RunInterface::Progress RunInterface::progress() const
 }
 
 void runBeside(const std::function<void()>& work, const std::function<void()>& tick,
-               const std::function<void()>& stop)
+               const std::function<void()>& stop, WhileWorking input)
 {
+    const QEventLoop::ProcessEventsFlags taken =
+        input == WhileWorking::DeferInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
     QEventLoop loop;
     QTimer timer;
     timer.setInterval(tickMilliseconds);
@@ -113,11 +122,11 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& t
         QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     while (!ended.load()) {
-        loop.exec();
+        loop.exec(taken);
         if (!ended.load()) {
             // The application is quitting, and its event loops return at once.
             stop();
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(taken | QEventLoop::WaitForMoreEvents);
         }
     }
     worker.join();

@@ -38,6 +38,9 @@ public:
     bool stopRequested() override;
 
     // The window's side.
+    // Called on the window's thread with each message box and its answer,
+    // before the run goes on.
+    void onAnswered(std::function<void(std::string_view text, MessageAnswer answer)> answered);
     void stop();
     bool terminationRequested() const;
     // The status text last set, once after each change.
@@ -47,6 +50,7 @@ public:
 private:
     QWidget& window_;
     Dialogs& dialogs_;
+    std::function<void(std::string_view, MessageAnswer)> answered_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> terminate_{false};
 
@@ -60,11 +64,18 @@ private:
     std::atomic<int> shownPosition_;
 };
 
+// What the window does with the user's input while work runs beside it.
+enum class WhileWorking {
+    TakeInput,
+    // Mouse and keys wait until the work has ended; the window still paints.
+    DeferInput,
+};
+
 // Runs `work` on a thread of its own while this thread (the window's) goes on
 // taking events and calls `tick` about 30 times a second, and once more at
 // the end; returns when the work has ended and rethrows what it threw. If
 // the application quits meanwhile, `stop` is called and the wait goes on.
 void runBeside(const std::function<void()>& work, const std::function<void()>& tick,
-               const std::function<void()>& stop);
+               const std::function<void()>& stop, WhileWorking input = WhileWorking::TakeInput);
 
 } // namespace qm::ui

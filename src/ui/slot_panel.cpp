@@ -6,37 +6,23 @@
 #include "window_texts.h"
 
 #include <QHeaderView>
-#include <QListView>
 
 namespace qm::ui {
 
 namespace {
 constexpr int chosenX = 310;
+constexpr QSize groupAtStart{633, 195};
+constexpr QRect listAtStart{8, 45, 220, 140};
+constexpr int pictureHeight = 140;
 } // namespace
 
-void RootListModel::setCount(int count)
-{
-    beginResetModel();
-    count_ = count;
-    endResetModel();
-}
-
-int RootListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
-
-QVariant RootListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= count_ || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return QString::number(index.row() + 1);
-}
-
 SlotPanel::SlotPanel(int slot, QWidget* parent)
-    : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot),
+    : QGroupBox(slot == 1 ? text::group1 : text::group2, parent), slot_(slot), pictureWidth_(slot == 1 ? 318 : 315),
       entries_(new LibraryListModel(this)), roots_(new RootListModel(this))
 {
     const QString k = QString::number(slot);
     setObjectName(QStringLiteral("gbGroup") + k);
-    setGeometry(4, slot == 1 ? 0 : 202, 633, 195);
+    setGeometry(QRect(QPoint(4, slot == 1 ? 0 : 202), groupAtStart));
 
     makeLabel(this, QStringLiteral("lbPath") + k, text::pathLabel, 8, 15);
     // A long path stops short of the chosen label, elided.
@@ -47,9 +33,9 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     lbSize = makeLabel(this, QStringLiteral("lbSize") + k, text::sizeLabel, 310, 30);
     lbTrType = makeLabel(this, QStringLiteral("lbTrType") + k, text::typeLabel, 480, 30);
 
-    lvContents = new QTreeView(this);
+    lvContents = new ContentsView(this);
     lvContents->setObjectName(QStringLiteral("lvContents") + k);
-    lvContents->setGeometry(8, 45, 220, 140);
+    lvContents->setGeometry(listAtStart);
     lvContents->setModel(entries_);
     lvContents->setRootIsDecorated(false);
     lvContents->setItemsExpandable(false);
@@ -77,22 +63,23 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
     bChoose->setGeometry(232, 80, 75, 25);
     bChoose->setEnabled(false);
 
-    cbRoot = new QComboBox(this);
+    cbRoot = makeRootList(this, roots_);
     cbRoot->setObjectName(QStringLiteral("cbRoot") + k);
-    cbRoot->setEditable(false);
-    cbRoot->setModel(roots_);
-    // Sized without measuring every entry.
-    cbRoot->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbRoot->setMinimumContentsLength(4);
-    if (auto* view = qobject_cast<QListView*>(cbRoot->view()))
-        view->setUniformItemSizes(true);
     cbRoot->setGeometry(232, slot == 1 ? 112 : 110, 75, cbRoot->sizeHint().height());
     cbRoot->setEnabled(false);
 
     sbTree = new TreeBox(this);
     sbTree->setObjectName(QStringLiteral("sbTree") + k);
-    sbTree->setGeometry(310, 45, slot == 1 ? 318 : 315, 140);
+    sbTree->setGeometry(chosenX, listAtStart.top(), pictureWidth_, pictureHeight);
     sbTree->viewport()->setObjectName(QStringLiteral("imView") + k);
+}
+
+void SlotPanel::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    const QSize extra = (size() - groupAtStart).expandedTo({0, 0});
+    lvContents->setGeometry(listAtStart.adjusted(0, 0, 0, extra.height()));
+    sbTree->setGeometry(chosenX, listAtStart.top(), pictureWidth_ + extra.width(), pictureHeight + extra.height());
 }
 
 int SlotPanel::selectedRow() const

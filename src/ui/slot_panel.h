@@ -2,9 +2,9 @@
 #include "core/library.h"
 #include "core/workspace.h"
 #include "library_list.h"
+#include "root_list.h"
 #include "tree_picture.h"
 
-#include <QAbstractListModel>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,20 +12,6 @@
 #include <QTreeView>
 
 namespace qm::ui {
-
-// The root list's entries "1" .. "n", made on demand so that a tree of a
-// million vertices costs no million items.
-class RootListModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    using QAbstractListModel::QAbstractListModel;
-    void setCount(int count);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-private:
-    int count_ = 0;
-};
 
 // The components of one library slot of the Tree Launcher page (the group
 // box "Library1" or "Library2"); what they show, not when.
@@ -61,8 +47,13 @@ public:
     // Size, chosen and type back to their start captions, the picture white.
     void resetGraph();
 
+protected:
+    // Room beyond the start-up size goes to the list and the picture.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     int slot_;
+    int pictureWidth_;
     LibraryListModel* entries_;
     RootListModel* roots_;
 };

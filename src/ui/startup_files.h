@@ -42,6 +42,10 @@ public:
     {
         return dialogs_.message(parent, text, caption, buttons, icon);
     }
+    SaveAnswer askSave(QWidget* parent, const QString& text, const QString& caption) override
+    {
+        return dialogs_.askSave(parent, text, caption);
+    }
     std::optional<QString> openFile(QFileDialog& dialog) override;
     void showModal(QDialog& dialog) override { dialogs_.showModal(dialog); }
 

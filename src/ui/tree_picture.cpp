@@ -1,6 +1,7 @@
 #include "tree_picture.h"
 
 #include "analysis/rooting.h"
+#include "focus_button.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -330,7 +331,22 @@ void TreeBox::paintEvent(QPaintEvent*)
 {
     const QImage view = paintedArea(
         QRect(horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->width(), viewport()->height()));
-    QPainter(viewport()).drawImage(0, 0, view);
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, view);
+    if (hasFocus())
+        paintFocusMark(painter, viewport()->rect().adjusted(1, 1, -1, -1), palette());
+}
+
+void TreeBox::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TreeBox::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void TreeBox::resizeEvent(QResizeEvent* event)
@@ -357,17 +373,23 @@ QSize treeRange(i32 maxLevelWidth, i32 levelCount)
     return {static_cast<int>(std::min<qint64>(width, INT_MAX)), static_cast<int>(std::min<qint64>(height, INT_MAX))};
 }
 
-void drawTree(Graph& graph, TreeBox& box)
+TreeDrawing prepareDrawing(Graph& graph)
 {
     buildLevels(graph);
-    TreeSnapshot tree = snapshotTree(graph);
-    const QSize range = treeRange(graph.maxLevelWidth, static_cast<i32>(tree.rowCount()));
-    const QSize view = box.viewFor(range);
-    qint64 x = 0;
-    if (range.width() > view.width())
-        x = std::clamp<qint64>(TreeLayout(graph.maxLevelWidth).centreX - view.width() / 2, 0,
-                               range.width() - view.width());
-    box.showTree(std::move(tree), range, QPoint(static_cast<int>(x), 0));
+    TreeDrawing drawing{snapshotTree(graph), {}, TreeLayout(graph.maxLevelWidth).centreX};
+    drawing.range = treeRange(graph.maxLevelWidth, static_cast<i32>(drawing.tree.rowCount()));
+    return drawing;
 }
+
+void showDrawing(TreeDrawing drawing, TreeBox& box)
+{
+    const QSize view = box.viewFor(drawing.range);
+    qint64 x = 0;
+    if (drawing.range.width() > view.width())
+        x = std::clamp<qint64>(drawing.centreX - view.width() / 2, 0, drawing.range.width() - view.width());
+    box.showTree(std::move(drawing.tree), drawing.range, QPoint(static_cast<int>(x), 0));
+}
+
+void drawTree(Graph& graph, TreeBox& box) { showDrawing(prepareDrawing(graph), box); }
 
 } // namespace qm::ui

@@ -14,6 +14,8 @@ inline constexpr int pictureSide = 1000;
 // white surface of the scroll range, on which the drawn tree is painted. Only
 // the part in view is painted, from the snapshot taken when the tree was
 // drawn, so a picture of any size costs no bitmap and never reads the graph.
+// While the box holds the keyboard focus (its arrow keys scroll) a dotted
+// frame marks it.
 class TreeBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void updateScrollBars();
@@ -53,11 +57,23 @@ private:
 // the largest int).
 QSize treeRange(i32 maxLevelWidth, i32 levelCount);
 
-// Builds the graph's levels for its current root and shows the tree in the
-// box: white, then every mark and line. A tree wider than the box opens with
-// its root in the middle of the view; otherwise the box is scrolled to the
-// top-left corner. Linear in the tree's size; painting later reads only what
-// is in view.
+// A tree ready to be shown: its snapshot, scroll range and root column.
+struct TreeDrawing {
+    TreeSnapshot tree;
+    QSize range;
+    qint64 centreX = 0;
+};
+
+// Builds the graph's levels for its current root and takes what the picture
+// needs. Linear in the tree's size; touches no widget, so it may run beside
+// the window's thread.
+TreeDrawing prepareDrawing(Graph& graph);
+// Shows the drawing in the box: white, then every mark and line. A tree
+// wider than the box opens with its root in the middle of the view;
+// otherwise the box is scrolled to the top-left corner. Painting later reads
+// only what is in view.
+void showDrawing(TreeDrawing drawing, TreeBox& box);
+// Both at once.
 void drawTree(Graph& graph, TreeBox& box);
 
 } // namespace qm::ui

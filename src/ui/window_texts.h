@@ -14,6 +14,8 @@ inline const QString tabReport = QString(20, u' ') + QStringLiteral("Report") + 
 inline const QString tabEditor = QString(18, u' ') + QStringLiteral("Editor") + QString(18, u' ');
 inline const QString tabDemo = QString(18, u' ') + QStringLiteral("Demo") + QString(24, u' ');
 
+// The status text while the Editor writes its file.
+inline const QString savingLibrary = QStringLiteral("Saving Library...");
 inline const QString progressHint = QStringLiteral("Progress...");
 inline const QString openDialogTitle = QStringLiteral("Open Library");
 inline const QString libraryFilter = QStringLiteral("Graph Library (*.drg)");
@@ -65,12 +67,32 @@ inline const QString stopButton = QStringLiteral("Stop");
 inline const QString menuHelp = QStringLiteral("&Help");
 inline const QString menuAbout = QStringLiteral("&About");
 
+// The Report tab while a run writes the report it showed.
+inline const QString runWritingReport =
+    QStringLiteral("A comparison run is writing this report. It is shown here again once the run has ended.");
+// The find bar's notes.
+inline const QString findNothing = QStringLiteral("Not found");
+inline const QString findStopped = QStringLiteral("Stopped");
+inline const QString findFromTop = QStringLiteral("Found from the top");
+inline const QString findFromBottom = QStringLiteral("Found from the bottom");
+
 // A text file that could not be read or written: the file's native path and
 // the system's reason.
 QString cannotOpen(const QString& path, const QString& reason);
 QString cannotCreate(const QString& path, const QString& reason);
+// The Editor holds edits to the file at `path` (empty: no file yet) that
+// would be lost.
+QString unsavedEdits(const QString& path);
 // A run whose report could not be opened or written to the end.
 QString reportNotWritten(const QString& path, int errorNumber);
+
+// Beside the status text during a run: substitutions written so far, the
+// target root reached of `roots` (none before roots are tried) and the time
+// since the start; `brief` where room is short.
+QString runProgress(qint64 substitutions, int root, int roots, qint64 elapsedMilliseconds, bool brief = false);
+
+// A selection of `bytes` too big to be copied at once, of at most `limit`.
+QString copyTooBig(qint64 bytes, qint64 limit);
 
 // The Report tab's text before the first report is shown.
 QString greeting();

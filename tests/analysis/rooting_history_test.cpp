@@ -30,6 +30,17 @@ Adjacency mixedTree(i32 n, std::mt19937& random)
     return tree;
 }
 
+// Every run as the history says the rootings recorded so far leave it.
+std::vector<i32> runsAsRecorded(const qm::RootingHistory& history, const qm::Graph& graph)
+{
+    std::vector<i32> entries, run;
+    for (i32 v = 1; v <= graph.vertexCount; ++v) {
+        history.children(v, 0, run);
+        entries.insert(entries.end(), run.begin(), run.end());
+    }
+    return entries;
+}
+
 // v's children from the history are those of the graph rooted for real at r.
 void expectChildrenAsRooted(const qm::RootingHistory& history, const qm::Graph& literal, i32 v, i32 r)
 {
@@ -72,9 +83,7 @@ TEST(RootingHistory, ChildrenAndHeightsAsEveryRootingLeavesThem)
             if (HasFailure())
                 return;
         }
-        qm::Graph written = start;
-        history.writeRuns(written);
-        EXPECT_EQ(written.foEntries, literal.foEntries);
+        EXPECT_EQ(runsAsRecorded(history, start), literal.foEntries);
         if (HasFailure())
             return;
     }
@@ -119,9 +128,7 @@ TEST(RootingHistory, BigTreesWithAHubAndAChain)
             if (HasFailure())
                 return;
         }
-        qm::Graph written = start;
-        history.writeRuns(written);
-        EXPECT_EQ(written.foEntries, literal.foEntries);
+        EXPECT_EQ(runsAsRecorded(history, start), literal.foEntries);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -216,9 +218,10 @@ TEST_F(ReportFile, AFailedWriteIsNoticed)
     ASSERT_TRUE(writer.open("/dev/full", ui));
     EXPECT_TRUE(ui.messages.empty()) << "not a regular file: no question";
     writer.line("lost");
-    EXPECT_TRUE(writer.writeFailed());
+    // The writer's thread finds out; by the close it has.
     writer.close();
     EXPECT_TRUE(writer.writeFailed());
+    EXPECT_EQ(writer.errorNumber(), ENOSPC);
 }
 
 TEST_F(ReportFile, TheWorkedExampleOfTwoBlocks)

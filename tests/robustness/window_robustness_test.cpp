@@ -1,5 +1,6 @@
 // The window over hostile files: a pipe or a million graphs as a library, and
 // a save that fails part-way.
+#include "text_editor.h"
 #include "window_fixture.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ void WindowRobustnessTest::failedSaveKeepsTheLibrary()
     QVERIFY(writeBytes(path, old));
     f.dialogs.files.append(path);
     f.trigger("miEdLib");
-    auto* editor = f.find<QPlainTextEdit>("mmEditor");
+    auto* editor = f.find<qm::ui::TextEditor>("mmEditor");
     QTest::keyClick(editor, 'x');
     editor->insertPlainText(QString(4000, u'x'));
 

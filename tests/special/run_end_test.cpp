@@ -80,25 +80,37 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"StarIntoTree", qmtest::starRuns(4, 1), broom(), specialCount}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A full disk: every line of the run is lost, so it ends at once instead of
-// searching to the end.
-TEST(UnwritableReport, EndsTheRunAtOnce)
+// A full disk: every line of the run is lost, so it ends soon instead of
+// searching to the end: once the writer's thread finds the first write
+// failed, which is at most its buffer of lines later. Either pair would
+// write millions of lines.
+TEST(UnwritableReport, EndsTheRunSoon)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no device that refuses writes";
-    for (const auto& [name, pattern] : {std::pair{"general", broom()}, std::pair{"point", qmtest::chainRuns(1)}}) {
-        SCOPED_TRACE(name);
+    std::vector<std::pair<int, int>> edges{{1, 2}, {1, 3}, {1, 4}};
+    for (int child = 2, next = 5; child <= 4; ++child)
+        for (int leaf = 0; leaf < 6; ++leaf)
+            edges.emplace_back(child, next++);
+    const Runs wideBroom = qmtest::runsFromEdges(22, edges);
+    const struct {
+        const char* name;
+        Runs pattern, target;
+        std::size_t shortestLine;
+    } cases[] = {{"general", broom(), wideBroom, 40}, {"point", qmtest::chainRuns(1), qmtest::chainRuns(3'000'000), 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Workspace ws;
         RecordingInterface ui;
         ws.reportPath = "/dev/full";
-        qmtest::putInSlot(ws, 1, pattern, "P");
-        qmtest::putInSlot(ws, 2, broom(), "T");
+        qmtest::putInSlot(ws, 1, c.pattern, "P");
+        qmtest::putInSlot(ws, 2, c.target, "T");
         ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
         ASSERT_TRUE(runComparison(run));
         EXPECT_TRUE(run.report.writeFailed());
         EXPECT_TRUE(run.ended);
         EXPECT_FALSE(run.stopped) << "nobody asked it to stop";
-        EXPECT_LE(run.substitutionCount, 1);
+        EXPECT_LE(run.substitutionCount, static_cast<std::int64_t>(LineWriter::capacity / c.shortestLine) + 20);
     }
 }
 

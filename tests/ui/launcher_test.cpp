@@ -1,4 +1,5 @@
 // The main window at start-up and the Tree Launcher's slot commands.
+#include "root_list.h"
 #include "tree_picture.h"
 #include "window_fixture.h"
 
@@ -14,6 +15,7 @@ class LauncherTest : public QObject {
     Q_OBJECT
 private slots:
     void startUp();
+    void aBiggerWindowGivesTheRoomToTheViews();
     void menu_data();
     void menu();
     void openDialog();
@@ -23,7 +25,8 @@ private slots:
     void overstatedCount_data();
     void overstatedCount();
     void longPathsAreElided();
-    void buttonsShowTheFocus();
+    void rootListFindsAsTheEntriesWould();
+    void controlsShowTheFocus();
     void submenuShortcutsStartNothing();
     void about();
     void terminationClosesAfterTheCommand();
@@ -34,8 +37,8 @@ void LauncherTest::startUp()
     WindowFixture f;
     QCOMPARE(f.window->objectName(), QStringLiteral("fmMain"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Quillmore"));
-    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
-    QVERIFY(!(f.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(f.window->size(), f.window->minimumSize());
+    QVERIFY(f.window->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(f.window->windowFlags() & Qt::WindowMinimizeButtonHint);
     auto* pages = f.find<QTabWidget>(QStringLiteral("pcPages"));
     QCOMPARE(pages->size(), QSize(649, 433));
@@ -88,6 +91,47 @@ void LauncherTest::startUp()
     for (int line : {0, 1, 2, 3, 4, 5, 7, 9, 11, 13, 15, 16, 18})
         QVERIFY2(greeting[line].isEmpty(), qPrintable(QString::number(line)));
     QVERIFY(greeting[17].startsWith(QString(40, u' ')));
+}
+
+// Maximised or resized, the window keeps its start-up layout and gives the
+// extra room to the lists, the pictures, the report and the editor; it never
+// gets smaller than at start-up.
+void LauncherTest::aBiggerWindowGivesTheRoomToTheViews()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const QSize least = f.window->size();
+    auto* pages = f.find<QTabWidget>("pcPages");
+    const auto geometries = [&] {
+        pages->setCurrentIndex(0);
+        QList<QRect> all;
+        for (const char* name : {"gbGroup1", "gbGroup2", "lvContents1", "lvContents2", "sbTree1", "sbTree2",
+                                 "bChoose1", "cbRoot2", "lbTrType1", "pbProgress", "bStop"})
+            all << f.find<QWidget>(name)->geometry();
+        for (int page : {1, 2}) {
+            pages->setCurrentIndex(page);
+            all << f.find<QWidget>(page == 1 ? "reReport" : "mmEditor")->geometry();
+        }
+        return all;
+    };
+    const QList<QRect> before = geometries();
+
+    f.window->resize(least + QSize(300, 201));
+    QTRY_COMPARE(pages->size(), QSize(649 + 300, 433 + 201));
+    const QList<QRect> after = geometries();
+    const QSize grown[] = {{300, 100}, {300, 101}, {0, 100}, {0, 101}, {300, 100}, {300, 101},
+                           {0, 0},     {0, 0},     {0, 0},   {0, 0},   {0, 0},     {300, 201}, {300, 201}};
+    for (int k = 0; k < before.size(); ++k)
+        QCOMPARE(after[k].size() - before[k].size(), grown[k]);
+    QCOMPARE(after[1].top() - before[1].top(), 100); // the second group below the first
+    QCOMPARE(after[9].left() - before[9].left(), 300); // over the bar's right end
+    QCOMPARE(after[10].left() - before[10].left(), 300);
+    QCOMPARE(after[11].top(), before[11].top());
+
+    f.window->resize(300, 200);
+    QTRY_COMPARE(f.window->size(), least);
+    QCOMPARE(geometries(), before);
 }
 
 void LauncherTest::menu_data()
@@ -380,25 +424,58 @@ void LauncherTest::longPathsAreElided()
     QCOMPARE(edLib->toolTip(), edLib->sizeHint().width() > 640 ? edLib->text() : QString());
 }
 
-// The focused push button is marked, whichever style draws it.
-void LauncherTest::buttonsShowTheFocus()
+// Finding a vertex by what was typed gives what reading the entries one by
+// one gives.
+void LauncherTest::rootListFindsAsTheEntriesWould()
+{
+    qm::ui::RootListModel roots;
+    roots.setCount(12345);
+    const QStringList typed = {"1", "9", "12", "123", "1234", "12345", "12346", "2", "99", "999", "1000",
+                               "0", "01", "-1", "+5", "x", "", "123456"};
+    const QList<Qt::MatchFlags> flags = {Qt::MatchStartsWith | Qt::MatchWrap, Qt::MatchStartsWith,
+                                         Qt::MatchExactly | Qt::MatchWrap, Qt::MatchFixedString};
+    for (const QString& text : typed)
+        for (int start : {0, 1, 8, 122, 999, 12344})
+            for (Qt::MatchFlags how : flags)
+                for (int hits : {1, 3}) {
+                    const QModelIndex from = roots.index(start);
+                    const auto fast = roots.match(from, Qt::DisplayRole, text, hits, how);
+                    const auto literal = roots.QAbstractItemModel::match(from, Qt::DisplayRole, text, hits, how);
+                    QVERIFY2(fast == literal, qPrintable(QStringLiteral("%1 from %2, %3 hits, flags %4")
+                                                             .arg(text).arg(start).arg(hits).arg(int(how))));
+                }
+    QCOMPARE(qm::ui::firstNumberWithPrefix(7, 8, 2'000'000'000), 70);
+    QCOMPARE(qm::ui::firstNumberWithPrefix(21, 220'000'000, 2'147'483'647), 2'100'000'000);
+    QCOMPARE(qm::ui::firstNumberWithPrefix(3, 4, 29), 0);
+}
+
+// The focused push button, list and picture are marked, whichever style
+// draws them.
+void LauncherTest::controlsShowTheFocus()
 {
     WindowFixture f;
     f.window->show();
     f.openLibrary(fixture("trees.drg"));
+    f.pick(1, "Star5");
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    auto* clear = f.find<QPushButton>("bClear1");
     auto* choose = f.find<QPushButton>("bChoose1");
-    choose->setFocus(Qt::TabFocusReason);
-    const QImage unfocused = clear->grab().toImage();
-    clear->setFocus(Qt::TabFocusReason);
-    QVERIFY(clear->hasFocus());
-    const QImage focused = clear->grab().toImage();
-    QVERIFY(focused != unfocused);
-    int dots = 0; // on the dotted frame's left side
-    for (int y = 4; y < focused.height() - 4; ++y)
-        dots += qGray(focused.pixel(4, y)) < 128;
-    QVERIFY(dots >= 3);
+    const auto surface = [](QWidget* control) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(control);
+        return area ? area->viewport() : control;
+    };
+    for (auto [name, inset] : {std::pair{"bClear1", 4}, {"lvContents1", 1}, {"sbTree1", 1}}) {
+        auto* control = f.find<QWidget>(name);
+        choose->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = surface(control)->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QVERIFY(control->hasFocus());
+        const QImage focused = surface(control)->grab().toImage();
+        QVERIFY2(focused != unfocused, name);
+        int dots = 0; // on the dotted frame's left side
+        for (int y = inset; y < focused.height() - inset; ++y)
+            dots += qGray(focused.pixel(inset, y)) < 128;
+        QVERIFY2(dots >= 3, name);
+    }
 }
 
 void LauncherTest::submenuShortcutsStartNothing()
@@ -434,14 +511,19 @@ void LauncherTest::about()
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QCOMPARE(box->frameGeometry().center(), box->screen()->availableGeometry().center());
-    QTest::keyClick(box, Qt::Key_Escape);
-    QVERIFY(box->isVisible());
     QVERIFY(!box->close()); // as the window manager's close button would
     QVERIFY(box->isVisible());
     QVERIFY(!(box->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
     ok->click();
     QCOMPARE(box->result(), int(QDialog::Accepted));
     QVERIFY(!box->isVisible());
+    // Esc closes it as OK does.
+    box->setResult(QDialog::Rejected);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(box->result(), int(QDialog::Accepted));
 }
 
 void LauncherTest::terminationClosesAfterTheCommand()

@@ -1,8 +1,15 @@
 // The compare commands, the Report tab and "&Report...".
+#include "find_bar.h"
+#include "report_page.h"
 #include "window_fixture.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -17,6 +24,7 @@ private slots:
     void compareShowsTheReport();
     void secondRun_data();
     void secondRun();
+    void enterAtTheOverwriteQuestionAppends();
     void otherDirectionNamesGraph2First();
     void openedReportThenRunWritesToTheWorkingFolder();
     void cancelledReportDialogChangesNothing();
@@ -28,6 +36,10 @@ private slots:
     void aReportThatGrowsIsShownAsLoaded();
     void selectedLinesAreCopied();
     void aHugeReportIsShownWithoutACopy();
+    void theEndOfAnyLineCanBeReached();
+    void keysSelect();
+    void contextMenu();
+    void findBar();
 };
 
 namespace {
@@ -117,6 +129,33 @@ void ReportTest::secondRun()
     QCOMPARE(lines.filter("[New Section]").size(), sections);
     QCOMPARE(lines.filter("[End of Section]").size(), sections);
     QCOMPARE(reportText(f), fileText(f.workFolder() + "report.rep"));
+}
+
+// The real message box, answered with Enter: the default button is No.
+void ReportTest::enterAtTheOverwriteQuestionAppends()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.loadPair("Star5", "Chain7");
+    f.trigger("miG1_G2");
+    qm::ui::QtDialogs real;
+    f.dialogs.shownBy = &real;
+    QStringList asked;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    enter.start(10);
+    f.trigger("miG1_G2");
+    enter.stop();
+
+    QCOMPARE(asked, QStringList{"Report already exists. Overwrite it?"});
+    QCOMPARE(fileText(f.workFolder() + "report.rep").count("[New Section]"), 2);
+    QCOMPARE(reportText(f).count("[End of Section]"), 2);
 }
 
 void ReportTest::otherDirectionNamesGraph2First()
@@ -353,6 +392,195 @@ void ReportTest::aHugeReportIsShownWithoutACopy()
     QVERIFY2(view->heldBytes() < (1 << 20), qPrintable(QString::number(view->heldBytes())));
     const qint64 grown = residentBytes() - before;
     QVERIFY2(grown < (64 << 20), qPrintable(QString::number(grown)));
+
+    // Too big to copy: said so, and the clipboard keeps what it held.
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    view->selectAll();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].text, "The selection is too big to copy: " + QString::number((QFileInfo(report).size() >> 20) + 1)
+                                             + " MB, of at most 64 MB at a time. Select less and copy again.");
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Quillmore"));
+}
+
+// A line of three million characters is wider than any pixel range; End
+// and the scroll bar still reach its end, Home its start.
+void ReportTest::theEndOfAnyLineCanBeReached()
+{
+    WindowFixture f;
+    show(f);
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    constexpr qint64 length = 3'000'000;
+    const QString report = f.workFolder() + "wide.rep";
+    append(report, "\r\n" + QByteArray(length - 3, '7') + "END\r\nnext\r\n");
+    f.dialogs.files << report;
+    f.trigger("miOpRep");
+    auto* view = f.reportView();
+    QScrollBar* across = view->horizontalScrollBar();
+    const qint64 inSight = (view->viewport()->width() - 8) / view->fontMetrics().horizontalAdvance(u'0');
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 4 + view->fontMetrics().lineSpacing() * 3 / 2));
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(view->caret(), 2 + length);
+    QVERIFY2(view->leftColumn() > length - inSight && view->leftColumn() <= length, qPrintable(QString::number(view->leftColumn())));
+    {
+        // The caret stands right after the last character painted.
+        const int height = view->fontMetrics().lineSpacing();
+        const QImage withCaret = view->viewport()->grab().toImage();
+        view->clearFocus();
+        const QImage without = view->viewport()->grab().toImage();
+        view->setFocus();
+        int caretX = -1, textEnd = -1;
+        for (int x = 0; x < without.width(); ++x)
+            for (int y = 4 + height; y < 4 + 2 * height; ++y) {
+                if (withCaret.pixel(x, y) != without.pixel(x, y))
+                    caretX = x;
+                if (qGray(without.pixel(x, y)) < 128)
+                    textEnd = x;
+            }
+        QVERIFY2(caretX > textEnd && caretX <= textEnd + view->fontMetrics().horizontalAdvance(u'0'),
+                 qPrintable(QStringLiteral("caret %1, text to %2").arg(caretX).arg(textEnd)));
+    }
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(view->selectedText(), QStringLiteral("END"));
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(view->leftColumn(), 0);
+    QCOMPARE(view->caret(), 2);
+
+    across->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(view->leftColumn() > length - inSight);
+    QVERIFY(view->leftColumn() + inSight >= length);
+    // Clicking at the right edge lands near the end of the line.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(view->viewport()->width() - 10, 4 + view->fontMetrics().lineSpacing() * 3 / 2));
+    QVERIFY2(view->caret() > length - inSight && view->caret() <= length + 2, qPrintable(QString::number(view->caret())));
+}
+
+// Shift with the movement keys selects from the caret, which a click puts
+// down; Ctrl+C copies.
+void ReportTest::keysSelect()
+{
+    WindowFixture f;
+    show(f);
+    f.loadPair("Tree6", "Tree6");
+    f.trigger("miG1_G2");
+    auto* view = f.reportView();
+    const int height = view->fontMetrics().lineSpacing();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(1, 4 + height + height / 2));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(view->selectedText(), QStringLiteral("[New Section]\n    [Graph Data]\n"));
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(view->selectedText().startsWith("[New Section]\n    [Graph Data]\n       Library 1: "));
+    QVERIFY(view->selectedText().endsWith("trees.drg\n"));
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(view->selectedText(), QStringLiteral("[New Section]\n"));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("[New Section]\n"));
+
+    const int rows = view->visibleLines().size();
+    QTest::keyClick(view, Qt::Key_PageDown, Qt::ShiftModifier);
+    QCOMPARE(view->selectedText().count(u'\n'), rows + 1); // from line 1 to a page below line 2
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->selectedText(), f.reportText().mid(1));
+    QVERIFY(view->visibleLines().contains("[End of Section]"));
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+// Copy, Select All and Find, in that order.
+void ReportTest::contextMenu()
+{
+    WindowFixture f;
+    show(f);
+    f.loadPair("Tree6", "Tree6");
+    f.trigger("miG1_G2");
+    auto* view = f.reportView();
+    QStringList offered;
+    bool copyOffered = true;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                offered << action->text();
+        copyOffered = menu->actions().value(0)->isEnabled();
+        menu->actions().value(1)->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), view->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(view->viewport(), &event);
+    QCOMPARE(offered, QStringList({"&Copy", "Select &All", "&Find..."}));
+    QVERIFY(!copyOffered); // nothing was selected
+    QCOMPARE(view->selectedText(), f.reportText());
+}
+
+// Ctrl+Shift+F opens the bar; Enter, Shift+Enter, F3 and Shift+F3 find the
+// next and the previous match, going round the ends; case is chosen; Esc
+// closes the bar.
+void ReportTest::findBar()
+{
+    WindowFixture f;
+    show(f);
+    const QString report = f.workFolder() + "find.rep";
+    append(report, "\r\n[New Section]\r\n alpha one\r\n Beta\r\n ALPHA two\r\n[End of Section]\r\n");
+    f.dialogs.files << report;
+    f.trigger("miOpRep");
+    auto* page = f.find<qm::ui::ReportPage>("tsReport");
+    auto* view = f.reportView();
+    auto* bar = page->findBar;
+    QVERIFY(bar->isHidden());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->field->hasFocus());
+    QVERIFY(view->geometry().bottom() < bar->geometry().top());
+
+    const auto found = [&] {
+        if (!QTest::qWaitFor([&] { return !page->searching(); }))
+            return QStringList{"still searching"};
+        QCoreApplication::processEvents(); // the result is told after the search has ended
+        return QStringList{view->selectedText(), bar->note->text()};
+    };
+    QTest::keyClicks(bar->field, "alpha");
+    QTest::keyClick(bar->field, Qt::Key_Return);
+    QCOMPARE(found(), QStringList({"alpha", ""}));
+    QCOMPARE(view->selectionStart(), 18);
+    QTest::keyClick(bar->field, Qt::Key_Return);
+    QCOMPARE(found(), QStringList({"ALPHA", ""}));
+    QTest::keyClick(bar->field, Qt::Key_F3);
+    QCOMPARE(found(), QStringList({"alpha", "Found from the top"}));
+    QTest::keyClick(bar->field, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(found(), QStringList({"ALPHA", "Found from the bottom"}));
+    QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(found(), QStringList({"alpha", ""}));
+    bar->matchCase->setChecked(true);
+    bar->field->setText("Alpha");
+    bar->next->click();
+    QCOMPARE(found(), QStringList({"alpha", "Not found"}));
+
+    QTest::keyClick(bar->field, Qt::Key_Escape);
+    QVERIFY(bar->isHidden());
+    QVERIFY(view->hasFocus());
+    QCOMPARE(view->geometry().bottom(), page->height() - 1);
+    // F3 opens the bar again and goes on with what it held.
+    bar->matchCase->setChecked(false);
+    QTest::keyClick(view, Qt::Key_F3);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(found(), QStringList({"ALPHA", ""}));
+
+    // Not over the other tabs.
+    f.find<QTabWidget>("pcPages")->setCurrentIndex(2);
+    QVERIFY(!f.enabled("miFind") && !f.enabled("miFindNext") && !f.enabled("miFindPrevious"));
+    f.find<QTabWidget>("pcPages")->setCurrentIndex(1);
+    QVERIFY(f.enabled("miFind"));
+    QVERIFY(f.dialogs.messages.isEmpty());
 }
 
 QM_UI_TEST_MAIN(ReportTest)

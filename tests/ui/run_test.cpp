@@ -1,11 +1,13 @@
 // A comparison run in the window: Stop, the commands during a run, closing
 // the window during a run.
+#include "text_editor.h"
 #include "window_fixture.h"
 
 #include "adjacency.h"
 
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTabWidget>
 
 #include <functional>
@@ -17,6 +19,9 @@ private slots:
     void stopEndsTheRunWithAClosedSection();
     void onlyStopIsAvailableDuringARun();
     void closingDuringARunStopsItFirst();
+    void theRunsProgressIsShownBesideTheStatus();
+    void aReportTheRunEmptiesIsNotShown_data();
+    void aReportTheRunEmptiesIsNotShown();
 };
 
 namespace {
@@ -144,7 +149,7 @@ void RunTest::onlyStopIsAvailableDuringARun()
         for (const QString& name : commands)
             if (f.enabled(name))
                 during << name;
-        editorReadOnly = f.find<QPlainTextEdit>("mmEditor")->isReadOnly();
+        editorReadOnly = f.find<qm::ui::TextEditor>("mmEditor")->isReadOnly();
         stopOffered = f.action("miStop")->isVisible() && f.action("miStop")->isEnabled()
                       && f.find<QPushButton>("bStop")->isVisibleTo(f.window.get());
         // Disabled commands do nothing: no second run, no cleared slot.
@@ -165,7 +170,7 @@ void RunTest::onlyStopIsAvailableDuringARun()
                                "miG1_G2", "bClear1", "bChoose2", "cbRoot1", "lvContents2"};
     for (const QString& name : again)
         QVERIFY2(f.enabled(name), qPrintable(name));
-    QVERIFY(!f.find<QPlainTextEdit>("mmEditor")->isReadOnly());
+    QVERIFY(!f.find<qm::ui::TextEditor>("mmEditor")->isReadOnly());
     QVERIFY(!f.action("miStop")->isVisible());
     QVERIFY(!f.find<QPushButton>("bStop")->isVisibleTo(f.window.get()));
 }
@@ -184,6 +189,81 @@ void RunTest::closingDuringARunStopsItFirst()
     // Closed as a window closes: the graphs released.
     QCOMPARE(f.workspace.graph(1).vertexCount, 0);
     QCOMPARE(f.workspace.graph(2).vertexCount, 0);
+}
+
+// The substitutions so far, the target root reached and the time, while the
+// status text keeps its own words.
+void RunTest::theRunsProgressIsShownBesideTheStatus()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    auto* progress = f.find<QLabel>("lbRun");
+    QVERIFY(!progress->isVisible());
+    QString during;
+    bool shown = false;
+    QString status;
+    runSpiders(f, [&] {
+        // A little later: the run goes on meanwhile.
+        QTimer::singleShot(300, [&] {
+            shown = progress->isVisible();
+            during = progress->toolTip();
+            status = f.find<QStatusBar>("sbBar")->currentMessage();
+            f.trigger("miStop");
+        });
+    });
+    QVERIFY(shown);
+    QVERIFY2(QRegularExpression(QString::fromUtf8("^[1-9]\\d* substitutions · target root [1-9]\\d* of 301 · 0:00:0\\d$"))
+                 .match(during)
+                 .hasMatch(),
+             qPrintable(during));
+    QCOMPARE(status, QStringLiteral("Comparing trees..."));
+    QVERIFY(!progress->isVisible());
+}
+
+void RunTest::aReportTheRunEmptiesIsNotShown_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes: emptied") << int(qm::MessageAnswer::Yes);
+    QTest::newRow("No: appended to") << int(qm::MessageAnswer::No);
+}
+
+// Shown in the Report tab and emptied by the run's Yes, the old text gives
+// way to a word that the run is writing; appended to, it stays. Either way
+// the tab shows the new report after the run.
+void RunTest::aReportTheRunEmptiesIsNotShown()
+{
+    QFETCH(int, answer);
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    runSpiders(f, [&] { f.trigger("miStop"); });
+    const QString before = f.reportText();
+    QVERIFY(before.contains("[End of Section]"));
+    f.dialogs.answers.push_back(static_cast<qm::MessageAnswer>(answer));
+    QString during;
+    f.trigger("miOpRep"); // cancelled: the tab keeps the report of the first run
+    QVERIFY(f.reportView()->shownFile().endsWith("report.rep"));
+    auto* status = f.find<QStatusBar>("sbBar");
+    bool acted = false;
+    const auto connection = QObject::connect(status, &QStatusBar::messageChanged, [&](const QString& message) {
+        if (acted || message != QStringLiteral("Comparing trees..."))
+            return;
+        acted = true;
+        QTimer::singleShot(100, [&] {
+            during = f.reportText();
+            f.trigger("miStop");
+        });
+    });
+    f.trigger("miG1_G2");
+    QObject::disconnect(connection);
+    QVERIFY(acted);
+    if (answer == int(qm::MessageAnswer::Yes))
+        QCOMPARE(during, QStringLiteral("A comparison run is writing this report. It is shown here again once the run has ended."));
+    else
+        QCOMPARE(during, before);
+    QCOMPARE(f.reportText().count("[New Section]"), answer == int(qm::MessageAnswer::Yes) ? 1 : 2);
+    QCOMPARE(f.reportText(), fileText(f.workFolder() + "report.rep").replace("\r\n", "\n"));
 }
 
 QM_UI_TEST_MAIN(RunTest)

@@ -42,17 +42,33 @@ struct ScriptedDialogs : qm::ui::Dialogs {
     QList<FileRequest> fileRequests;
     QStringList files; // a null entry cancels
     QStringList modalsShown;
+    // The save questions asked, and their answers (Discard when none is left).
+    QStringList saveQuestions;
+    std::deque<qm::ui::SaveAnswer> saveAnswers;
+    // Where set, message boxes are shown by these (real) dialogs instead.
+    qm::ui::Dialogs* shownBy = nullptr;
 
-    qm::MessageAnswer message(QWidget*, const QString& text, const QString& caption, qm::MessageButtons buttons,
+    qm::MessageAnswer message(QWidget* parent, const QString& text, const QString& caption, qm::MessageButtons buttons,
                               qm::MessageIcon icon) override
     {
         messages.append({text, caption, buttons, icon});
+        if (shownBy)
+            return shownBy->message(parent, text, caption, buttons, icon);
         if (!answers.empty()) {
             const auto answer = answers.front();
             answers.pop_front();
             return answer;
         }
         return buttons == qm::MessageButtons::YesNo ? qm::MessageAnswer::No : qm::MessageAnswer::Ok;
+    }
+    qm::ui::SaveAnswer askSave(QWidget*, const QString& text, const QString& caption) override
+    {
+        saveQuestions << caption + u'|' + text;
+        if (saveAnswers.empty())
+            return qm::ui::SaveAnswer::Discard;
+        const auto answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
     }
     std::optional<QString> openFile(QFileDialog& dialog) override
     {

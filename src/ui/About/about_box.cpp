@@ -81,14 +81,15 @@ void AboutBox::showEvent(QShowEvent* event)
         move(pos() + display->availableGeometry().center() - frameGeometry().center());
 }
 
-// Only OK closes the box: not the window manager's close (where it offers
-// one despite the hints), nor Escape, which would reject it.
+// The box closes as OK closes it: by its button, Enter or Esc, but not by
+// the window manager's close (where it offers one despite the hints).
 void AboutBox::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void AboutBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        accept();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -9,7 +9,7 @@ namespace qm::ui {
 
 // The About box: the program's name, version and a word on the course
 // project it comes from. A title bar without buttons; closed with its OK
-// button only.
+// button, Enter or Esc, each with the result OK.
 class AboutBox : public QDialog {
     Q_OBJECT
 public:

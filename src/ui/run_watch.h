@@ -1,0 +1,46 @@
+#pragma once
+#include "search/run_state.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <atomic>
+#include <sys/types.h>
+
+namespace qm::ui {
+
+// How far a comparison running beside the window has come, kept by the
+// run's observers as it goes and read by the window at its own pace.
+class RunWatch {
+public:
+    // Watches `run` from now on (it sets the run's observers).
+    explicit RunWatch(ComparisonRun& run);
+
+    // The substitutions written so far, the target root reached of those
+    // that will be tried (once the run tries roots) and the time since the
+    // start; in fewer words when `brief`.
+    QString progressText(bool brief = false) const;
+
+private:
+    std::atomic<std::int64_t> substitutions_{0};
+    std::atomic<i32> root_{0};
+    std::atomic<i32> roots_{0};
+    QElapsedTimer clock_;
+};
+
+// A file shown by the Report tab, told apart from others by its identity
+// (device and inode), so that another name for it is the same file.
+class ShownFile {
+public:
+    explicit ShownFile(const QString& path);
+
+    // The file at `path` is this one.
+    bool is(const std::string& path) const;
+
+private:
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    bool known_ = false;
+};
+
+} // namespace qm::ui
