@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -28,12 +29,17 @@ using namespace bench;
 
 constexpr double pairs = 551.0 * 551.0;
 
+// nauty's trees of 12 vertices (sparse6), or a library of them where
+// nauty-gentreeg is not installed.
 const std::string& library()
 {
     static const std::string path = [] {
+        const fs::path nauty = folder() / "trees12.s6";
+        if (std::system(("nauty-gentreeg -q 12 > " + nauty.string() + " 2>/dev/null").c_str()) == 0)
+            return nauty.string();
         std::vector<test_trees::Entry> entries;
         for (auto& tree : test_trees::allTrees(12))
-            entries.push_back({"T" + std::to_string(entries.size() + 1), std::move(tree)});
+            entries.push_back({"G" + std::to_string(entries.size() + 1), std::move(tree)});
         const fs::path file = folder() / "trees12.drg";
         std::ofstream(file, std::ios::binary) << test_trees::libraryText(entries);
         return file.string();

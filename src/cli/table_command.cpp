@@ -3,13 +3,17 @@
 #include "arguments.h"
 #include "batch_interface.h"
 #include "commands/count_table.h"
-#include "core/library.h"
+#include "core/graph_file_error.h"
 #include "core/memory.h"
+#include "core/open_library.h"
+#include "read_arguments.h"
+#include "standard_input.h"
 #include "table_output.h"
 #include "subcommand.h"
 #include "table_progress.h"
 
 #include <charconv>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -70,9 +74,13 @@ void tellMissing(const TableLibrary& library, Environment& environment)
 int tableCommand(const TableCommand& command, Environment& environment)
 {
     const Failure fail(environment.err);
-    for (const std::string* library : {&command.patterns, &command.targets})
-        if (const std::string why = libraryOpenError(*library); !why.empty())
+    if (command.patterns == "-" && command.targets == "-")
+        return fail("only one of the libraries can be read from standard input");
+    for (const std::string* library : {&command.patterns, &command.targets}) {
+        const std::string why = *library == "-" ? standardInputProblem(environment) : streamOpenError(*library);
+        if (!why.empty())
             return fail("cannot open the library " + *library + ": " + why);
+    }
 
     std::optional<TableOutput> output;
     if (command.output) {
@@ -94,13 +102,21 @@ int tableCommand(const TableCommand& command, Environment& environment)
 
     BatchInterface ui(environment.err, false);
     TableLibrary patterns, targets;
-    if (!guardMemory(ui, [&] {
-            const TableRole first = command.reverse ? TableRole::Targets : TableRole::Patterns;
-            const TableRole second = command.reverse ? TableRole::Patterns : TableRole::Targets;
-            patterns = readTableLibrary(command.patterns, first, ui);
-            targets = readTableLibrary(command.targets, second, ui);
-        }))
-        return exitFailure;
+    const auto read = [&](const std::string& path, TableRole role) {
+        if (path == "-")
+            return readTableLibrary(*environment.in, "standard input", command.read, role, ui);
+        std::ifstream file(path, std::ios::binary);
+        return readTableLibrary(file, path, command.read, role, ui);
+    };
+    try {
+        if (!guardMemory(ui, [&] {
+                patterns = read(command.patterns, command.reverse ? TableRole::Targets : TableRole::Patterns);
+                targets = read(command.targets, command.reverse ? TableRole::Patterns : TableRole::Targets);
+            }))
+            return exitFailure;
+    } catch (const GraphFileError& error) {
+        return fail(error.what());
+    }
     tellMissing(patterns, environment);
     tellMissing(targets, environment);
 
@@ -148,6 +164,7 @@ int tableCommand(const TableCommand& command, Environment& environment)
 Subcommand declareTable(CLI::App& program)
 {
     struct Options {
+        ReadArguments read;
         std::string jobs;
         std::string part;
         std::string format = "tsv";
@@ -158,10 +175,13 @@ Subcommand declareTable(CLI::App& program)
     TableCommand& command = options->command;
     CLI::App* const app = program.add_subcommand(
         "table", "count every graph of one library into every graph of another, one row per pair");
-    app->add_option("PATTERNS", command.patterns, "the library of the patterns (a .drg file)")
+    app->add_option("PATTERNS", command.patterns,
+                    "the library of the patterns (a .drg file, or graph6, sparse6 or an edge list); - reads it "
+                    "from standard input")
         ->required()
         ->type_name("FILE");
     app->add_option("TARGETS", command.targets, "the library of the targets")->required()->type_name("FILE");
+    addReadArguments(*app, options->read, "both libraries");
     app->add_flag("--reverse", command.reverse, "count each target into the pattern instead, as compare --reverse")
         ->disable_flag_override();
     app->add_option("--jobs", options->jobs, "count on N threads (default: every core the program may use)")
@@ -192,6 +212,7 @@ Subcommand declareTable(CLI::App& program)
         "reason), 2 bad arguments, 130 stopped.");
     app->callback([options, output] {
         TableCommand& command = options->command;
+        command.read = options->read.read();
         if (!options->jobs.empty()) {
             const auto jobs = parseNumber(options->jobs);
             if (!jobs || *jobs < 1 || *jobs > 4096)

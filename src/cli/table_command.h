@@ -1,5 +1,6 @@
 #pragma once
 #include "batch_command.h"
+#include "core/formats/format.h"
 #include "table_rows.h"
 
 #include <cstdint>
@@ -11,10 +12,11 @@
 namespace qm::cli {
 
 // quillmore-cli table PATTERNS TARGETS [--reverse] [--jobs N] [--part RES/MOD]
-//                     [--format tsv|json] [--output FILE]
+//                     [--format tsv|json] [--output FILE] [--from FORMAT] [--base 0|1]
 struct TableCommand {
-    std::string patterns;
+    std::string patterns; // "-": standard input (one of the two at most)
     std::string targets;
+    ReadOptions read;
     bool reverse = false;
     unsigned jobs = 0; // 0: every core the program may run on
     std::uint64_t partResidue = 0;

@@ -1,40 +1,40 @@
 #include "commands/count_table.h"
 
 #include "commands/in_order_run.h"
+#include "commands/tree_test.h"
+#include "core/formats/graph_reader.h"
 #include "core/library.h"
-
-#include <fstream>
 
 namespace qm {
 
-TableLibrary readTableLibrary(const std::string& path, TableRole role, UserInterface& ui)
+TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
+                              UserInterface& ui)
 {
     TableLibrary library;
-    library.path = path;
-    const GraphLibrary index = readLibraryIndex(path, ui);
-    library.missing = index.count - static_cast<i32>(index.entries.size());
-    ui.setProgressMaximum(static_cast<int>(index.entries.size()));
-    ui.setProgressPosition(0);
-    std::ifstream in(path, std::ios::binary);
-    SilentInterface quiet;
-    library.entries.reserve(index.entries.size());
-    if (role == TableRole::Patterns)
-        library.patterns.reserve(index.entries.size());
-    else
-        library.targets.reserve(index.entries.size());
-    for (const LibraryEntry& entry : index.entries) {
-        in.clear();
-        Graph graph = loadGraph(in, entry.position, quiet);
-        const ChooseOutcome check = checkGraph(graph, quiet);
-        library.entries.push_back({entry.name, entry.size, check});
-        if (check != ChooseOutcome::Accepted)
-            graph = Graph{};
+    library.path = file;
+    GraphReader reader(in, file, options);
+    NamedGraph named;
+    TreeTest isTree;
+    SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
+    const Graph none;
+    while (reader.next(named)) {
+        Graph& graph = named.graph;
+        // The one walk tells a tree; the checks themselves say why another is not one.
+        const ChooseOutcome check = isTree(graph) ? ChooseOutcome::Accepted : checkGraph(graph, quiet);
+        const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
+        library.entries.push_back(
+            {named.name.empty() ? generatedName("G", entry) : named.name, graph.vertexCount, check});
+        const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
         if (role == TableRole::Patterns)
-            library.patterns.push_back(prepareCountPattern(graph));
+            library.patterns.push_back(prepareCountPattern(prepared));
         else
-            library.targets.push_back(prepareCountTarget(graph));
+            library.targets.push_back(prepareCountTarget(prepared));
         ui.stepProgress();
     }
+    library.missing = reader.missingEntries();
+    library.entries.shrink_to_fit();
+    library.patterns.shrink_to_fit();
+    library.targets.shrink_to_fit();
     return library;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include "commands/slots.h"
 #include "core/big_count.h"
+#include "core/formats/format.h"
 #include "core/user_interface.h"
 #include "counting/substitution_count.h"
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +35,17 @@ struct TableLibrary {
     std::vector<CountTarget> targets;
     // Entries the library's count claims beyond those its file holds; the
     // table leaves them out.
-    i32 missing = 0;
+    std::int64_t missing = 0;
 };
 
-// Reads the library at `path` (the caller has checked that it opens),
-// stepping `ui`'s progress once per entry. Memory: the prepared trees, about
-// proportional to the file.
-TableLibrary readTableLibrary(const std::string& path, TableRole role, UserInterface& ui);
+// Reads every graph of `in` (named `file` in messages, in the format that
+// `options` and the file settle, as every command reads a library), one
+// after the other, stepping `ui`'s progress once per graph. A graph without
+// a name (graph6, sparse6, edge lists) is G1, G2, ... by its place. Throws
+// GraphFileError for a malformed line. Memory: the prepared trees, about
+// proportional to the input.
+TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
+                              UserInterface& ui);
 
 // Why a pair has the count it has.
 enum class PairStatus {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +84,20 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
+// Every tree of n vertices as nauty's generator writes them (sparse6), or
+// nothing when it is not installed.
+std::string nautyTrees(int n)
+{
+    std::string trees;
+    if (std::FILE* pipe = popen(("nauty-gentreeg -q " + std::to_string(n) + " 2>/dev/null").c_str(), "r")) {
+        char block[4096];
+        for (std::size_t read; (read = std::fread(block, 1, sizeof block, pipe)) > 0;)
+            trees.append(block, read);
+        pclose(pipe);
+    }
+    return trees;
+}
+
 const std::string header =
     "pattern_entry\tpattern_name\tpattern_vertices\ttarget_entry\ttarget_name\ttarget_vertices\tcount\tstatus";
 
@@ -111,12 +126,15 @@ protected:
         environment.workFolder = folder.string() + "/";
         environment.errIsTerminal = terminal;
         environment.progressDelay = std::chrono::milliseconds(0);
+        if (input != nullptr)
+            environment.in = input;
         return qm::cli::runBatchCommand(args, environment);
     }
 
     fs::path folder;
     std::ostringstream out, err;
     bool terminal = false;
+    std::istream* input = nullptr;
 };
 
 TEST_F(TableCommand, EveryCellIsWhatCountSaysOfItsPairEitherWayRound)
@@ -314,6 +332,35 @@ TEST_F(TableCommand, ProgressIsDrawnOnlyOnATerminal)
     EXPECT_NE(drawn.find(" pairs/s, about 0 s left"), std::string::npos) << drawn;
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), '\r') << "the line is wiped at the end";
+}
+
+TEST_F(TableCommand, ReadsNautysTreesAsEveryCommandReadsALibrary)
+{
+    const std::string trees = nautyTrees(8);
+    if (trees.empty())
+        GTEST_SKIP() << "nauty-gentreeg is not installed (Debian package nauty)";
+    const std::string file = (folder / "trees8.s6").string();
+    std::ofstream(file, std::ios::binary) << trees;
+    ASSERT_EQ(run({"table", file, file}), 0) << err.str();
+    const std::string table = out.str();
+    const std::vector<std::string> lines = linesOf(table);
+    ASSERT_EQ(lines.size(), 23u * 23 + 1);
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::vector<std::string> field = split(lines[k], '\t');
+        ASSERT_EQ(field.size(), 8u);
+        EXPECT_EQ(field[1], "G" + field[0]);
+        EXPECT_EQ(field[2], "8");
+        EXPECT_EQ(field[7], "ok");
+        ASSERT_EQ(run({"count", file, field[0], file, field[3]}), 0) << err.str();
+        ASSERT_EQ(out.str(), field[6] + " substitutions\n") << lines[k];
+    }
+
+    std::istringstream standardInput(trees);
+    input = &standardInput;
+    ASSERT_EQ(run({"table", "-", file, "--from", "sparse6"}), 0) << err.str();
+    EXPECT_EQ(out.str(), table);
+    EXPECT_EQ(run({"table", "-", "-"}), 1);
+    EXPECT_EQ(err.str(), "quillmore-cli: only one of the libraries can be read from standard input\n");
 }
 
 } // namespace

@@ -94,7 +94,8 @@ protected:
         const std::string path = (folder / name).string();
         std::ofstream(path, std::ios::binary) << test_trees::libraryText(entries);
         qm::SilentInterface ui;
-        return qm::readTableLibrary(path, role, ui);
+        std::ifstream in(path, std::ios::binary);
+        return qm::readTableLibrary(in, path, {}, role, ui);
     }
 
     static std::vector<Cell> cells(const qm::TableLibrary& patterns, const qm::TableLibrary& targets,
@@ -304,7 +305,8 @@ TEST_F(CountTable, EntriesTheFileLacksAreLeftOut)
     const std::string path = (folder / "short.drg").string();
     std::ofstream(path, std::ios::binary) << "5\n" << "P 2\n2 0 1 0\n";
     qm::SilentInterface ui;
-    const qm::TableLibrary read = qm::readTableLibrary(path, qm::TableRole::Targets, ui);
+    std::ifstream in(path, std::ios::binary);
+    const qm::TableLibrary read = qm::readTableLibrary(in, path, {}, qm::TableRole::Targets, ui);
     ASSERT_EQ(read.entries.size(), 1u);
     EXPECT_EQ(read.entries[0].name, "P");
     EXPECT_EQ(read.entries[0].vertexCount, 2);

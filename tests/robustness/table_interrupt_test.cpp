@@ -4,6 +4,7 @@
 #include "all_trees.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <thread>
 
@@ -11,18 +12,22 @@ using namespace robust_test;
 
 namespace {
 
-// All 3,159 trees of 14 vertices against each other: ten million pairs, a
-// table far longer than the test waits.
+// All 3,159 trees of 14 vertices against each other, as nauty's generator
+// writes them (sparse6; a library of them where it is not installed): ten
+// million pairs, a table far longer than the test waits.
 class TableProgram : public RobustTest {
 protected:
     void SetUp() override
     {
         RobustTest::SetUp();
-        library = at("trees14.drg");
-        std::vector<Entry> entries;
-        for (auto& tree : test_trees::allTrees(14))
-            entries.push_back({"T" + std::to_string(entries.size() + 1), std::move(tree)});
-        writeFile(library, libraryText(entries));
+        library = at("trees14.s6");
+        if (std::system(("nauty-gentreeg -q 14 > " + library + " 2>/dev/null").c_str()) != 0) {
+            library = at("trees14.drg");
+            std::vector<Entry> entries;
+            for (auto& tree : test_trees::allTrees(14))
+                entries.push_back({"G" + std::to_string(entries.size() + 1), std::move(tree)});
+            writeFile(library, libraryText(entries));
+        }
         out = at("out.txt");
         err = at("err.txt");
     }
@@ -67,8 +72,8 @@ TEST_P(TableInterrupted, TheRowsWrittenAreWholeAndInOrderAndTheCommandExitsWith1
     const std::size_t written = rows.size() - 1;
     EXPECT_LT(written, std::size_t{3159} * 3159);
     for (std::size_t k = 0; k < written; ++k) {
-        const std::string expected = std::to_string(k / 3159 + 1) + "\tT" + std::to_string(k / 3159 + 1) + "\t14\t"
-                                     + std::to_string(k % 3159 + 1) + "\tT" + std::to_string(k % 3159 + 1) + "\t14\t";
+        const std::string expected = std::to_string(k / 3159 + 1) + "\tG" + std::to_string(k / 3159 + 1) + "\t14\t"
+                                     + std::to_string(k % 3159 + 1) + "\tG" + std::to_string(k % 3159 + 1) + "\t14\t";
         ASSERT_EQ(rows[k + 1].rfind(expected, 0), 0u) << rows[k + 1];
         ASSERT_TRUE(rows[k + 1].ends_with("\tok")) << rows[k + 1];
     }
