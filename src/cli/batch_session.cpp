@@ -48,8 +48,12 @@ std::string refusalText(const CountRefusal& refusal)
     case CountRefusal::Limit::ExactSteps:
         break;
     }
-    return "cannot count: the number passes 64 bits, and counting it exactly would take more than "
-           + std::to_string(refusal.allowed) + " steps";
+    if (refusal.digits == 0)
+        return "cannot count: the number passes 64 bits, and counting it exactly would take more than "
+               + std::to_string(refusal.figure) + " steps (at most " + std::to_string(refusal.allowed) + ")";
+    return "cannot count: the number passes 64 bits (it has at most " + std::to_string(refusal.digits)
+           + " digits), and counting it exactly would take about " + std::to_string(refusal.figure)
+           + " steps (at most " + std::to_string(refusal.allowed) + ")";
 }
 
 } // namespace

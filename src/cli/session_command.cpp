@@ -35,6 +35,7 @@ ActionResult carryOut(const ScriptLine& line, BatchSession& session)
                               return std::nullopt;
                           },
                           [&](const CompareAction& a) { return session.compare(a.reverse, a.overwrite); },
+                          [&](const CountAction& a) { return session.count(a.reverse); },
                       },
                       line);
 }
@@ -128,7 +129,8 @@ Subcommand declareSession(CLI::App& program)
                 "                       standard output in place of their counts\n"
                 "  compare [--reverse] [--overwrite]\n"
                 "                       G1<G2 (G1>G2 with --reverse), appending to an existing\n"
-                "                       report unless --overwrite is given; prints its count\n\n"
+                "                       report unless --overwrite is given; prints its count\n"
+                "  count [--reverse]    prints the number compare would write, writing nothing\n\n"
                 "Blank lines and lines starting with # are skipped; a path with blanks goes in double "
                 "quotes. The session stops at the first line it cannot carry out, naming SCRIPT:LINE; what "
                 "the lines before it did stays done. A report that is one of the open libraries or the "

@@ -12,6 +12,7 @@ std::vector<Subcommand> declareSubcommands(CLI::App& program)
         declareCount,
         declareSession,
         declareConvert,
+        declareTable,
     };
     std::vector<Subcommand> subcommands;
     for (const SubcommandDeclaration declare : declarations)

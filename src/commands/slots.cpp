@@ -50,6 +50,15 @@ std::string openLibraryInto(Workspace& workspace, int slot, const std::string& p
     return problem;
 }
 
+ChooseOutcome checkGraph(Graph& graph, UserInterface& ui)
+{
+    if (!isSymmetric(graph))
+        return ChooseOutcome::Asymmetric;
+    if (!checkTree(graph, ui))
+        return ChooseOutcome::NotATree;
+    return ChooseOutcome::Accepted;
+}
+
 ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui)
 {
     Graph& graph = workspace.graph(slot);
@@ -66,13 +75,10 @@ ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterfa
     ui.setProgressPosition(0);
     ui.setStatus(text::ready);
 
-    if (!isSymmetric(graph)) {
+    const ChooseOutcome outcome = checkGraph(graph, ui);
+    if (outcome != ChooseOutcome::Accepted) {
         workspace.state(slot) = GraphState::Rejected;
-        return ChooseOutcome::Asymmetric;
-    }
-    if (!checkTree(graph, ui)) {
-        workspace.state(slot) = GraphState::Rejected;
-        return ChooseOutcome::NotATree;
+        return outcome;
     }
     workspace.state(slot) = GraphState::Accepted;
     rootTree(graph, 1);

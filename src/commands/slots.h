@@ -31,6 +31,11 @@ std::string openLibraryInto(Workspace& workspace, int slot, const std::string& p
 
 enum class ChooseOutcome { Accepted, Asymmetric, NotATree };
 
+// The checks a chosen graph goes through, on a graph just loaded: the lists
+// must agree both ways and make a tree. Only checkTree's own "Error in data"
+// box is shown.
+ChooseOutcome checkGraph(Graph& graph, UserInterface& ui);
+
 // Releases the slot's graph, loads entry `entry` (1-based) of its library and
 // checks it. An accepted tree is rooted at vertex 1 and classified (levels are
 // left to the caller: the picture builds them). Sets graphState. Shows only

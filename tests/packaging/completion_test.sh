@@ -35,7 +35,7 @@ expect() {
     fi
 }
 
-expect _quillmore_cli "compare convert count list session " ""
+expect _quillmore_cli "compare convert count list session table " ""
 expect _quillmore_cli "compare convert count " co
 expect _quillmore_cli "--help --version " --
 expect _quillmore_cli "--report= --reverse " compare --re
@@ -50,6 +50,10 @@ expect _quillmore_cli "0 1 " list --base ""
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " convert a.drg -o ""
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " compare --report ""
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " session ""
+expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg ""
+expect _quillmore_cli "--output= " table --o
+expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg a.drg --output ""
+expect _quillmore_cli "" table a.drg a.drg --jobs ""
 expect _quillmore "a.drg b.rep folder " ""
 expect _quillmore "--help --version " --
 [ "$failures" -eq 0 ]

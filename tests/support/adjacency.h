@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test_trees {
@@ -27,6 +28,31 @@ inline std::string foText(const Adjacency& adjacency)
             text += ' ';
         }
         text += "0\n";
+    }
+    return text;
+}
+
+// A library file's text: the count, then per graph its name, size and FO
+// lists, graphs separated by "* k".
+struct Entry {
+    std::string name;
+    Adjacency tree;
+};
+
+inline std::string libraryText(const std::vector<Entry>& entries, std::string_view lineEnd = "\n")
+{
+    std::string text = std::to_string(entries.size());
+    text += lineEnd;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0)
+            text.append("* ").append(std::to_string(k)).append(lineEnd);
+        text.append(entries[k].name).append(" ").append(std::to_string(entries[k].tree.size())).append(lineEnd);
+        for (const auto& run : entries[k].tree) {
+            for (i32 v : run)
+                text.append(std::to_string(v)).append(" ");
+            text.append("0 ");
+        }
+        text.append(lineEnd);
     }
     return text;
 }
@@ -153,6 +179,17 @@ inline Adjacency chain(i32 n)
         adjacency[static_cast<std::size_t>(v)].push_back(v);
     }
     return adjacency;
+}
+
+// Vertex 1 joined to 2 .. n.
+inline Adjacency star(i32 n)
+{
+    Adjacency tree(static_cast<std::size_t>(n));
+    for (i32 leaf = 2; leaf <= n; ++leaf) {
+        tree[0].push_back(leaf);
+        tree[static_cast<std::size_t>(leaf - 1)].push_back(1);
+    }
+    return tree;
 }
 
 } // namespace test_trees
