@@ -13,7 +13,8 @@ SECONDS ?= 60
 # What each package is for: the README's table.
 DEB_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
                 qt6-base-dev libcli11-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
-                help2man man-db bash-completion shared-mime-info appstream dpkg-dev lintian
+                help2man man-db bash-completion shared-mime-info appstream dpkg-dev lintian \
+                libnauty2-dev nauty python3-networkx
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build programs test run demo bench fuzz test-sanitize deb clean

@@ -1,4 +1,6 @@
 #pragma once
+#include "commands/convert.h"
+#include "core/formats/format.h"
 #include "core/graph.h"
 
 #include <optional>
@@ -15,6 +17,7 @@ struct UsageError {
 
 struct ListCommand {
     std::string library;
+    ReadOptions read;
 };
 
 struct CompareCommand {
@@ -24,15 +27,22 @@ struct CompareCommand {
     bool reverse = false;
     std::optional<std::string> report; // "-": standard output
     bool overwrite = false;
+    ReadOptions read; // how both libraries are read
 };
 
 struct SessionCommand {
     std::string script; // "-": standard input
+    ReadOptions read;   // how every library opened is read
 };
 
 // The arguments of compare but for the report, which count does not write.
 struct CountCommand {
     CompareCommand pair;
+};
+
+// Graphs from every input written as one library or file.
+struct ConvertCommand {
+    ConvertRequest request;
 };
 
 // A whole decimal number, nothing before or after it.

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "counting/substitution_count.h"
 #include "report/report.h"
+#include "standard_input.h"
 
 #include <cstdint>
 #include <cstring>
@@ -64,10 +65,17 @@ ActionResult BatchSession::open(int slot, const std::string& library)
 {
     if (workspace_.loaded(slot))
         return ActionFailure{slotName(slot) + " already holds a library; clear it first"};
-    if (const std::string why = libraryOpenError(library); !why.empty())
-        return ActionFailure{"cannot open the library " + library + ": " + why};
-    if (!guardMemory(ui_, [&] { openLibraryInto(workspace_, slot, library, ui_); }))
+    if (library == "-" && standardInputReserved_)
+        return ActionFailure{"cannot open the library -: standard input holds the script"};
+    if (library == "-")
+        if (const std::string why = standardInputProblem(environment_); !why.empty())
+            return ActionFailure{"cannot open the library -: " + why};
+    const OpenOptions options{read_, true, environment_.in, &streams_};
+    std::string problem;
+    if (!guardMemory(ui_, [&] { problem = openLibraryInto(workspace_, slot, library, options, ui_); }))
         return outOfMemory();
+    if (!problem.empty())
+        return ActionFailure{problem};
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "batch_command.h"
 #include "batch_interface.h"
+#include "core/open_library.h"
 #include "core/workspace.h"
 
 #include <optional>
@@ -31,8 +32,14 @@ public:
     enum class Levels { AsTheWindow, NotNeeded };
     explicit BatchSession(Environment& environment, Levels levels = Levels::AsTheWindow);
 
-    // "&Library..." into `slot`, which must hold no library.
+    // "&Library..." into `slot`, which must hold no library. Any format is
+    // read (as `read` says, else by extension or content), from a file, a
+    // pipe or standard input ("-"); a stream is read once however often it
+    // is opened.
     ActionResult open(int slot, const std::string& library);
+    void setReadOptions(ReadOptions read) { read_ = read; }
+    // Standard input is the session's script: no library comes from it.
+    void reserveStandardInput() { standardInputReserved_ = true; }
     // "Choose" with entry `entry` (1-based) selected in the slot's list.
     ActionResult choose(int slot, i32 entry);
     // Picking `root` in the slot's root list.
@@ -65,6 +72,9 @@ private:
     Levels levels_;
     Workspace workspace_;
     std::string reportPath_;
+    ReadOptions read_;
+    StreamCache streams_;
+    bool standardInputReserved_ = false;
 };
 
 } // namespace qm::cli

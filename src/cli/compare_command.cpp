@@ -17,6 +17,7 @@ int exitCodeOf(const ActionFailure& failure, Environment& environment)
 
 ActionResult choosePair(BatchSession& session, const CompareCommand& command)
 {
+    session.setReadOptions(command.read);
     for (int slot = 1; slot <= 2; ++slot)
         if (auto failure = session.open(slot, command.library[slot - 1]))
             return failure;

@@ -1,6 +1,7 @@
 #include "batch_commands.h"
 #include "batch_interface.h"
 #include "batch_session.h"
+#include "read_arguments.h"
 #include "script_lines.h"
 #include "script_reader.h"
 #include "subcommand.h"
@@ -62,6 +63,9 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
     BatchSession session(environment);
     if (identity)
         session.addInput({text::scriptInput(command.script), *identity});
+    if (command.script == "-")
+        session.reserveStandardInput();
+    session.setReadOptions(command.read);
     for (long number = 1;; ++number) {
         ScriptRead read = script.next();
         if (std::holds_alternative<ScriptEnd>(read))
@@ -97,15 +101,23 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
 
 Subcommand declareSession(CLI::App& program)
 {
-    const auto command = std::make_shared<SessionCommand>();
+    struct Options {
+        ReadArguments read;
+        SessionCommand command;
+    };
+    const auto options = std::make_shared<Options>();
+    SessionCommand* const command = &options->command;
     CLI::App* const app = program.add_subcommand("session", "carry out the window's actions from a script");
     app->add_option("SCRIPT", command->script, "the script; - reads it from standard input")
         ->required()
         ->type_name("FILE");
+    addReadArguments(*app, options->read, "every library opened");
+    app->callback([options] { options->command.read = options->read.read(); });
     app->footer("SCRIPT holds one action a line, carried out in one workspace, so that every compare starts "
                 "from the roots and child orders the lines before it left, as in the window.\n\n"
                 "Actions:\n"
-                "  open SLOT LIBRARY    open a library into slot 1 or 2 (it must be empty)\n"
+                "  open SLOT LIBRARY    open a library into slot 1 or 2 (it must be empty); any\n"
+                "                       format, - for standard input (not when it is the script)\n"
                 "  choose SLOT ENTRY    choose entry ENTRY (from 1) of the slot's library\n"
                 "  root SLOT R          root the slot's tree at vertex R; the compares after it\n"
                 "                       keep it, and its child order sets the order of their\n"
@@ -127,7 +139,7 @@ Subcommand declareSession(CLI::App& program)
                 "Exit status: 0 done, 1 a line could not be carried out or the script could not be read "
                 "(standard input closed, a folder, a read error), 2 a line does not read as words (a quote "
                 "left open, a NUL byte, a path with a control character), 130 stopped.");
-    return {app, [command](Environment& environment) { return sessionCommand(*command, environment); }};
+    return {app, [options](Environment& environment) { return sessionCommand(options->command, environment); }};
 }
 
 } // namespace qm::cli

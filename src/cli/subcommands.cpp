@@ -11,6 +11,7 @@ std::vector<Subcommand> declareSubcommands(CLI::App& program)
         declareCompare,
         declareCount,
         declareSession,
+        declareConvert,
     };
     std::vector<Subcommand> subcommands;
     for (const SubcommandDeclaration declare : declarations)

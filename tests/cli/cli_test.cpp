@@ -158,11 +158,12 @@ TEST_F(BatchCommand, HelpPagesForTheProgramAndEachCommand)
     const Case cases[] = {
         {{"--help"}, "Usage: quillmore-cli COMMAND [ARGUMENT]..."},
         {{"-h"}, "Usage: quillmore-cli COMMAND [ARGUMENT]..."},
-        {{"list", "--help"}, "Usage: quillmore-cli list LIBRARY"},
+        {{"list", "--help"}, "Usage: quillmore-cli list [OPTION]... LIBRARY"},
         {{"compare", "--help"}, "Usage: quillmore-cli compare [OPTION]... LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"},
         {{"compare", a, "x", "-h"}, "Usage: quillmore-cli compare [OPTION]... LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"},
         {{"count", "--help"}, "Usage: quillmore-cli count [OPTION]... LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"},
-        {{"session", "--help"}, "Usage: quillmore-cli session SCRIPT"},
+        {{"session", "--help"}, "Usage: quillmore-cli session [OPTION]... SCRIPT"},
+        {{"convert", "--help"}, "Usage: quillmore-cli convert [OPTION]... INPUT..."},
         {{"--help-all"}, "Usage: quillmore-cli COMMAND [ARGUMENT]..."},
     };
     for (const auto& c : cases) {
@@ -176,7 +177,8 @@ TEST_F(BatchCommand, HelpPagesForTheProgramAndEachCommand)
             EXPECT_LE(line.size(), c.args[0] == "--help-all" ? 81u : 79u) << line;
     }
     ASSERT_EQ(run({"--help-all"}), 0);
-    for (const char* command : {"\nlist:\n  Usage:", "\ncompare:\n  Usage:", "\ncount:\n  Usage:", "\nsession:\n  Usage:"})
+    for (const char* command : {"\nlist:\n  Usage:", "\ncompare:\n  Usage:", "\ncount:\n  Usage:", "\nsession:\n  Usage:",
+                                "\nconvert:\n  Usage:"})
         EXPECT_NE(out.str().find(command), std::string::npos) << command;
     EXPECT_EQ(run({"count", "--help"}), 0);
     EXPECT_EQ(out.str().find("--report"), std::string::npos) << "count's help offers no report";
