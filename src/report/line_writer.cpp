@@ -1,5 +1,6 @@
 #include "line_writer.h"
 
+#include <chrono>
 #include <system_error>
 
 namespace qm {
@@ -30,7 +31,7 @@ void LineWriter::push(std::string_view line)
     }
     waiting_.bytes.append(line);
     waiting_.ends.push_back(waiting_.bytes.size());
-    if (writerIdle_)
+    if (writerIdle_ && waiting_.bytes.size() >= wakeBytes)
         linesWaiting_.notify_one();
 }
 
@@ -41,7 +42,9 @@ void LineWriter::writeAll()
         {
             std::unique_lock lock(mutex_);
             writerIdle_ = true;
+            const auto enough = [&] { return waiting_.bytes.size() >= wakeBytes || finishing_; };
             linesWaiting_.wait(lock, [&] { return !waiting_.empty() || finishing_; });
+            linesWaiting_.wait_for(lock, std::chrono::milliseconds(lingerMilliseconds), enough);
             writerIdle_ = false;
             if (waiting_.empty())
                 return;
