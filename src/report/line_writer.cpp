@@ -26,12 +26,13 @@ void LineWriter::push(std::string_view line)
     std::unique_lock lock(mutex_);
     if (waiting_.bytes.size() + line.size() > capacity && !waiting_.empty()) {
         pusherWaits_ = true;
+        linesWaiting_.notify_one(); // a lingering writer takes what waits now
         roomAgain_.wait(lock, [&] { return waiting_.empty(); });
         pusherWaits_ = false;
     }
     waiting_.bytes.append(line);
     waiting_.ends.push_back(waiting_.bytes.size());
-    if (writerIdle_ && waiting_.bytes.size() >= wakeBytes)
+    if (writer_ == Writer::Asleep || (writer_ == Writer::Lingering && waiting_.bytes.size() >= wakeBytes))
         linesWaiting_.notify_one();
 }
 
@@ -41,11 +42,13 @@ void LineWriter::writeAll()
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            writerIdle_ = true;
-            const auto enough = [&] { return waiting_.bytes.size() >= wakeBytes || finishing_; };
+            writer_ = Writer::Asleep;
             linesWaiting_.wait(lock, [&] { return !waiting_.empty() || finishing_; });
-            linesWaiting_.wait_for(lock, std::chrono::milliseconds(lingerMilliseconds), enough);
-            writerIdle_ = false;
+            writer_ = Writer::Lingering;
+            linesWaiting_.wait_for(lock, std::chrono::milliseconds(lingerMilliseconds), [&] {
+                return waiting_.bytes.size() >= wakeBytes || finishing_ || pusherWaits_;
+            });
+            writer_ = Writer::Busy;
             if (waiting_.empty())
                 return;
             std::swap(writing, waiting_);

@@ -63,7 +63,8 @@ private:
     std::condition_variable linesWaiting_, roomAgain_;
     Lines waiting_;         // filled under the mutex
     bool finishing_ = false;
-    bool writerIdle_ = false;
+    // Asleep until a line comes, then lingering a moment for more.
+    enum class Writer { Busy, Asleep, Lingering } writer_ = Writer::Busy;
     bool pusherWaits_ = false;
     std::atomic<bool> failed_{false};
     int errorNumber_ = 0;   // set by the writer before failed_
