@@ -58,7 +58,8 @@ std::string refusalText(const CountRefusal& refusal)
 
 } // namespace
 
-BatchSession::BatchSession(Environment& environment) : environment_(environment), ui_(environment.err, false)
+BatchSession::BatchSession(Environment& environment, Levels levels)
+    : environment_(environment), ui_(environment.err, false), levels_(levels)
 {
     workspace_.workFolder = environment.workFolder.empty() ? currentWorkFolder() : environment.workFolder;
     reportPath_ = workspace_.workFolder + workspace_.defaultReportName;
@@ -95,7 +96,7 @@ ActionResult BatchSession::choose(int slot, i32 entry)
     ChooseOutcome outcome = ChooseOutcome::Accepted;
     if (!guardMemory(ui_, [&] {
             outcome = chooseGraph(workspace_, slot, entry, ui_);
-            if (outcome == ChooseOutcome::Accepted)
+            if (outcome == ChooseOutcome::Accepted && levels_ == Levels::AsTheWindow)
                 buildLevels(workspace_.graph(slot));
         }))
         return outOfMemory();

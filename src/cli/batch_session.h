@@ -26,7 +26,11 @@ using ActionResult = std::optional<ActionFailure>;
 // the window would not offer at that point.
 class BatchSession {
 public:
-    explicit BatchSession(Environment& environment);
+    // Whether the choices build the levels the picture builds: a session
+    // keeps the window's state for its later lines; a single compare or
+    // count, whose run drops the target's levels at once, need not.
+    enum class Levels { AsTheWindow, NotNeeded };
+    explicit BatchSession(Environment& environment, Levels levels = Levels::AsTheWindow);
 
     // "&Library..." into `slot`, which must hold no library. Any format is
     // read (as `read` says, else by extension or content), from a file, a
@@ -65,6 +69,7 @@ private:
 
     Environment& environment_;
     BatchInterface ui_;
+    Levels levels_;
     Workspace workspace_;
     std::string reportPath_;
     ReadOptions read_;
