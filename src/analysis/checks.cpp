@@ -17,33 +17,28 @@ std::span<const i32> runOf(const Graph& graph, i32 v)
     return v <= graph.listsRead() ? graph.run(v) : std::span<const i32>{};
 }
 
-// True when the runs describe a tree, every edge named once from each end
-// and nothing else: a breadth-first walk from vertex 1 in which every vertex
-// but 1 names the vertex it was reached from exactly once, names no other
-// vertex already reached, and every vertex is reached. Such a graph is
-// symmetric (each vertex names its parent and its children, and each of
-// them names it back), has one component, n - 1 edges and no repeated
-// entry. Any other graph, a tree among them if it is stored otherwise, is
-// left to the checks' general methods.
-bool isPlainTree(const Graph& graph)
+} // namespace
+
+bool PlainTreeTest::operator()(const Graph& graph)
 {
     const i32 n = graph.vertexCount;
     if (n < 1 || graph.listsRead() != n)
         return false;
     // A bit per vertex: small enough to stay in the cache while the runs
-    // stream through it.
-    std::vector<std::uint64_t> reached(static_cast<std::size_t>(n) / 64 + 1, 0);
+    // stream through it. Only the words this graph uses are cleared.
+    const std::size_t words = static_cast<std::size_t>(n) / 64 + 1;
+    if (reached_.size() < words)
+        reached_.resize(words);
+    std::fill(reached_.begin(), reached_.begin() + static_cast<std::ptrdiff_t>(words), 0);
     auto reach = [&](i32 v) {
-        std::uint64_t& word = reached[static_cast<std::size_t>(v) / 64];
+        std::uint64_t& word = reached_[static_cast<std::size_t>(v) / 64];
         const std::uint64_t bit = std::uint64_t{1} << (v % 64);
         const bool before = (word & bit) != 0;
         word |= bit;
         return before;
     };
-    struct Step {
-        i32 vertex, from;
-    };
-    std::vector<Step> queue;
+    std::vector<Step>& queue = queue_;
+    queue.clear();
     queue.reserve(static_cast<std::size_t>(n));
     queue.push_back({1, 0});
     reach(1);
@@ -72,8 +67,6 @@ bool isPlainTree(const Graph& graph)
     return queue.size() == static_cast<std::size_t>(n);
 }
 
-} // namespace
-
 bool isAdjacent(const Graph& graph, i32 i, i32 j)
 {
     auto run = runOf(graph, i);
@@ -82,7 +75,7 @@ bool isAdjacent(const Graph& graph, i32 i, i32 j)
 
 bool isSymmetric(const Graph& graph)
 {
-    if (isPlainTree(graph))
+    if (PlainTreeTest{}(graph))
         return true;
     const i32 listed = graph.listsRead();
     // incoming[j] collects every i whose run names j (once per run, in
@@ -144,7 +137,7 @@ bool checkTree(Graph& graph, UserInterface& ui)
         return false;
     }
 
-    if (isPlainTree(graph)) {
+    if (PlainTreeTest{}(graph)) {
         graph.componentCount += 1;
         graph.edgeCount += n - 1;
         graph.cycleRank = static_cast<i32>(std::int64_t{graph.edgeCount} - n + graph.componentCount);

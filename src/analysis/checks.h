@@ -2,7 +2,30 @@
 #include "core/graph.h"
 #include "core/user_interface.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace qm {
+
+// Tells, in one breadth-first walk from vertex 1, whether the runs describe
+// a tree with every edge named once from each end and nothing else: every
+// vertex but 1 names the vertex it was reached from exactly once, names no
+// other vertex already reached, and every vertex is reached. Such a graph
+// is symmetric, has one component, n - 1 edges and no repeated entry; any
+// other graph, a tree among them if it is stored otherwise, answers false.
+// Keeps its scratch from one graph to the next, so testing a million small
+// graphs allocates nothing per graph.
+class PlainTreeTest {
+public:
+    bool operator()(const Graph& graph);
+
+private:
+    struct Step {
+        i32 vertex, from;
+    };
+    std::vector<std::uint64_t> reached_; // a bit per vertex
+    std::vector<Step> queue_;
+};
 
 // True when vertex j occurs in vertex i's run (i's run only).
 bool isAdjacent(const Graph& graph, i32 i, i32 j);

@@ -159,7 +159,7 @@ void tryTargetRoots(ComparisonRun& run)
             if (!reach)
                 return untouched();
         }
-        kinds = patternKinds(run.pattern);
+        kinds = patternKinds(run.pattern, run.patternRoot);
         fits = FitTable::build(kinds, target, run.fitLimits, stop);
         if (!fits)
             return untouched();

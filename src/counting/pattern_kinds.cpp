@@ -5,30 +5,35 @@
 
 namespace qm {
 
-PatternKinds patternKinds(const Graph& pattern)
+PatternKinds patternKinds(const Graph& pattern, i32 root)
 {
     PatternKinds result;
     const auto n = static_cast<std::size_t>(pattern.listsRead());
     result.kindOf.assign(n, -1);
-    if (pattern.root < 1 || static_cast<std::size_t>(pattern.root) > n)
+    if (root < 1 || static_cast<std::size_t>(root) > n)
         return result;
+    const auto at = [](i32 v) { return static_cast<std::size_t>(v - 1); };
 
-    std::vector<i32> order{pattern.root};
+    // Breadth first from the root: each vertex after its parent.
+    std::vector<i32> order{root}, parent(n, -1);
     order.reserve(n);
+    parent[at(root)] = 0;
     for (std::size_t head = 0; head < order.size(); ++head)
-        for (i32 c : pattern.children(order[head]))
-            order.push_back(c);
+        for (i32 w : pattern.run(order[head]))
+            if (parent[at(w)] < 0) {
+                parent[at(w)] = order[head];
+                order.push_back(w);
+            }
 
+    std::vector<std::vector<i32>> childKinds(n);
     std::map<std::vector<i32>, i32> known;
-    std::vector<i32> children;
     for (auto v = order.rbegin(); v != order.rend(); ++v) {
-        children.clear();
-        for (i32 c : pattern.children(*v))
-            children.push_back(result.kindOf[static_cast<std::size_t>(c - 1)]);
+        std::vector<i32> children = std::move(childKinds[at(*v)]);
         std::sort(children.begin(), children.end());
         const auto [entry, added] = known.try_emplace(children, static_cast<i32>(result.kinds.size()));
         if (added) {
             SubtreeKind kind;
+            kind.vertex = *v;
             kind.childCount = static_cast<i32>(children.size());
             for (std::size_t k = 0; k < children.size();) {
                 std::size_t end = k;
@@ -41,9 +46,11 @@ PatternKinds patternKinds(const Graph& pattern)
             }
             result.kinds.push_back(std::move(kind));
         }
-        result.kindOf[static_cast<std::size_t>(*v - 1)] = entry->second;
+        result.kindOf[at(*v)] = entry->second;
+        if (const i32 p = parent[at(*v)]; p != 0)
+            childKinds[at(p)].push_back(entry->second);
     }
-    result.rootKind = result.kindOf[static_cast<std::size_t>(pattern.root - 1)];
+    result.rootKind = result.kindOf[at(root)];
     return result;
 }
 

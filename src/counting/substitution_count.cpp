@@ -1,10 +1,11 @@
 #include "substitution_count.h"
 
+#include "counting/pattern_kinds.h"
+
 #include "count_arithmetic.h"
 #include "count_programme.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace qm {
@@ -74,36 +75,23 @@ std::size_t maxDegree(const Graph& graph)
 // kinds of its children; the root's own kind comes last.
 void addKinds(CountPattern& prepared, const Graph& pattern, i32 root)
 {
-    const BreadthFirst search = breadthFirst(pattern, root);
-    std::vector<std::vector<i32>> childKinds(static_cast<std::size_t>(pattern.vertexCount));
-    std::map<std::vector<i32>, i32> known;
+    const PatternKinds found = patternKinds(pattern, root);
     std::vector<PatternKind>& kinds = prepared.kinds;
-    for (auto v = search.order.rbegin(); v != search.order.rend(); ++v) {
-        std::vector<i32> children = std::move(childKinds[at(*v)]);
-        std::sort(children.begin(), children.end());
-        const auto [entry, added] = known.try_emplace(children, static_cast<i32>(kinds.size()));
-        if (added) {
-            PatternKind kind;
-            kind.vertex = *v;
-            kind.childCount = static_cast<std::uint32_t>(children.size());
-            kind.first = static_cast<std::uint32_t>(prepared.childKinds.size());
-            for (std::size_t k = 0; k < children.size();) {
-                std::size_t end = k;
-                while (end < children.size() && children[end] == children[k])
-                    ++end;
-                prepared.childKinds.push_back(children[k]);
-                prepared.counts.push_back(static_cast<i32>(end - k));
-                ++kind.childKindCount;
-                kind.states = saturatingProduct(kind.states, end - k + 1);
-                kinds[static_cast<std::size_t>(children[k])].lastUser = static_cast<i32>(kinds.size());
-                k = end;
-            }
-            kinds.push_back(kind);
+    kinds.reserve(found.kinds.size());
+    for (const SubtreeKind& subtree : found.kinds) {
+        PatternKind kind;
+        kind.vertex = subtree.vertex;
+        kind.childCount = static_cast<std::uint32_t>(subtree.childCount);
+        kind.first = static_cast<std::uint32_t>(prepared.childKinds.size());
+        for (std::size_t k = 0; k < subtree.childKinds.size(); ++k) {
+            prepared.childKinds.push_back(subtree.childKinds[k]);
+            prepared.counts.push_back(subtree.counts[k]);
+            ++kind.childKindCount;
+            kind.states = saturatingProduct(kind.states, static_cast<u64>(subtree.counts[k]) + 1);
+            kinds[static_cast<std::size_t>(subtree.childKinds[k])].lastUser = static_cast<i32>(kinds.size());
         }
-        if (const i32 parent = search.parent[at(*v)]; parent != 0)
-            childKinds[at(parent)].push_back(entry->second);
+        kinds.push_back(kind);
     }
-    prepared.kinds.shrink_to_fit();
     prepared.childKinds.shrink_to_fit();
     prepared.counts.shrink_to_fit();
 }

@@ -67,7 +67,7 @@ TEST(FitTable, AgreesWithTheDefinitionOnEveryDirectedEdge)
         const auto t = static_cast<i32>(targetTree.size());
         const qm::Graph pattern = rootedAt(patternTree, std::uniform_int_distribution<i32>(1, p)(random));
         const qm::Graph target = rootedAt(targetTree, std::uniform_int_distribution<i32>(1, t)(random));
-        const qm::PatternKinds kinds = qm::patternKinds(pattern);
+        const qm::PatternKinds kinds = qm::patternKinds(pattern, pattern.root);
         const std::optional<qm::FitTable> table = qm::FitTable::build(kinds, target, {});
         ASSERT_TRUE(table);
         for (i32 u = 1; u <= p; ++u) {
@@ -105,7 +105,7 @@ TEST(FitTable, VisitsTheFittingNeighboursInRunOrder)
     }
     const qm::Graph pattern = rootedAt(chain(3), 1);
     const qm::Graph hub = rootedAt(target, 1);
-    const qm::PatternKinds kinds = qm::patternKinds(pattern);
+    const qm::PatternKinds kinds = qm::patternKinds(pattern, pattern.root);
     const std::optional<qm::FitTable> table = qm::FitTable::build(kinds, hub, {});
     ASSERT_TRUE(table);
     std::vector<i32> visited;
@@ -121,7 +121,7 @@ TEST(FitTable, KindsPastTheBudgetFitEverywhere)
     std::mt19937 random(5);
     const qm::Graph pattern = rootedAt(threeCherries(), 1);
     const qm::Graph target = rootedAt(randomTree(40, random), 1);
-    const qm::PatternKinds kinds = qm::patternKinds(pattern);
+    const qm::PatternKinds kinds = qm::patternKinds(pattern, pattern.root);
     const std::optional<qm::FitTable> table = qm::FitTable::build(kinds, target, {.bytes = 0});
     ASSERT_TRUE(table);
     const i32 cherry = kinds.kindOf[1];
@@ -138,7 +138,7 @@ TEST(FitTable, StopsWhenAsked)
     const qm::Graph pattern = rootedAt(threeCherries(), 1);
     const qm::Graph target = rootedAt(randomTree(5000, random), 1);
     int asked = 0;
-    EXPECT_FALSE(qm::FitTable::build(qm::patternKinds(pattern), target, {}, [&] { return ++asked > 3; }));
+    EXPECT_FALSE(qm::FitTable::build(qm::patternKinds(pattern, pattern.root), target, {}, [&] { return ++asked > 3; }));
     EXPECT_EQ(asked, 4);
 }
 
