@@ -10,6 +10,7 @@
 #include "report_page.h"
 #include "run_interface.h"
 #include "slot_panel.h"
+#include "tree_painter.h"
 #include "window_geometry.h"
 #include "window_texts.h"
 
@@ -90,10 +91,8 @@ MainWindow::MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(text::appTitle);
     setWindowIcon(programIcon(48));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    // The pictures' font is the window's, so quillmore-cli draw paints as the box does.
+    setFont(picture::pictureFont());
 
     createPages();
     createActions();
