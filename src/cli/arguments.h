@@ -30,6 +30,13 @@ struct SessionCommand {
     std::string script; // "-": standard input
 };
 
+struct DrawCommand {
+    std::string library;
+    i32 entry = 0;
+    std::optional<i32> root;
+    std::string output; // ends in .svg or .png
+};
+
 // The arguments of compare but for the report, which count does not write.
 struct CountCommand {
     CompareCommand pair;

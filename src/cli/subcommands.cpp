@@ -11,6 +11,9 @@ std::vector<Subcommand> declareSubcommands(CLI::App& program)
         declareCompare,
         declareCount,
         declareSession,
+#ifdef QM_HAVE_PICTURE
+        declareDraw,
+#endif
     };
     std::vector<Subcommand> subcommands;
     for (const SubcommandDeclaration declare : declarations)

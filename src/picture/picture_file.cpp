@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <future>
+#include <thread>
 
 namespace qm::picture {
 
@@ -21,7 +24,9 @@ namespace {
 using Outcome = PictureWritten::Outcome;
 
 // Vertices a stretch: a stretch's SVG text is a few megabytes.
-constexpr i32 stretchVertices = 8192;
+constexpr i32 stretchVertices = 2048;
+// At most this many stretches of an SVG file are made at once.
+constexpr unsigned maxSvgThreads = 8;
 // SVG lengths in CSS pixels: one picture pixel is one pixel of the viewer.
 constexpr int svgResolution = 96;
 
@@ -49,8 +54,11 @@ QByteArray svgDocument(const TreeStrokes& strokes, QSize range, const QString& t
     generator.setTitle(title);
     generator.setDescription(QStringLiteral("A rooted tree drawn by Quillmore"));
     QPainter painter(&generator);
+    // Its size in six digits may be a little beyond the picture, never short of it.
     if (background)
-        painter.fillRect(QRect(QPoint(0, 0), range), Qt::white);
+        painter.fillRect(QRectF(0, 0, static_cast<qreal>(exactInSixDigits(range.width())),
+                                static_cast<qreal>(exactInSixDigits(range.height()))),
+                         Qt::white);
     strokes.paint(painter, from, to);
     painter.end();
     return buffer.data();
@@ -67,6 +75,27 @@ struct SvgParts {
 constexpr QByteArrayView svgHeadEnd = "</defs>\n";
 constexpr QByteArrayView svgEnd = "</svg>\n";
 
+// The head with the picture's size in pixels, exact: the generator writes
+// millimetres, in six digits.
+QByteArray exactHead(QByteArrayView head, QSize range)
+{
+    QByteArray exact = head.toByteArray();
+    const qsizetype svg = exact.indexOf("<svg ");
+    const auto set = [&](QByteArrayView name, const QByteArray& value) {
+        const QByteArray key = name.toByteArray() + "=\"";
+        const qsizetype start = exact.indexOf(key, svg);
+        const qsizetype end = start < 0 ? -1 : exact.indexOf('"', start + key.size());
+        if (end >= 0)
+            exact.replace(start + key.size(), end - start - key.size(), value);
+    };
+    if (svg >= 0) {
+        set("width", QByteArray::number(range.width()));
+        set("height", QByteArray::number(range.height()));
+        set("viewBox", "0 0 " + QByteArray::number(range.width()) + ' ' + QByteArray::number(range.height()));
+    }
+    return exact;
+}
+
 std::optional<SvgParts> splitSvg(const QByteArray& document)
 {
     const qsizetype headEnd = document.indexOf(svgHeadEnd);
@@ -78,29 +107,37 @@ std::optional<SvgParts> splitSvg(const QByteArray& document)
 }
 
 // Writes the whole document through `put`: Written, Stopped, or CannotWrite
-// when `put` failed.
+// when `put` failed. QSvgGenerator's text costs far more than writing it, so
+// the stretches' documents are made on threads of their own, a few ahead of
+// the one written, and joined in order.
 Outcome writeSvg(const TreeStrokes& strokes, QSize range, const QString& title, UserInterface& ui,
                  const std::function<bool(QByteArrayView)>& put)
 {
     const i32 n = strokes.vertexCount();
-    const i32 first = std::min(n, stretchVertices);
-    const QByteArray opening = svgDocument(strokes, range, title, 0, first, true);
-    const auto parts = splitSvg(opening);
-    if (!parts) { // a generator that writes otherwise: the whole tree in one document
-        const bool written = put(first == n ? opening : svgDocument(strokes, range, title, 0, n, true));
-        return written ? Outcome::Written : Outcome::CannotWrite;
-    }
-    if (!put(parts->head) || !put(parts->body))
-        return Outcome::CannotWrite;
-    ui.stepProgress();
-    for (i32 from = first; from < n; from += stretchVertices) {
-        if (ui.stopRequested())
-            return Outcome::Stopped;
-        const QByteArray document = svgDocument(strokes, range, title, from, std::min(n, from + stretchVertices), false);
-        const auto next = splitSvg(document);
-        if (!next || !put(next->body))
+    const i32 stretches = std::max(1, stretchCount(n));
+    const auto document = [&](i32 stretch) {
+        const i32 from = stretch * stretchVertices;
+        return svgDocument(strokes, range, title, from, std::min(n, from + stretchVertices), stretch == 0);
+    };
+    const auto ahead = static_cast<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1U, maxSvgThreads));
+    // Waited for when this returns, however it returns.
+    std::deque<std::future<QByteArray>> made;
+    i32 next = 0;
+    for (i32 stretch = 0; stretch < stretches; ++stretch) {
+        while (next < stretches && made.size() < ahead)
+            made.push_back(std::async(std::launch::async, document, next++));
+        const QByteArray text = made.front().get();
+        made.pop_front();
+        const auto parts = splitSvg(text);
+        if (!parts && stretch == 0) { // a generator that writes otherwise: the whole tree in one document
+            const bool written = put(stretches == 1 ? text : svgDocument(strokes, range, title, 0, n, true));
+            return written ? Outcome::Written : Outcome::CannotWrite;
+        }
+        if (!parts || (stretch == 0 && !put(exactHead(parts->head, range))) || !put(parts->body))
             return Outcome::CannotWrite;
         ui.stepProgress();
+        if (stretch + 1 < stretches && ui.stopRequested())
+            return Outcome::Stopped;
     }
     return put(svgEnd) ? Outcome::Written : Outcome::CannotWrite;
 }
@@ -182,14 +219,14 @@ PictureWritten writeTreePicture(const TreeSnapshot& tree, const QString& path, P
 {
     const QSize range = treeRange(tree);
     if (format == PictureFormat::Png) {
-        const TreeStrokes strokes(tree, font, LineCuts::Pieces);
+        const TreeStrokes strokes(tree, font, StrokeTarget::Pixels);
         ui.setProgressMaximum(stretchCount(strokes.vertexCount()));
         return writePng(strokes, range, path, ui);
     }
     // The file names the font the numbers are drawn in, not the one asked for.
     QFont drawn = font;
     drawn.setFamily(QFontInfo(font).family());
-    const TreeStrokes strokes(tree, drawn, LineCuts::Whole);
+    const TreeStrokes strokes(tree, drawn, StrokeTarget::Vector);
     ui.setProgressMaximum(stretchCount(strokes.vertexCount()));
     return writeSvgFile(strokes, range, path, title, ui);
 }

@@ -26,6 +26,11 @@ QString pngNoMemory(QSize size)
         .arg(pixels(size));
 }
 
+QString pictureTitle(const QString& name, int root)
+{
+    return QStringLiteral("%1, rooted at %2").arg(name).arg(root);
+}
+
 QString notAPictureName(const QString& path)
 {
     return QStringLiteral("A picture is saved as SVG (.svg) or PNG (.png); \"%1\" ends in neither.")

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLineF>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +25,8 @@ constexpr qint64 pen = 2;
 // same step of 1 / crossingSteps pixel.
 constexpr i32 everyLineUpTo = 256;
 constexpr double crossingSteps = 4;
+// Whole numbers of less than this size are written exactly in six digits.
+constexpr qint64 exactBelow = 1'000'000;
 // A number is drawn unclipped from the top-left corner of a box this big.
 constexpr int numberBox = 1000;
 
@@ -34,14 +37,15 @@ struct Window {
 constexpr Window everywhere{std::numeric_limits<qint64>::min() / 4, std::numeric_limits<qint64>::min() / 4,
                             std::numeric_limits<qint64>::max() / 4, std::numeric_limits<qint64>::max() / 4};
 
-// Marks and lines as the picture draws them, at picture coordinates less
-// `origin`: a vertex's number at (x + 5, y - 5) on white, then the circle of
+// Marks and lines as the picture draws them, at picture coordinates less the
+// origin: a vertex's number at (x + 5, y - 5) on white, then the circle of
 // the 7 x 7 box around (x, y), outlined in blue and filled white; lines in
 // blue, handed to the painter in batches, each ended by a mark.
 class StrokeDrawer {
 public:
-    StrokeDrawer(QPainter& painter, const QFont& font, QPoint origin, LineCuts cuts, Window window)
-        : painter_(painter), origin_(origin), cuts_(cuts), window_(window)
+    StrokeDrawer(QPainter& painter, const QFont& font, QPoint origin, StrokeTarget target, Window window)
+        : painter_(painter), base_(painter.worldTransform()), originX_(origin.x()), originY_(origin.y()),
+          target_(target), window_(window)
     {
         painter.setFont(font);
         painter.setBrush(Qt::white);
@@ -52,8 +56,8 @@ public:
     void mark(qint64 markX, qint64 markY, i32 vertex)
     {
         flush();
-        const int x = static_cast<int>(markX - origin_.x());
-        const int y = static_cast<int>(markY - origin_.y());
+        const int x = static_cast<int>(markX - originX_);
+        const int y = static_cast<int>(markY - originY_);
         painter_.setPen(Qt::black);
         painter_.drawText(QRect(x + 5, y - 5, numberBox, numberBox), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                           QString::number(vertex));
@@ -61,26 +65,45 @@ public:
         painter_.drawEllipse(QRect(x - 3, y - 3, 6, 6));
     }
 
+    // For pixels: the line, or the pieces of it that reach the window.
     void line(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
     {
+        const qint64 from = std::min(x1, x2);
+        const qint64 to = std::max(x1, x2);
+        if (target_ == StrokeTarget::Vector || to - from <= linePiece) {
+            segment(QPointF(static_cast<double>(x1), static_cast<double>(y1)),
+                    QPointF(static_cast<double>(x2), static_cast<double>(y2)));
+            return;
+        }
         const auto at = [&](qint64 x) {
-            return QPointF(static_cast<double>(x - origin_.x()),
-                           static_cast<double>(y1) - static_cast<double>(origin_.y())
+            return QPointF(static_cast<double>(x),
+                           static_cast<double>(y1)
                                + static_cast<double>(y2 - y1) * static_cast<double>(x - x1)
                                      / static_cast<double>(x2 - x1));
         };
-        const qint64 from = std::min(x1, x2);
-        const qint64 to = std::max(x1, x2);
-        if (cuts_ == LineCuts::Whole || to - from <= linePiece) {
-            lines_.emplace_back(static_cast<double>(x1 - origin_.x()), static_cast<double>(y1 - origin_.y()),
-                                static_cast<double>(x2 - origin_.x()), static_cast<double>(y2 - origin_.y()));
-            return;
-        }
-        // Only the pieces that reach the window.
         const qint64 first = std::max(from, window_.left - pen) / linePiece;
         const qint64 last = std::min(to, window_.right + pen) / linePiece;
         for (qint64 piece = first; piece <= last; ++piece)
-            lines_.emplace_back(at(std::max(from, piece * linePiece)), at(std::min(to, (piece + 1) * linePiece)));
+            segment(at(std::max(from, piece * linePiece)), at(std::min(to, (piece + 1) * linePiece)));
+    }
+
+    // A straight stroke between two points of the picture, whole.
+    void segment(QPointF from, QPointF to)
+    {
+        const QPointF origin(static_cast<double>(originX_), static_cast<double>(originY_));
+        lines_.emplace_back(from - origin, to - origin);
+    }
+
+    // Strokes from now on are painted in the frame whose (0, 0) is (x, y) of
+    // the picture.
+    void setFrame(qint64 x, qint64 y)
+    {
+        if (x == originX_ && y == originY_)
+            return;
+        flush();
+        originX_ = x;
+        originY_ = y;
+        painter_.setWorldTransform(QTransform::fromTranslate(static_cast<double>(x), static_cast<double>(y)) * base_);
     }
 
     void flush()
@@ -94,8 +117,10 @@ public:
 
 private:
     QPainter& painter_;
-    QPoint origin_;
-    LineCuts cuts_;
+    QTransform base_;
+    qint64 originX_;
+    qint64 originY_;
+    StrokeTarget target_;
     Window window_;
     std::vector<QLineF> lines_;
 };
@@ -166,7 +191,7 @@ public:
             collectLines(static_cast<std::size_t>(row));
         std::sort(strokes_.begin(), strokes_.end());
 
-        StrokeDrawer draw(painter, font_, origin, LineCuts::Pieces, window_);
+        StrokeDrawer draw(painter, font_, origin, StrokeTarget::Pixels, window_);
         for (const Stroke& stroke : strokes_) {
             if (stroke.isMark)
                 draw.mark(stroke.x1, stroke.y1, stroke.vertex);
@@ -328,8 +353,16 @@ QImage paintedArea(const TreeSnapshot& tree, const QFont& font, const QRect& are
     return view;
 }
 
-TreeStrokes::TreeStrokes(const TreeSnapshot& tree, const QFont& font, LineCuts cuts)
-    : tree_(tree), font_(font), cuts_(cuts)
+qint64 exactInSixDigits(qint64 value)
+{
+    qint64 unit = 1;
+    while (value / unit >= 1'000'000)
+        unit *= 10;
+    return (value + unit - 1) / unit * unit;
+}
+
+TreeStrokes::TreeStrokes(const TreeSnapshot& tree, const QFont& font, StrokeTarget target)
+    : tree_(tree), font_(font), target_(target)
 {
     const std::size_t n = tree.levels.vertices().size();
     byOrder_.resize(n);
@@ -345,18 +378,48 @@ void TreeStrokes::paint(QPainter& painter, i32 from, i32 to) const
 {
     const TreeLayout layout(tree_.maxLevelWidth);
     const auto vertices = tree_.levels.vertices();
-    StrokeDrawer draw(painter, font_, QPoint(0, 0), cuts_, everywhere);
+    const QTransform transform = painter.worldTransform();
+    StrokeDrawer draw(painter, font_, QPoint(0, 0), target_, everywhere);
+    const auto point = [](qint64 x, qint64 y) { return QPointF(static_cast<double>(x), static_cast<double>(y)); };
     for (i32 order = std::max(from, 0); order < std::min(to, vertexCount()); ++order) {
         const auto k = static_cast<std::size_t>(byOrder_[static_cast<std::size_t>(order)]);
         const auto row = static_cast<std::size_t>(rowOf_[k]);
         const qint64 x = layout.x(static_cast<qint64>(k - tree_.levels.rowStart(row)), tree_.rowSize(row));
         const qint64 y = TreeLayout::y(static_cast<qint64>(row));
-        if (row > 0)
-            draw.line(layout.x(tree_.parentRank[k], tree_.rowSize(row - 1)), TreeLayout::y(static_cast<qint64>(row - 1)),
-                      x, y);
+        const qint64 parentX = row > 0 ? layout.x(tree_.parentRank[k], tree_.rowSize(row - 1)) : 0;
+        const qint64 parentY = y - TreeLayout::rowStep;
+        if (target_ == StrokeTarget::Pixels) {
+            if (row > 0)
+                draw.line(parentX, parentY, x, y);
+            draw.mark(x, y, vertices[k]);
+            continue;
+        }
+        // The vertex's frame holds its mark, and its parent's end of the line
+        // where that is less than a million pixels off; a line longer than
+        // that goes in two, meeting on the edge of the parent's frame that
+        // faces the vertex, each part exact in its own frame.
+        const qint64 frameX = x / vectorFrame * vectorFrame;
+        const qint64 frameY = y / vectorFrame * vectorFrame;
+        if (row > 0 && std::abs(parentX - frameX) >= exactBelow) {
+            const qint64 parentFrameX = parentX / vectorFrame * vectorFrame;
+            const qint64 meetX = parentX < x ? parentFrameX + vectorFrame : parentFrameX;
+            const QPointF meet(static_cast<double>(meetX),
+                               static_cast<double>(parentY)
+                                   + static_cast<double>(TreeLayout::rowStep) * static_cast<double>(meetX - parentX)
+                                         / static_cast<double>(x - parentX));
+            draw.setFrame(parentFrameX, frameY);
+            draw.segment(point(parentX, parentY), meet);
+            draw.setFrame(frameX, frameY);
+            draw.segment(meet, point(x, y));
+        } else {
+            draw.setFrame(frameX, frameY);
+            if (row > 0)
+                draw.segment(point(parentX, parentY), point(x, y));
+        }
         draw.mark(x, y, vertices[k]);
     }
     draw.flush();
+    painter.setWorldTransform(transform);
 }
 
 } // namespace qm::picture

@@ -20,11 +20,20 @@ QFont pictureFont();
 QSize treeRange(i32 maxLevelWidth, i32 levelCount);
 QSize treeRange(const TreeSnapshot& tree);
 
-// How a long line reaches the painter. How Qt rasterises a line depends on
+// What the strokes are painted for. How Qt rasterises a line depends on
 // where it is cut, so for pixels a line longer than a piece goes as its
-// pieces between multiples of the piece width, and every view of the
-// picture shows it the same; a vector file takes each line whole.
-enum class LineCuts { Pieces, Whole };
+// pieces between multiples of the piece width, and every view of the picture
+// shows it the same. A vector file takes each line whole; as Qt's SVG
+// generator writes numbers with six significant digits, its strokes are
+// painted in frames (painter translations) a multiple of 100,000 pixels
+// apart, so that a mark's coordinates in its frame are exact however large
+// the picture.
+enum class StrokeTarget { Pixels, Vector };
+
+// The frames' spacing, and the least number at or above `value` that six
+// significant digits write exactly.
+inline constexpr qint64 vectorFrame = 100'000;
+qint64 exactInSixDigits(qint64 value);
 
 // The pixels of `area` of the picture (its coordinates), on white, at
 // `ratio` device pixels a picture pixel (the image carries that ratio): what
@@ -37,11 +46,11 @@ QImage paintedArea(const TreeSnapshot& tree, const QFont& font, const QRect& are
 // vertex in depth-first order, each but the root the line from its parent
 // and then its mark. paint() paints the strokes of the vertices whose places
 // in that order are in [from, to), with the painter's (0, 0) at the
-// picture's, so a long tree can go to the painter a stretch at a time.
-// Linear in the tree's size.
+// picture's (the painter's transform is its own meanwhile), so a long tree
+// can go to the painter a stretch at a time. Linear in the tree's size.
 class TreeStrokes {
 public:
-    TreeStrokes(const TreeSnapshot& tree, const QFont& font, LineCuts cuts);
+    TreeStrokes(const TreeSnapshot& tree, const QFont& font, StrokeTarget target);
 
     i32 vertexCount() const { return static_cast<i32>(byOrder_.size()); }
     void paint(QPainter& painter, i32 from, i32 to) const;
@@ -49,7 +58,7 @@ public:
 private:
     const TreeSnapshot& tree_;
     QFont font_;
-    LineCuts cuts_;
+    StrokeTarget target_;
     std::vector<i32> byOrder_; // flat index of the vertex at each place
     std::vector<i32> rowOf_;   // level row of each flat index
 };

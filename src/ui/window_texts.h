@@ -24,6 +24,15 @@ inline const QString reportFilter = QStringLiteral("Report (*.rep)");
 inline const QString reportExtension = QStringLiteral("rep");
 inline const QString dataFolder = QStringLiteral("data");
 
+// A slot picture's context menu, and what it asks and shows.
+inline const QString menuSavePicture = QStringLiteral("Save Picture...");
+inline const QString savePictureTitle = QStringLiteral("Save Picture");
+inline const QString svgFilter = QStringLiteral("SVG Picture (*.svg)");
+inline const QString pngFilter = QStringLiteral("PNG Image (*.png)");
+inline const QString svgExtension = QStringLiteral("svg");
+inline const QString pngExtension = QStringLiteral("png");
+inline const QString savingPicture = QStringLiteral("Saving Picture...");
+
 inline const QString group1 = QStringLiteral("Library1");
 inline const QString group2 = QStringLiteral("Library2");
 inline const QString pathLabel = QStringLiteral("Path:");
