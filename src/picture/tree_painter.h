@@ -10,8 +10,8 @@ class QPainter;
 
 namespace qm::picture {
 
-// The font of the vertex numbers, the window's own: "MS Sans Serif" at 11
-// pixels, or the system's sans serif where that is missing.
+// The font of the vertex numbers, the one the window asks for: "MS Sans
+// Serif" at 11 pixels, or the system's sans serif where that is missing.
 QFont pictureFont();
 
 // The scroll range of a tree of these dimensions: 30 x maxLevelWidth + 60 by

@@ -10,7 +10,6 @@
 #include "report_page.h"
 #include "run_interface.h"
 #include "slot_panel.h"
-#include "tree_painter.h"
 #include "window_geometry.h"
 #include "window_texts.h"
 
@@ -91,8 +90,10 @@ MainWindow::MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(text::appTitle);
     setWindowIcon(programIcon(48));
-    // The pictures' font is the window's, so quillmore-cli draw paints as the box does.
-    setFont(picture::pictureFont());
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
 
     createPages();
     createActions();

@@ -81,7 +81,7 @@ void MainWindow::savePicture(int slot)
         const TreeSnapshot& tree = panel(slot).sbTree->tree();
         if (tree.empty())
             return;
-        const QFont font = panel(slot).sbTree->viewport()->font();
+        const QFont font = panel(slot).sbTree->treeFont();
         const GraphLibrary& library = workspace_.library(slot);
         const QString title = picture::text::pictureTitle(
             QString::fromLocal8Bit(library.entries[static_cast<std::size_t>(library.chosen - 1)].name),

@@ -52,7 +52,7 @@ void TreeBox::blank()
 
 QImage TreeBox::paintedArea(const QRect& area, qreal ratio) const
 {
-    return picture::paintedArea(tree_, viewport()->font(), area, ratio);
+    return picture::paintedArea(tree_, font_, area, ratio);
 }
 
 void TreeBox::paintEvent(QPaintEvent*)

@@ -38,8 +38,10 @@ public:
     // that range needs. Known before the box lays its bars out.
     QSize viewFor(QSize range) const;
 
-    // The tree shown (empty while the picture is white).
+    // The tree shown (empty while the picture is white), and the font of its
+    // numbers: the picture's own, whatever style the box is given.
     const TreeSnapshot& tree() const { return tree_; }
+    const QFont& treeFont() const { return font_; }
 
     // The pixels of `area` of the picture (its coordinates), painted as the
     // box paints them when that area is in view, at `ratio` device pixels a
@@ -56,6 +58,7 @@ private:
     void updateScrollBars();
 
     TreeSnapshot tree_;
+    QFont font_ = picture::pictureFont();
     QSize range_{pictureSide, pictureSide};
 };
 

@@ -1,5 +1,6 @@
 // The tree picture: where marks and lines land, the scroll ranges, and the
 // picture saved as SVG and PNG.
+#include "cli/batch_command.h"
 #include "picture_texts.h"
 #include "tree_picture.h"
 #include "window_fixture.h"
@@ -7,6 +8,8 @@
 #include <QImageReader>
 #include <QScrollBar>
 #include <QXmlStreamReader>
+
+#include <sstream>
 
 using Points = QList<QPoint>;
 
@@ -24,6 +27,7 @@ private slots:
     void savedPicture();
     void savePictureRefused_data();
     void savePictureRefused();
+    void drawSavesWhatTheWindowSaves();
 };
 
 namespace {
@@ -419,6 +423,37 @@ void PictureTest::savePictureRefused()
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"library.drg"});
     QVERIFY(f.enabled("miSavePicture1"));
+}
+
+// quillmore-cli draw paints with the box's code and font: for the same tree
+// and root its files are the window's, byte for byte and pixel for pixel.
+void PictureTest::drawSavesWhatTheWindowSaves()
+{
+    QTemporaryDir folder;
+    WindowFixture f;
+    f.openLibrary(fixture("trees.drg"));
+    f.pick(1, "Binary15");
+    f.reroot(1, 6);
+    for (const QString extension : {".svg", ".png"}) {
+        const QString saved = folder.filePath("window" + extension);
+        const QString drawn = folder.filePath("cli" + extension);
+        f.dialogs.files << saved;
+        f.trigger("miSavePicture1");
+        std::ostringstream out, err;
+        qm::cli::Environment environment(out, err);
+        QCOMPARE(qm::cli::runBatchCommand({"draw", fixture("trees.drg").toStdString(), "10", "--root", "6", "-o",
+                                           drawn.toStdString()},
+                                          environment),
+                 0);
+        QCOMPARE(QString::fromStdString(err.str()), QString());
+        QFile window(saved);
+        QFile cli(drawn);
+        QVERIFY(window.open(QIODevice::ReadOnly) && cli.open(QIODevice::ReadOnly));
+        if (extension == ".svg")
+            QCOMPARE(cli.readAll(), window.readAll());
+        else
+            QCOMPARE(QImage(drawn), QImage(saved));
+    }
 }
 
 QM_UI_TEST_MAIN(PictureTest)
