@@ -35,7 +35,9 @@ expect() {
     fi
 }
 
-expect _quillmore_cli "compare count list session " ""
+# draw is built with the tree picture.
+draw=$("$program" --help | grep -q '^  draw ' && echo "draw ")
+expect _quillmore_cli "compare count ${draw}list session " ""
 expect _quillmore_cli "compare count " co
 expect _quillmore_cli "--help --version " --
 expect _quillmore_cli "--report= --reverse " compare --re
@@ -45,6 +47,14 @@ expect _quillmore_cli "" compare a.drg ""
 expect _quillmore_cli "a.drg folder " compare --root1 2 a.drg 1 ""
 expect _quillmore_cli "a.drg b.rep folder script.txt " compare --report ""
 expect _quillmore_cli "a.drg b.rep folder script.txt " session ""
+if [ -n "$draw" ]; then
+    expect _quillmore_cli "a.drg folder " draw ""
+    expect _quillmore_cli "" draw a.drg ""
+    expect _quillmore_cli "a.drg b.rep folder script.txt " draw a.drg 1 -o ""
+    expect _quillmore_cli "a.drg b.rep folder script.txt " draw a.drg 1 --output ""
+    expect _quillmore_cli "" draw -o tree.svg a.drg ""
+    expect _quillmore_cli "--output= " draw --o
+fi
 expect _quillmore "a.drg b.rep folder " ""
 expect _quillmore "--help --version " --
 [ "$failures" -eq 0 ]
