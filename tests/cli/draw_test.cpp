@@ -1,10 +1,10 @@
 // quillmore-cli draw: the whole picture of a tree at a root, as SVG or PNG.
 #include "cli/batch_command.h"
+#include "svg_content.h"
 #include "test_folder.h"
 
 #include <QFile>
 #include <QImage>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -34,35 +34,6 @@ std::string readFile(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-struct Svg {
-    QString viewBox;
-    int marks = 0;
-    int lines = 0;
-    int numbers = 0;
-    bool wellFormed = false;
-};
-
-Svg readSvg(const fs::path& path)
-{
-    QFile file(QString::fromStdString(path.string()));
-    Svg svg;
-    if (!file.open(QIODevice::ReadOnly))
-        return svg;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const auto name = xml.name();
-        if (name == u"svg")
-            svg.viewBox = xml.attributes().value("viewBox").toString();
-        svg.marks += name == u"circle" || name == u"ellipse";
-        svg.lines += name == u"polyline" || name == u"line";
-        svg.numbers += name == u"text";
-    }
-    svg.wellFormed = !xml.hasError();
-    return svg;
 }
 
 class Draw : public ::testing::Test {
@@ -119,11 +90,11 @@ TEST_F(Draw, ThePictureIsTheWholeTreeAtItsRoot)
                 EXPECT_EQ(image.height(), picture.height);
                 continue;
             }
-            const Svg svg = readSvg(file);
+            const auto svg = test_support::readSvgContent(QString::fromStdString(file.string()));
             EXPECT_TRUE(svg.wellFormed);
             EXPECT_EQ(svg.viewBox, QStringLiteral("0 0 %1 %2").arg(picture.width).arg(picture.height));
             EXPECT_EQ(svg.marks, picture.vertices);
-            EXPECT_EQ(svg.numbers, picture.vertices);
+            EXPECT_EQ(svg.numbers.size(), picture.vertices);
             EXPECT_EQ(svg.lines, picture.vertices - 1);
         }
 }
@@ -184,7 +155,7 @@ TEST_F(Draw, FailuresSayWhyAndLeaveTheFileAlone)
     }
     // The wide star has no such bound as SVG.
     ASSERT_EQ(run({"draw", wide, "1", "-o", oldSvg}), 0) << err.str();
-    EXPECT_EQ(readSvg(oldSvg).marks, 40001);
+    EXPECT_EQ(test_support::readSvgContent(QString::fromStdString(oldSvg)).marks, 40001);
 }
 
 } // namespace

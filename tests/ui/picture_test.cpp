@@ -2,12 +2,11 @@
 // picture saved as SVG and PNG.
 #include "cli/batch_command.h"
 #include "picture_texts.h"
+#include "svg_content.h"
 #include "tree_picture.h"
 #include "window_fixture.h"
 
-#include <QImageReader>
 #include <QScrollBar>
-#include <QXmlStreamReader>
 
 #include <sstream>
 
@@ -85,39 +84,6 @@ QByteArray starLibrary(int leaves)
     for (int leaf = 2; leaf <= leaves + 1; ++leaf)
         text += "1 0\n";
     return text;
-}
-
-// What an SVG file holds: its view box, and its marks, lines and numbers.
-struct SvgContent {
-    QString viewBox;
-    int marks = 0;
-    int lines = 0;
-    QStringList numbers;
-};
-
-SvgContent readSvg(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    SvgContent content;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const auto name = xml.name();
-        if (name == u"svg")
-            content.viewBox = xml.attributes().value("viewBox").toString();
-        else if (name == u"circle" || name == u"ellipse")
-            ++content.marks;
-        else if (name == u"polyline" || name == u"line")
-            ++content.lines;
-        else if (name == u"text")
-            content.numbers << xml.readElementText();
-    }
-    if (xml.hasError())
-        qWarning("%s: %s", qPrintable(path), qPrintable(xml.errorString()));
-    return content;
 }
 
 } // namespace
@@ -367,7 +333,8 @@ void PictureTest::savedPicture()
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), box->paintedArea(QRect(QPoint(0, 0), range)));
         return;
     }
-    const SvgContent svg = readSvg(path);
+    const auto svg = test_support::readSvgContent(path);
+    QVERIFY(svg.wellFormed);
     QCOMPARE(svg.viewBox, QStringLiteral("0 0 %1 %2").arg(range.width()).arg(range.height()));
     QCOMPARE(svg.marks, vertices);
     QCOMPARE(svg.lines, vertices - 1);
