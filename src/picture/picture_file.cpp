@@ -39,6 +39,17 @@ QString writeReason(const QSaveFile& file)
     return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
 }
 
+// `text` as XML character data: QSvgGenerator writes its title as it is, and
+// a library's names are any bytes but blanks.
+QString xmlText(const QString& text)
+{
+    QString kept;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x20 && c.unicode() != 0xfffe && c.unicode() != 0xffff)
+            kept += c;
+    return kept.toHtmlEscaped();
+}
+
 // One SVG document of QSvgGenerator's, holding the strokes of [from, to)
 // (and the white background when `background`).
 QByteArray svgDocument(const TreeStrokes& strokes, QSize range, const QString& title, i32 from, i32 to,
@@ -51,7 +62,7 @@ QByteArray svgDocument(const TreeStrokes& strokes, QSize range, const QString& t
     generator.setSize(range);
     generator.setViewBox(QRect(QPoint(0, 0), range));
     generator.setResolution(svgResolution);
-    generator.setTitle(title);
+    generator.setTitle(xmlText(title));
     generator.setDescription(QStringLiteral("A rooted tree drawn by Quillmore"));
     QPainter painter(&generator);
     // Its size in six digits may be a little beyond the picture, never short of it.

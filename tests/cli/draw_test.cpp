@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,25 @@ TEST_F(Draw, ThePictureIsTheWholeTreeAtItsRoot)
             EXPECT_EQ(svg.numbers.size(), picture.vertices);
             EXPECT_EQ(svg.lines, picture.vertices - 1);
         }
+}
+
+// A name is any bytes but blanks; the SVG file keeps it as text, less the
+// control characters XML cannot hold.
+TEST_F(Draw, TheNameIsTheSvgsTitle)
+{
+    const std::string odd = (made / "odd.drg").string();
+    std::ofstream(odd, std::ios::binary) << "1\na<&\"\x01" "b 2\n2 0 1 0\n";
+    const fs::path file = made / "odd.svg";
+    ASSERT_EQ(run({"draw", odd, "1", "-o", file.string()}), 0) << err.str();
+    QFile svg(QString::fromStdString(file.string()));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    QString title;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"title")
+            title = xml.readElementText();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(title, "a<&\"b, rooted at 1");
 }
 
 // A picture that cannot be made says why, and an existing file stays as it was.
