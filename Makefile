@@ -13,21 +13,32 @@ SECONDS ?= 60
 # What each package is for: the README's table.
 DEB_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
                 qt6-base-dev qt6-svg-dev libcli11-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
-                help2man man-db bash-completion shared-mime-info appstream dpkg-dev lintian
+                help2man man-db bash-completion shared-mime-info appstream dpkg-dev lintian \
+                libnauty2-dev nauty python3-networkx nlohmann-json3-dev parallel
+# For make test-cluster only: a one-node Slurm of the test's own.
+CLUSTER_PACKAGES := slurm-wlm munge
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build programs test run demo bench fuzz test-sanitize deb clean
+.PHONY: all deps deps-cluster configure build programs test test-cluster run demo bench fuzz test-sanitize deb clean
 
 all: build
 
-deps:
-	@missing=$$(for p in $(DEB_PACKAGES); do \
+# Installs whichever of the Debian packages $(1) are missing.
+define install_missing
+	@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing missing packages:" $$missing; \
 	    $(SUDO) apt-get update -qq && \
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(DEB_PACKAGES))
+
+deps-cluster:
+	$(call install_missing,$(CLUSTER_PACKAGES))
 
 $(BUILD_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD_DIR)
@@ -56,6 +67,12 @@ run: programs
 
 demo: programs
 	./scripts/demo.sh $(BUILD_DIR)
+
+# A table spread over a one-node Slurm of its own (munged, slurmctld and
+# slurmd as root, on the loopback interface) as 4 array tasks, merged and
+# compared with the whole run.
+test-cluster: build deps-cluster
+	$(SUDO) scripts/slurm/test-cluster.sh $(BUILD_DIR)/src/cli/quillmore-cli data/shapes.drg data/examples.drg 4
 
 # The whole suite, window tests included, under AddressSanitizer and
 # UndefinedBehaviorSanitizer.

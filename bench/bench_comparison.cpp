@@ -1,5 +1,6 @@
 // Whole comparison runs, report written to a temporary file.
 #include "accepted_graph.h"
+#include "bench_support.h"
 #include "commands/comparison.h"
 #include "core/workspace.h"
 
@@ -13,15 +14,7 @@ namespace {
 
 using qm::i32;
 using test_trees::Adjacency;
-
-// Overwrites the report at every run.
-struct OverwritingInterface : qm::SilentInterface {
-    qm::MessageAnswer showMessage(std::string_view, std::string_view, qm::MessageButtons buttons,
-                                  qm::MessageIcon) override
-    {
-        return buttons == qm::MessageButtons::YesNo ? qm::MessageAnswer::Yes : qm::MessageAnswer::Ok;
-    }
-};
+using bench::OverwritingInterface;
 
 void addEdge(Adjacency& tree, i32 a, i32 b)
 {

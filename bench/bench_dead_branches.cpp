@@ -20,29 +20,9 @@
 namespace {
 
 using namespace bench;
-
-Adjacency hang(i32 own, i32 second, i32 third)
-{
-    std::vector<std::pair<i32, i32>> edges{{1, 2}, {1, 3}};
-    i32 next = 4;
-    for (auto [parent, leaves] : {std::pair{1, own}, std::pair{2, second}, std::pair{3, third}})
-        for (i32 k = 0; k < leaves; ++k)
-            edges.emplace_back(parent, next++);
-    return fromEdges(next - 1, edges);
-}
-
-Adjacency hubOf(i32 children, i32 leaves)
-{
-    std::vector<std::pair<i32, i32>> edges;
-    i32 next = 2;
-    for (i32 c = 0; c < children; ++c) {
-        const i32 child = next++;
-        edges.emplace_back(1, child);
-        for (i32 l = 0; l < leaves; ++l)
-            edges.emplace_back(child, next++);
-    }
-    return fromEdges(next - 1, edges);
-}
+using test_trees::hang;
+using test_trees::hubOf;
+using test_trees::threeLegs;
 
 Adjacency broom(i32 leaves)
 {
@@ -52,12 +32,6 @@ Adjacency broom(i32 leaves)
     for (i32 l = 0; l < leaves; ++l)
         edges.emplace_back(10, 11 + l);
     return fromEdges(10 + leaves, edges);
-}
-
-const Adjacency& threeLegs()
-{
-    static const Adjacency legs = fromEdges(10, {{1, 2}, {2, 3}, {3, 4}, {1, 5}, {5, 6}, {6, 7}, {1, 8}, {8, 9}, {9, 10}});
-    return legs;
 }
 
 // One run of the pair and one count of it; the broom also against its

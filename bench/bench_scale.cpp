@@ -116,26 +116,39 @@ void NoFit19(benchmark::State& state)
     }
 }
 
-// Arguments: the target's family, its size.
-void sweep(benchmark::internal::Benchmark* b)
+// Arguments: the target's family, its size. The shared machine's disk
+// moves a ratio by a tenth from one run to the next: the shorter runs are
+// repeated and their median ratio is the figure to quote.
+void sweep(benchmark::internal::Benchmark* b, std::initializer_list<std::pair<Family, i32>> targets)
 {
-    b->Args({uniform, 100'000})->Args({uniform, 1'000'000})->Args({recursive, 10'000})->Args({recursive, 100'000});
-    b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    for (auto [family, n] : targets)
+        b->Args({family, n});
+    b->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+void smallTargets(benchmark::internal::Benchmark* b)
+{
+    sweep(b, {{uniform, 100'000}, {recursive, 10'000}, {recursive, 100'000}});
 }
 
 // The hubs of a recursive tree multiply the 10-vertex pattern's placements:
 // 213 million substitutions into 10,000 vertices, 2.8 billion (some 280 GB
 // of report) into 100,000; its recursive targets are smaller.
-void treeSweep(benchmark::internal::Benchmark* b)
+void treeTargets(benchmark::internal::Benchmark* b) { sweep(b, {{uniform, 100'000}, {recursive, 1'000}, {recursive, 2'000}}); }
+
+void millionVertices(benchmark::internal::Benchmark* b)
 {
-    b->Args({uniform, 100'000})->Args({uniform, 1'000'000})->Args({recursive, 1'000})->Args({recursive, 2'000});
-    b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    b->Args({uniform, 1'000'000})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 }
 
-BENCHMARK(Tree10)->Apply(treeSweep);
-BENCHMARK(Spider7)->Apply(sweep);
-BENCHMARK(Chain6)->Apply(sweep);
-BENCHMARK(Star5)->Apply(sweep);
+BENCHMARK(Tree10)->Apply(treeTargets);
+BENCHMARK(Spider7)->Apply(smallTargets);
+BENCHMARK(Chain6)->Apply(smallTargets);
+BENCHMARK(Star5)->Apply(smallTargets);
+BENCHMARK(Tree10)->Apply(millionVertices);
+BENCHMARK(Spider7)->Apply(millionVertices);
+BENCHMARK(Chain6)->Apply(millionVertices);
+BENCHMARK(Star5)->Apply(millionVertices);
 BENCHMARK(NoFit19)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

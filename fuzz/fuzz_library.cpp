@@ -1,10 +1,15 @@
 // Feeds arbitrary bytes through everything a user can make Quillmore do with
 // a library file: the index, every graph loader path, both checks, rooting at
 // several vertices, levels, classification and, for two accepted trees, whole
-// comparison runs into a temporary report. Besides crashes, hangs and leaks it
-// stops on wrong results: a rooting whose levels disagree with its parents,
-// or a run whose substitutions are not exactly the embeddings that a plain
-// search from the definition finds.
+// comparison runs into a temporary report. The same bytes then go through the
+// readers of the other formats (graph6 and sparse6 by nauty, edge lists from
+// 0 and from 1), opened as a library and read one graph at a time. Besides
+// crashes, hangs and leaks it stops on wrong results: a rooting whose levels
+// disagree with its parents, a run whose substitutions are not exactly the
+// embeddings that a plain search from the definition finds, a library read
+// one graph at a time that differs from its index and loader, a graph that
+// does not come back from a writer as it went in, or a tree test that
+// disagrees with the checks.
 #include "analysis/checks.h"
 #include "analysis/rooting.h"
 #include "analysis/shape.h"
@@ -12,6 +17,14 @@
 #include "core/memory.h"
 #include "core/workspace.h"
 #include "commands/comparison.h"
+#include "commands/tree_test.h"
+#include "core/formats/drg_writer.h"
+#include "core/formats/edge_list.h"
+#include "core/formats/graph_reader.h"
+#include "core/formats/nauty_lines.h"
+#include "core/formats/undirected.h"
+#include "core/graph_file_error.h"
+#include "core/open_library.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -193,6 +206,115 @@ void compareOnce(qm::Workspace& workspace, FuzzInterface& ui, qm::Graph& pattern
     }
 }
 
+Adjacency sortedAdjacency(const qm::Graph& graph)
+{
+    Adjacency lists(static_cast<std::size_t>(graph.vertexCount));
+    for (i32 v = 1; v <= graph.listsRead() && v <= graph.vertexCount; ++v) {
+        const auto run = graph.run(v);
+        lists[static_cast<std::size_t>(v - 1)].assign(run.begin(), run.end());
+        std::sort(lists[static_cast<std::size_t>(v - 1)].begin(), lists[static_cast<std::size_t>(v - 1)].end());
+    }
+    return lists;
+}
+
+constexpr i32 maxRoundTripSize = 10000;
+
+// A graph written in each format that holds it comes back the same.
+void roundTrip(const qm::Graph& graph, qm::NautyCodec& codec)
+{
+    if (graph.vertexCount > maxRoundTripSize)
+        return;
+    const Adjacency expected = sortedAdjacency(graph);
+    qm::SilentInterface ui;
+    std::string drg;
+    qm::appendDrgCount(drg, 1);
+    qm::appendDrgEntry(drg, 1, "G1", graph);
+    std::istringstream index(drg);
+    const qm::GraphLibrary library = qm::readLibraryIndex(index, "round.drg", ui);
+    std::istringstream data(drg);
+    if (library.entries.size() != 1 || sortedAdjacency(qm::loadGraph(data, library.entries[0].position, ui)) != expected)
+        wrong("a graph that does not come back from a library");
+    if (!qm::listsAgreeBothWays(graph))
+        return;
+    qm::Graph back;
+    for (const bool sparse6 : {false, true}) {
+        const auto encoded = codec.encode(graph, sparse6);
+        if (!encoded.problem.empty())
+            continue;
+        const qm::NautyLine line = qm::checkNautyLine(encoded.line.substr(0, encoded.line.size() - 1));
+        if (!line.problem.empty())
+            wrong("a line nauty wrote that does not pass the check");
+        codec.decode(line, back);
+        if (sortedAdjacency(back) != expected)
+            wrong("a graph that does not come back from graph6 or sparse6");
+    }
+    std::string edges;
+    if (!qm::appendEdgeList(edges, graph, 1).empty())
+        return;
+    qm::EdgeListBuilder builder(1);
+    std::istringstream lines(edges);
+    for (std::string line; std::getline(lines, line);)
+        if (!builder.add(line).empty())
+            wrong("an edge list line written that does not read");
+    if (!builder.finish(back).empty() || sortedAdjacency(back) != expected)
+        wrong("a graph that does not come back from an edge list");
+}
+
+// The bytes as a library of another format and read one graph at a time:
+// the same graphs, or the same malformed line.
+void otherFormats(const std::string& bytes)
+{
+    const struct {
+        qm::GraphFormat format;
+        int base;
+    } readings[] = {{qm::GraphFormat::Graph6, 1}, {qm::GraphFormat::Edges, 1}, {qm::GraphFormat::Edges, 0}};
+    qm::NautyCodec codec;
+    qm::TreeTest isTree;
+    for (const auto& reading : readings) {
+        FuzzInterface ui;
+        auto text = std::make_shared<qm::LibraryText>();
+        text->format = reading.format;
+        text->base = reading.base;
+        text->bytes = std::make_shared<const std::string>(bytes);
+        std::string indexError, streamError;
+        qm::GraphLibrary library;
+        try {
+            library = qm::indexLibraryText("fuzz", text, ui);
+        } catch (const qm::GraphFileError& error) {
+            indexError = error.what();
+        }
+        std::vector<Adjacency> streamed;
+        try {
+            std::istringstream in(bytes);
+            qm::GraphReader reader(in, "fuzz", {reading.format, reading.base});
+            qm::NamedGraph graph;
+            while (reader.next(graph)) {
+                if (streamed.size() < static_cast<std::size_t>(maxGraphsTried)) {
+                    qm::SilentInterface silent;
+                    qm::Graph checked = graph.graph;
+                    if (isTree(graph.graph) != (qm::isSymmetric(checked) && qm::checkTree(checked, silent)))
+                        wrong("the tree test and the checks disagree");
+                    roundTrip(graph.graph, codec);
+                }
+                streamed.push_back(sortedAdjacency(graph.graph));
+            }
+        } catch (const qm::GraphFileError& error) {
+            streamError = error.what();
+        }
+        if (indexError != streamError)
+            wrong("a malformed line found on opening but not on reading, or elsewhere");
+        if (!indexError.empty())
+            continue;
+        if (library.entries.size() != streamed.size())
+            wrong("a library of another format with other entries than its graphs");
+        for (std::size_t k = 0; k < library.entries.size() && k < static_cast<std::size_t>(maxGraphsTried); ++k) {
+            const qm::Graph graph = qm::loadGraph(library, static_cast<i32>(k) + 1, ui);
+            if (graph.vertexCount != library.entries[k].size || sortedAdjacency(graph) != streamed[k])
+                wrong("an entry that loads otherwise than it reads");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -240,6 +362,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             workspace.state(slot) = qm::GraphState::Accepted;
         }
     }
+
+    otherFormats(bytes);
 
     if (accepted == 2) {
         qm::Graph& graph1 = workspace.graph(1);

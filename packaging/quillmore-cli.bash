@@ -58,12 +58,18 @@ _quillmore_cli()
         return
     fi
 
-    # The value of an option: a file where the help says FILE.
+    # The value of an option: a file where the help says FILE, a format's
+    # name where it says FORMAT (dot is written only), 0 or 1 for a base.
     prev=$(_quillmore_cli_long_option "$1" "$command" "$prev")
-    if [[ $prev == --* ]]; then
-        takesValue=$("$1" "$command" --help 2>/dev/null | grep -o -- "$prev=[A-Z.,\[]*" | head -n 1)
+    if [[ $prev == -* ]]; then
+        takesValue=$("$1" "$command" --help 2>/dev/null | grep -o -- "$prev=[A-Z0-9.,|\[]*" | head -n 1)
         if [[ -n $takesValue ]]; then
-            [[ $takesValue == *=FILE ]] && _filedir
+            case $takesValue in
+                *=FILE) _filedir ;;
+                --to=FORMAT) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges dot' -- "$cur")) ;;
+                *=FORMAT) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges' -- "$cur")) ;;
+                *=0\|1) COMPREPLY=($(compgen -W '0 1' -- "$cur")) ;;
+            esac
             return
         fi
     fi
@@ -76,7 +82,7 @@ _quillmore_cli()
 
     local arguments=($(_quillmore_cli_arguments "$1" "$command"))
     case ${arguments[position]-} in
-        LIBRARY*) _filedir drg ;;
+        LIBRARY*) _filedir '@(drg|g6|s6|txt|el)' ;;
         ENTRY* | R) ;;
         *) _filedir ;;
     esac

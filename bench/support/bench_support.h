@@ -25,6 +25,7 @@ namespace bench {
 namespace fs = std::filesystem;
 using qm::i32;
 using test_trees::Adjacency;
+using test_trees::fromEdges;
 
 // Answers Yes to the overwrite question.
 struct OverwritingInterface : qm::SilentInterface {
@@ -34,16 +35,6 @@ struct OverwritingInterface : qm::SilentInterface {
         return buttons == qm::MessageButtons::YesNo ? qm::MessageAnswer::Yes : qm::MessageAnswer::Ok;
     }
 };
-
-inline Adjacency fromEdges(i32 n, const std::vector<std::pair<i32, i32>>& edges)
-{
-    Adjacency tree(static_cast<std::size_t>(n));
-    for (auto [a, b] : edges) {
-        tree[static_cast<std::size_t>(a - 1)].push_back(b);
-        tree[static_cast<std::size_t>(b - 1)].push_back(a);
-    }
-    return tree;
-}
 
 // A folder of this process's own under the temporary folder, removed when
 // the process ends: reports of millions of lines do not stay behind.

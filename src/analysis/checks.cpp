@@ -1,6 +1,7 @@
 #include "checks.h"
 
 #include "core/messages.h"
+#include "fetch_ahead.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,61 @@ std::span<const i32> runOf(const Graph& graph, i32 v)
     return v <= graph.listsRead() ? graph.run(v) : std::span<const i32>{};
 }
 
+// True when the runs describe a tree, every edge named once from each end
+// and nothing else: a breadth-first walk from vertex 1 in which every vertex
+// but 1 names the vertex it was reached from exactly once, names no other
+// vertex already reached, and every vertex is reached. Such a graph is
+// symmetric (each vertex names its parent and its children, and each of
+// them names it back), has one component, n - 1 edges and no repeated
+// entry. Any other graph, a tree among them if it is stored otherwise, is
+// left to the checks' general methods.
+bool isPlainTree(const Graph& graph)
+{
+    const i32 n = graph.vertexCount;
+    if (n < 1 || graph.listsRead() != n)
+        return false;
+    // A bit per vertex: small enough to stay in the cache while the runs
+    // stream through it.
+    std::vector<std::uint64_t> reached(static_cast<std::size_t>(n) / 64 + 1, 0);
+    auto reach = [&](i32 v) {
+        std::uint64_t& word = reached[static_cast<std::size_t>(v) / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (v % 64);
+        const bool before = (word & bit) != 0;
+        word |= bit;
+        return before;
+    };
+    struct Step {
+        i32 vertex, from;
+    };
+    std::vector<Step> queue;
+    queue.reserve(static_cast<std::size_t>(n));
+    queue.push_back({1, 0});
+    reach(1);
+    const i32* const entries = graph.foEntries.data();
+    const i32* const starts = graph.foStart.data();
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        if (head + indexAhead < queue.size())
+            fetchRunIndex(graph, queue[head + indexAhead].vertex);
+        if (head + runAhead < queue.size())
+            fetchRun(graph, queue[head + runAhead].vertex);
+        const auto [v, from] = queue[head];
+        bool fromNamed = from == 0;
+        for (const i32* e = entries + starts[v - 1]; e != entries + starts[v]; ++e) {
+            const i32 u = *e;
+            if (u == from && !fromNamed) {
+                fromNamed = true;
+            } else if (u < 1 || u > n || reach(u)) {
+                return false;
+            } else {
+                queue.push_back({u, v});
+            }
+        }
+        if (!fromNamed)
+            return false;
+    }
+    return queue.size() == static_cast<std::size_t>(n);
+}
+
 } // namespace
 
 bool isAdjacent(const Graph& graph, i32 i, i32 j)
@@ -26,6 +82,8 @@ bool isAdjacent(const Graph& graph, i32 i, i32 j)
 
 bool isSymmetric(const Graph& graph)
 {
+    if (isPlainTree(graph))
+        return true;
     const i32 listed = graph.listsRead();
     // incoming[j] collects every i whose run names j (once per run, in
     // increasing i); the adjacency is symmetric when that set equals j's own.
@@ -84,6 +142,13 @@ bool checkTree(Graph& graph, UserInterface& ui)
         graph.componentCount += 1;
         graph.cycleRank = graph.edgeCount - n + graph.componentCount;
         return false;
+    }
+
+    if (isPlainTree(graph)) {
+        graph.componentCount += 1;
+        graph.edgeCount += n - 1;
+        graph.cycleRank = static_cast<i32>(std::int64_t{graph.edgeCount} - n + graph.componentCount);
+        return graph.componentCount == 1 && graph.cycleRank == 0;
     }
 
     const i32 listed = graph.listsRead();

@@ -1,5 +1,7 @@
 #include "final_rooting.h"
 
+#include "fetch_ahead.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -43,6 +45,10 @@ RootingsFrom rootingsFrom(const Graph& tree, i32 root, i32 lastRoot, i32 minDegr
     from.order.push_back(root);
     from.parentAt.push_back(-1);
     for (std::size_t i = 0; i < from.order.size(); ++i) {
+        if (i + indexAhead < from.order.size())
+            fetchRunIndex(tree, from.order[i + indexAhead]);
+        if (i + runAhead < from.order.size())
+            fetchRun(tree, from.order[i + runAhead]);
         from.childStart.push_back(static_cast<i32>(from.order.size()));
         for (i32 u : tree.run(from.order[i]))
             if (seen[at(u)] == 0) {
@@ -59,6 +65,8 @@ RootingsFrom rootingsFrom(const Graph& tree, i32 root, i32 lastRoot, i32 minDegr
     from.latest.resize(from.order.size());
     from.height.resize(from.order.size());
     for (std::size_t i = from.order.size(); i-- > 0;) {
+        if (i >= indexAhead)
+            fetchRunIndex(tree, from.order[i - indexAhead]);
         const i32 v = from.order[i];
         i32 newest = v <= lastRoot && static_cast<i32>(tree.run(v).size()) >= minDegree ? v : 0;
         i32 tallest = 0;
@@ -94,6 +102,12 @@ void rootAfterRootings(Graph& tree, i32 lastRoot, i32 minDegree)
     // the children in the order the roots behind them give.
     std::vector<i32> level(from.order.size(), 0), children;
     for (std::size_t i = 0; i < from.order.size(); ++i) {
+        if (i + indexAhead < from.order.size())
+            fetchRunIndex(tree, from.order[i + indexAhead]);
+        if (i + runAhead < from.order.size()) {
+            fetchRun(tree, from.order[i + runAhead]);
+            __builtin_prefetch(tree.vertices.data() + from.order[i + runAhead] - 1, 1);
+        }
         const i32 v = from.order[i];
         auto run = tree.run(v);
         std::size_t k = 0;

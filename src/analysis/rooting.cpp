@@ -1,5 +1,7 @@
 #include "rooting.h"
 
+#include "fetch_ahead.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -12,42 +14,71 @@ void rootTree(Graph& graph, i32 r)
     const i32 n = graph.listsRead();
     if (r < 1 || r > n)
         return;
-
-    std::vector<std::uint8_t> flagged(static_cast<std::size_t>(n) + 1, 0);
-    std::vector<i32> order; // breadth-first: the queue, kept whole for the heights
-    order.reserve(static_cast<std::size_t>(n));
-    flagged[static_cast<std::size_t>(r)] = 1;
     graph.root = r;
-    order.push_back(r);
 
+    // Breadth-first from r. Vertex order[k]'s children stand at positions
+    // childStart[k] .. childStart[k+1] - 1, so a vertex's parent is the one
+    // whose range holds it and the heights can be summed up backwards without
+    // looking at the runs again. In a tree the only vertex of v's run already
+    // reached when v is taken is its parent: moving it to the front is all the
+    // flagged moves do there. The queue stops at n entries, so a graph that is
+    // no tree cannot make it loop or grow.
+    std::vector<i32> order;
+    order.reserve(static_cast<std::size_t>(n));
+    std::vector<i32> childStart;
+    childStart.reserve(static_cast<std::size_t>(n) + 1);
+    order.push_back(r);
+    i32* const entries = graph.foEntries.data();
+    const i32* const starts = graph.foStart.data();
+    Vertex* const records = graph.vertices.data();
+    std::size_t parentAt = 0;
+    std::size_t rowEnd = 1;
+    i32 level = 0;
     for (std::size_t head = 0; head < order.size(); ++head) {
-        const i32 v = order[head];
-        auto run = graph.run(v);
-        graph.vertex(v).degree = static_cast<i32>(run.size());
-        // Every flagged entry moves to the front, the ones before it shifting
-        // back; in a tree that is the parent alone.
-        for (std::size_t k = 0; k < run.size(); ++k) {
-            if (flagged[static_cast<std::size_t>(run[k])])
-                std::rotate(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(k),
-                            run.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        if (head + indexAhead < order.size())
+            fetchRunIndex(graph, order[head + indexAhead]);
+        if (head + runAhead < order.size()) {
+            fetchRun(graph, order[head + runAhead]);
+            __builtin_prefetch(records + order[head + runAhead] - 1, 1);
         }
-        for (i32 child : graph.children(v)) {
-            if (!flagged[static_cast<std::size_t>(child)]) {
-                flagged[static_cast<std::size_t>(child)] = 1;
-                order.push_back(child);
+        if (head == rowEnd) {
+            ++level;
+            rowEnd = order.size();
+        }
+        const i32 v = order[head];
+        childStart.push_back(static_cast<i32>(order.size()));
+        i32* begin = entries + starts[v - 1];
+        i32* const end = entries + starts[v];
+        records[v - 1].degree = static_cast<i32>(end - begin);
+        records[v - 1].level = level;
+        if (head > 0) {
+            while (static_cast<std::size_t>(childStart[parentAt + 1]) <= head)
+                ++parentAt;
+            i32* const parent = std::find(begin, end, order[parentAt]);
+            if (parent != end) {
+                std::rotate(begin, parent, parent + 1);
+                ++begin;
             }
         }
+        for (i32* child = begin; child != end && order.size() < static_cast<std::size_t>(n); ++child)
+            if (*child >= 1 && *child <= n)
+                order.push_back(*child);
     }
+    childStart.push_back(static_cast<i32>(order.size()));
 
-    for (i32 v : order)
-        graph.vertex(v).level = v == r ? 0 : graph.vertex(graph.parent(v)).level + 1;
-    // Children come after their parent in breadth-first order, so walking it
-    // backwards finishes every subtree before its root.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    // Children stand after their parent, so walking the order backwards
+    // finishes every subtree before its root. Once position k is done, the
+    // start of its children is needed no more: its slot k+1 keeps k's height.
+    for (std::size_t k = order.size(); k-- > 0;) {
+        if (k >= runAhead)
+            __builtin_prefetch(records + order[k - runAhead] - 1, 1);
+        const auto first = static_cast<std::size_t>(childStart[k]);
+        const auto last = static_cast<std::size_t>(childStart[k + 1]);
         i32 height = 0;
-        for (i32 child : graph.children(*it))
-            height = std::max(height, graph.vertex(child).height);
-        graph.vertex(*it).height = height + 1;
+        for (std::size_t c = first; c < last; ++c)
+            height = std::max(height, childStart[c + 1]);
+        childStart[k + 1] = height + 1;
+        records[order[k] - 1].height = height + 1;
     }
 }
 
@@ -68,9 +99,15 @@ void buildLevels(Graph& graph)
         levels.startRow();
         const std::size_t begin = levels.rowStart(level);
         const std::size_t end = levels.rowStart(level + 1);
-        for (std::size_t k = begin; k < end; ++k)
-            for (i32 child : graph.children(levels.vertices()[k]))
+        for (std::size_t k = begin; k < end; ++k) {
+            const auto listed = levels.vertices();
+            if (k + indexAhead < listed.size())
+                fetchRunIndex(graph, listed[k + indexAhead]);
+            if (k + runAhead < listed.size())
+                fetchRun(graph, listed[k + runAhead]);
+            for (i32 child : graph.children(listed[k]))
                 levels.append(child);
+        }
         graph.maxLevelWidth = std::max(graph.maxLevelWidth, static_cast<i32>(levels[level + 1].size()));
     }
     graph.levels = std::move(levels);

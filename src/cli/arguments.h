@@ -1,4 +1,6 @@
 #pragma once
+#include "commands/convert.h"
+#include "core/formats/format.h"
 #include "core/graph.h"
 
 #include <optional>
@@ -15,6 +17,7 @@ struct UsageError {
 
 struct ListCommand {
     std::string library;
+    ReadOptions read;
 };
 
 struct CompareCommand {
@@ -24,14 +27,17 @@ struct CompareCommand {
     bool reverse = false;
     std::optional<std::string> report; // "-": standard output
     bool overwrite = false;
+    ReadOptions read; // how both libraries are read
 };
 
 struct SessionCommand {
     std::string script; // "-": standard input
+    ReadOptions read;   // how every library opened is read
 };
 
 struct DrawCommand {
-    std::string library;
+    std::string library; // "-": standard input
+    ReadOptions read;
     i32 entry = 0;
     std::optional<i32> root;
     std::string output; // ends in .svg or .png
@@ -40,6 +46,11 @@ struct DrawCommand {
 // The arguments of compare but for the report, which count does not write.
 struct CountCommand {
     CompareCommand pair;
+};
+
+// Graphs from every input written as one library or file.
+struct ConvertCommand {
+    ConvertRequest request;
 };
 
 // A whole decimal number, nothing before or after it.

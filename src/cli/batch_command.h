@@ -19,6 +19,10 @@ struct Environment {
 
     std::ostream& out;
     std::ostream& err;
+    // The descriptor `out` writes to, when it is one (-1 otherwise): a
+    // command that writes much and must know why a write failed (table)
+    // writes there itself.
+    int outDescriptor = -1;
     // Where a session script named "-" is read from.
     std::istream* in = &std::cin;
     // Standard input was closed when the program started (it now holds

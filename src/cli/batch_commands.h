@@ -14,6 +14,7 @@ int listCommand(const ListCommand& command, Environment& environment);
 int compareCommand(const CompareCommand& command, Environment& environment);
 int sessionCommand(const SessionCommand& command, Environment& environment);
 int countCommand(const CountCommand& command, Environment& environment);
+int convertCommand(const ConvertCommand& command, Environment& environment);
 int drawCommand(const DrawCommand& command, Environment& environment);
 
 // What compare does before its run, for count too: opens both libraries,

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "counting/substitution_count.h"
 #include "report/report.h"
+#include "standard_input.h"
 
 #include <cstdint>
 #include <cstring>
@@ -47,13 +48,18 @@ std::string refusalText(const CountRefusal& refusal)
     case CountRefusal::Limit::ExactSteps:
         break;
     }
-    return "cannot count: the number passes 64 bits, and counting it exactly would take more than "
-           + std::to_string(refusal.allowed) + " steps";
+    if (refusal.digits == 0)
+        return "cannot count: the number passes 64 bits, and counting it exactly would take more than "
+               + std::to_string(refusal.figure) + " steps (at most " + std::to_string(refusal.allowed) + ")";
+    return "cannot count: the number passes 64 bits (it has at most " + std::to_string(refusal.digits)
+           + " digits), and counting it exactly would take about " + std::to_string(refusal.figure)
+           + " steps (at most " + std::to_string(refusal.allowed) + ")";
 }
 
 } // namespace
 
-BatchSession::BatchSession(Environment& environment) : environment_(environment), ui_(environment.err, false)
+BatchSession::BatchSession(Environment& environment, Levels levels)
+    : environment_(environment), ui_(environment.err, false), levels_(levels)
 {
     workspace_.workFolder = environment.workFolder.empty() ? currentWorkFolder() : environment.workFolder;
     reportPath_ = workspace_.workFolder + workspace_.defaultReportName;
@@ -63,10 +69,17 @@ ActionResult BatchSession::open(int slot, const std::string& library)
 {
     if (workspace_.loaded(slot))
         return ActionFailure{slotName(slot) + " already holds a library; clear it first"};
-    if (const std::string why = libraryOpenError(library); !why.empty())
-        return ActionFailure{"cannot open the library " + library + ": " + why};
-    if (!guardMemory(ui_, [&] { openLibraryInto(workspace_, slot, library, ui_); }))
+    if (library == "-" && standardInputReserved_)
+        return ActionFailure{"cannot open the library -: standard input holds the script"};
+    if (library == "-")
+        if (const std::string why = standardInputProblem(environment_); !why.empty())
+            return ActionFailure{"cannot open the library -: " + why};
+    const OpenOptions options{read_, true, environment_.in, &streams_};
+    std::string problem;
+    if (!guardMemory(ui_, [&] { problem = openLibraryInto(workspace_, slot, library, options, ui_); }))
         return outOfMemory();
+    if (!problem.empty())
+        return ActionFailure{problem};
     return std::nullopt;
 }
 
@@ -83,7 +96,7 @@ ActionResult BatchSession::choose(int slot, i32 entry)
     ChooseOutcome outcome = ChooseOutcome::Accepted;
     if (!guardMemory(ui_, [&] {
             outcome = chooseGraph(workspace_, slot, entry, ui_);
-            if (outcome == ChooseOutcome::Accepted)
+            if (outcome == ChooseOutcome::Accepted && levels_ == Levels::AsTheWindow)
                 buildLevels(workspace_.graph(slot));
         }))
         return outOfMemory();

@@ -1,6 +1,7 @@
 #pragma once
 #include "batch_command.h"
 #include "batch_interface.h"
+#include "core/open_library.h"
 #include "core/workspace.h"
 
 #include <optional>
@@ -25,10 +26,20 @@ using ActionResult = std::optional<ActionFailure>;
 // the window would not offer at that point.
 class BatchSession {
 public:
-    explicit BatchSession(Environment& environment);
+    // Whether the choices build the levels the picture builds: a session
+    // keeps the window's state for its later lines; a single compare or
+    // count, whose run drops the target's levels at once, need not.
+    enum class Levels { AsTheWindow, NotNeeded };
+    explicit BatchSession(Environment& environment, Levels levels = Levels::AsTheWindow);
 
-    // "&Library..." into `slot`, which must hold no library.
+    // "&Library..." into `slot`, which must hold no library. Any format is
+    // read (as `read` says, else by extension or content), from a file, a
+    // pipe or standard input ("-"); a stream is read once however often it
+    // is opened.
     ActionResult open(int slot, const std::string& library);
+    void setReadOptions(ReadOptions read) { read_ = read; }
+    // Standard input is the session's script: no library comes from it.
+    void reserveStandardInput() { standardInputReserved_ = true; }
     // "Choose" with entry `entry` (1-based) selected in the slot's list.
     ActionResult choose(int slot, i32 entry);
     // Picking `root` in the slot's root list.
@@ -62,8 +73,12 @@ private:
 
     Environment& environment_;
     BatchInterface ui_;
+    Levels levels_;
     Workspace workspace_;
     std::string reportPath_;
+    ReadOptions read_;
+    StreamCache streams_;
+    bool standardInputReserved_ = false;
 };
 
 } // namespace qm::cli

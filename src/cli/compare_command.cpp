@@ -17,6 +17,7 @@ int exitCodeOf(const ActionFailure& failure, Environment& environment)
 
 ActionResult choosePair(BatchSession& session, const CompareCommand& command)
 {
+    session.setReadOptions(command.read);
     for (int slot = 1; slot <= 2; ++slot)
         if (auto failure = session.open(slot, command.library[slot - 1]))
             return failure;
@@ -34,7 +35,7 @@ ActionResult choosePair(BatchSession& session, const CompareCommand& command)
 // choose, the root picks, compare.
 int compareCommand(const CompareCommand& command, Environment& environment)
 {
-    BatchSession session(environment);
+    BatchSession session(environment, BatchSession::Levels::NotNeeded);
     if (command.report)
         session.setReport(*command.report);
     if (auto failure = choosePair(session, command))

@@ -4,6 +4,7 @@
 #include "offscreen_application.h"
 #include "picture_file.h"
 #include "picture_texts.h"
+#include "read_arguments.h"
 #include "subcommand.h"
 #include "tree_snapshot.h"
 
@@ -24,6 +25,7 @@ std::string local(const QString& text) { return text.toLocal8Bit().toStdString()
 int drawCommand(const DrawCommand& command, Environment& environment)
 {
     BatchSession session(environment);
+    session.setReadOptions(command.read);
     if (auto failure = session.open(1, command.library))
         return exitCodeOf(*failure, environment);
     if (auto failure = session.choose(1, command.entry))
@@ -60,6 +62,7 @@ int drawCommand(const DrawCommand& command, Environment& environment)
 Subcommand declareDraw(CLI::App& program)
 {
     struct Options {
+        ReadArguments read;
         std::string entry;
         std::string root;
         DrawCommand command;
@@ -67,7 +70,10 @@ Subcommand declareDraw(CLI::App& program)
     const auto options = std::make_shared<Options>();
     CLI::App* const app =
         program.add_subcommand("draw", "draw a tree as the window shows it, into an SVG or PNG file");
-    app->add_option("LIBRARY", options->command.library, "the library (a .drg file)")->required()->type_name("FILE");
+    app->add_option("LIBRARY", options->command.library,
+                    "the library (a .drg file, or graph6, sparse6 or an edge list); - reads it from standard input")
+        ->required()
+        ->type_name("FILE");
     app->add_option("ENTRY", options->entry, "the number of the tree in LIBRARY, counting from 1")
         ->required()
         ->type_name("NUMBER");
@@ -77,6 +83,7 @@ Subcommand declareDraw(CLI::App& program)
     app->add_option("-o,--output", options->command.output, "the picture: a .svg or a .png file")
         ->required()
         ->type_name("FILE");
+    addReadArguments(*app, options->read, "the library");
     app->footer("The picture is the one the window's Tree Launcher shows for that tree and root, drawn by the "
                 "same code, and the whole of it: 30 pixels for each vertex of the widest level and 20 for "
                 "each level, the root at the top. An SVG file (Qt's SVG generator) has no bound on its size; "
@@ -88,6 +95,7 @@ Subcommand declareDraw(CLI::App& program)
                 "Exit status: 0 done, 1 the picture could not be made (the graph refused, a PNG too large, "
                 "the file not written; said on standard error), 2 bad arguments, 130 stopped.");
     app->callback([options, root] {
+        options->command.read = options->read.read();
         const auto entry = parseNumber(options->entry);
         if (!entry)
             throw CLI::ValidationError("ENTRY must be a whole number");

@@ -95,7 +95,7 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
     else if (visibleOptions(app, false).size() > 1) // more than --help
         usage += " [OPTION]...";
     for (const CLI::Option* argument : visibleOptions(app, true))
-        usage += " " + argument->get_name();
+        usage += " " + argument->get_name() + (argument->get_items_expected_max() > 1 ? "..." : "");
     return usage + "\n";
 }
 

@@ -4,6 +4,8 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/workspace.h"
+#include "read_arguments.h"
+#include "standard_input.h"
 #include "subcommand.h"
 
 #include <memory>
@@ -13,12 +15,17 @@ namespace qm::cli {
 int listCommand(const ListCommand& command, Environment& environment)
 {
     const Failure fail(environment.err);
-    if (const std::string why = libraryOpenError(command.library); !why.empty())
-        return fail("cannot open the library " + command.library + ": " + why);
     BatchInterface ui(environment.err, false);
     Workspace workspace;
-    if (!guardMemory(ui, [&] { openLibrary(workspace, command.library, ui); }))
+    if (command.library == "-")
+        if (const std::string why = standardInputProblem(environment); !why.empty())
+            return fail("cannot open the library -: " + why);
+    const OpenOptions options{command.read, true, environment.in, nullptr};
+    std::string problem;
+    if (!guardMemory(ui, [&] { problem = openLibraryInto(workspace, 1, command.library, options, ui); }))
         return exitFailure;
+    if (!problem.empty())
+        return fail(problem);
     const GraphLibrary& library = workspace.library(1);
     const std::size_t read = library.entries.size();
     for (std::size_t k = 0; k < read; ++k)
@@ -35,12 +42,22 @@ int listCommand(const ListCommand& command, Environment& environment)
 
 Subcommand declareList(CLI::App& program)
 {
-    const auto command = std::make_shared<ListCommand>();
+    struct Options {
+        ReadArguments read;
+        ListCommand command;
+    };
+    const auto options = std::make_shared<Options>();
+    ListCommand* const command = &options->command;
     CLI::App* const app = program.add_subcommand("list", "print the number, name and size of each graph of a library");
-    app->add_option("LIBRARY", command->library, "the library (a .drg file)")->required()->type_name("FILE");
+    app->add_option("LIBRARY", command->library,
+                    "the library (a .drg file, or graph6, sparse6 or an edge list); - reads it from standard input")
+        ->required()
+        ->type_name("FILE");
+    addReadArguments(*app, options->read, "the library");
+    app->callback([options] { options->command.read = options->read.read(); });
     app->footer("One line per graph, its number, name and size separated by tabs. When the library's count "
                 "claims more graphs than the file holds, one line on standard error says how many.");
-    return {app, [command](Environment& environment) { return listCommand(*command, environment); }};
+    return {app, [options](Environment& environment) { return listCommand(options->command, environment); }};
 }
 
 } // namespace qm::cli

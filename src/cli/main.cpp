@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     qm::cli::DescriptorOutput output(STDOUT_FILENO);
     qm::cli::Environment environment(output.stream(), std::cerr);
+    environment.outDescriptor = STDOUT_FILENO;
     environment.errIsTerminal = isatty(STDERR_FILENO) != 0;
     environment.inClosed = closed.input;
     qm::cli::catchStopSignals();

@@ -26,12 +26,15 @@ CompareCommand PairArguments::read() const
         }
     }
     command.reverse = reverse;
+    command.read = libraries.read();
     return command;
 }
 
 void addPairArguments(CLI::App& command, PairArguments& arguments)
 {
-    command.add_option("LIBRARY1", arguments.library[0], "the library of Graph 1 (a .drg file)")
+    command.add_option("LIBRARY1", arguments.library[0],
+                       "the library of Graph 1 (a .drg file, or graph6, sparse6 or an edge list); - reads it from "
+                       "standard input")
         ->required()
         ->type_name("FILE");
     command.add_option("ENTRY1", arguments.entry[0], "the number of Graph 1 in LIBRARY1, counting from 1")
@@ -55,6 +58,7 @@ void addPairArguments(CLI::App& command, PairArguments& arguments)
             ->expected(1)
             ->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    addReadArguments(command, arguments.libraries, "both libraries");
 }
 
 } // namespace qm::cli

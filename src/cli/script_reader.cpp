@@ -56,6 +56,17 @@ ScriptLine parseCompareAction(const Words& words)
     return compare;
 }
 
+ScriptLine parseCountAction(const Words& words)
+{
+    CountAction count;
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        if (words[k] != "--reverse")
+            return BadAction{"count takes only --reverse, not " + words[k]};
+        count.reverse = true;
+    }
+    return count;
+}
+
 // A control character in a path is a damaged script (a stray CR, bytes of a
 // binary file), never a name somebody typed.
 std::optional<UsageError> pathProblem(const std::string& word)
@@ -88,6 +99,8 @@ ScriptLine parseWords(const Words& words)
     const std::string& action = words[0];
     if (action == "compare")
         return parseCompareAction(words);
+    if (action == "count")
+        return parseCountAction(words);
     const auto usage = std::ranges::find(usages, action, &Usage::action);
     if (usage == std::end(usages))
         return BadAction{"unknown action " + action};

@@ -30,6 +30,9 @@ struct CompareAction {
     bool reverse = false;
     bool overwrite = false;
 };
+struct CountAction {
+    bool reverse = false;
+};
 // A blank line or a comment.
 struct NoAction {};
 // An unknown action, or an action with the wrong arguments: the line reads
@@ -39,7 +42,7 @@ struct BadAction {
 };
 
 using ScriptLine = std::variant<UsageError, BadAction, NoAction, OpenAction, ChooseAction, RootAction, ClearAction,
-                                ReportAction, CompareAction>;
+                                ReportAction, CompareAction, CountAction>;
 
 // One line of a script, without its line end (a CR left before it is
 // ignored), or what is wrong with it: UsageError when it does not split

@@ -1,6 +1,7 @@
 #include "batch_commands.h"
 #include "batch_interface.h"
 #include "batch_session.h"
+#include "read_arguments.h"
 #include "script_lines.h"
 #include "script_reader.h"
 #include "subcommand.h"
@@ -34,6 +35,7 @@ ActionResult carryOut(const ScriptLine& line, BatchSession& session)
                               return std::nullopt;
                           },
                           [&](const CompareAction& a) { return session.compare(a.reverse, a.overwrite); },
+                          [&](const CountAction& a) { return session.count(a.reverse); },
                       },
                       line);
 }
@@ -62,6 +64,9 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
     BatchSession session(environment);
     if (identity)
         session.addInput({text::scriptInput(command.script), *identity});
+    if (command.script == "-")
+        session.reserveStandardInput();
+    session.setReadOptions(command.read);
     for (long number = 1;; ++number) {
         ScriptRead read = script.next();
         if (std::holds_alternative<ScriptEnd>(read))
@@ -97,15 +102,23 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
 
 Subcommand declareSession(CLI::App& program)
 {
-    const auto command = std::make_shared<SessionCommand>();
+    struct Options {
+        ReadArguments read;
+        SessionCommand command;
+    };
+    const auto options = std::make_shared<Options>();
+    SessionCommand* const command = &options->command;
     CLI::App* const app = program.add_subcommand("session", "carry out the window's actions from a script");
     app->add_option("SCRIPT", command->script, "the script; - reads it from standard input")
         ->required()
         ->type_name("FILE");
+    addReadArguments(*app, options->read, "every library opened");
+    app->callback([options] { options->command.read = options->read.read(); });
     app->footer("SCRIPT holds one action a line, carried out in one workspace, so that every compare starts "
                 "from the roots and child orders the lines before it left, as in the window.\n\n"
                 "Actions:\n"
-                "  open SLOT LIBRARY    open a library into slot 1 or 2 (it must be empty)\n"
+                "  open SLOT LIBRARY    open a library into slot 1 or 2 (it must be empty); any\n"
+                "                       format, - for standard input (not when it is the script)\n"
                 "  choose SLOT ENTRY    choose entry ENTRY (from 1) of the slot's library\n"
                 "  root SLOT R          root the slot's tree at vertex R; the compares after it\n"
                 "                       keep it, and its child order sets the order of their\n"
@@ -116,7 +129,8 @@ Subcommand declareSession(CLI::App& program)
                 "                       standard output in place of their counts\n"
                 "  compare [--reverse] [--overwrite]\n"
                 "                       G1<G2 (G1>G2 with --reverse), appending to an existing\n"
-                "                       report unless --overwrite is given; prints its count\n\n"
+                "                       report unless --overwrite is given; prints its count\n"
+                "  count [--reverse]    prints the number compare would write, writing nothing\n\n"
                 "Blank lines and lines starting with # are skipped; a path with blanks goes in double "
                 "quotes. The session stops at the first line it cannot carry out, naming SCRIPT:LINE; what "
                 "the lines before it did stays done. A report that is one of the open libraries or the "
@@ -127,7 +141,7 @@ Subcommand declareSession(CLI::App& program)
                 "Exit status: 0 done, 1 a line could not be carried out or the script could not be read "
                 "(standard input closed, a folder, a read error), 2 a line does not read as words (a quote "
                 "left open, a NUL byte, a path with a control character), 130 stopped.");
-    return {app, [command](Environment& environment) { return sessionCommand(*command, environment); }};
+    return {app, [options](Environment& environment) { return sessionCommand(options->command, environment); }};
 }
 
 } // namespace qm::cli

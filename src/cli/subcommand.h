@@ -31,6 +31,8 @@ Subcommand declareList(CLI::App& program);
 Subcommand declareCompare(CLI::App& program);
 Subcommand declareCount(CLI::App& program);
 Subcommand declareSession(CLI::App& program);
+Subcommand declareConvert(CLI::App& program);
+Subcommand declareTable(CLI::App& program);
 Subcommand declareDraw(CLI::App& program);
 
 // Every subcommand of quillmore-cli, in the order the help lists them.

@@ -11,6 +11,8 @@ std::vector<Subcommand> declareSubcommands(CLI::App& program)
         declareCompare,
         declareCount,
         declareSession,
+        declareConvert,
+        declareTable,
 #ifdef QM_HAVE_PICTURE
         declareDraw,
 #endif

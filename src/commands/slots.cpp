@@ -3,6 +3,7 @@
 #include "analysis/checks.h"
 #include "analysis/rooting.h"
 #include "analysis/shape.h"
+#include "core/graph_file_error.h"
 #include "core/messages.h"
 
 namespace qm {
@@ -20,13 +21,42 @@ bool openLibraryInto(Workspace& workspace, int slot, const std::string& path, Us
 {
     if (workspace.loaded(slot))
         return false;
+    if (const std::string problem = openLibraryInto(workspace, slot, path, OpenOptions{}, ui); !problem.empty()) {
+        GraphLibrary empty;
+        empty.path = path;
+        workspace.library(slot) = std::move(empty);
+        workspace.loaded(slot) = true;
+        ui.showMessage(problem, text::warningCaption, MessageButtons::Ok, MessageIcon::None);
+    }
+    return true;
+}
+
+std::string openLibraryInto(Workspace& workspace, int slot, const std::string& path, const OpenOptions& options,
+                            UserInterface& ui)
+{
+    if (workspace.loaded(slot))
+        return "slot " + std::to_string(slot) + " already holds a library";
     ui.setStatus(text::loadingLibrary);
     ui.setProgressPosition(0);
-    workspace.library(slot) = readLibraryIndex(path, ui);
+    std::string problem;
+    try {
+        workspace.library(slot) = openAnyLibrary(path, options, ui);
+        workspace.loaded(slot) = true;
+    } catch (const GraphFileError& error) {
+        problem = error.what();
+    }
     ui.setStatus(text::ready);
     ui.setProgressPosition(0);
-    workspace.loaded(slot) = true;
-    return true;
+    return problem;
+}
+
+ChooseOutcome checkGraph(Graph& graph, UserInterface& ui)
+{
+    if (!isSymmetric(graph))
+        return ChooseOutcome::Asymmetric;
+    if (!checkTree(graph, ui))
+        return ChooseOutcome::NotATree;
+    return ChooseOutcome::Accepted;
 }
 
 ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui)
@@ -45,13 +75,10 @@ ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterfa
     ui.setProgressPosition(0);
     ui.setStatus(text::ready);
 
-    if (!isSymmetric(graph)) {
+    const ChooseOutcome outcome = checkGraph(graph, ui);
+    if (outcome != ChooseOutcome::Accepted) {
         workspace.state(slot) = GraphState::Rejected;
-        return ChooseOutcome::Asymmetric;
-    }
-    if (!checkTree(graph, ui)) {
-        workspace.state(slot) = GraphState::Rejected;
-        return ChooseOutcome::NotATree;
+        return outcome;
     }
     workspace.state(slot) = GraphState::Accepted;
     rootTree(graph, 1);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/open_library.h"
 #include "core/user_interface.h"
 #include "core/workspace.h"
 
@@ -15,10 +16,25 @@ namespace qm {
 int openLibrary(Workspace& workspace, const std::string& path, UserInterface& ui);
 
 // The same into `slot` (1 or 2), which must hold no library: returns false,
-// changing nothing, when it holds one.
+// changing nothing, when it holds one. Any library of a regular file is
+// read (openAnyLibrary); one that cannot be read is told to the user
+// (caption "Warning!") and leaves the slot with an empty library, like a
+// file that cannot be opened.
 bool openLibraryInto(Workspace& workspace, int slot, const std::string& path, UserInterface& ui);
 
+// The same with `options` (pipes, standard input, a format), for the batch
+// command: a library that cannot be read (or a slot that holds one) leaves
+// the slot as it was, and the reason is returned instead of shown. Empty
+// when the library was opened.
+std::string openLibraryInto(Workspace& workspace, int slot, const std::string& path, const OpenOptions& options,
+                            UserInterface& ui);
+
 enum class ChooseOutcome { Accepted, Asymmetric, NotATree };
+
+// The checks a chosen graph goes through, on a graph just loaded: the lists
+// must agree both ways and make a tree. Only checkTree's own "Error in data"
+// box is shown.
+ChooseOutcome checkGraph(Graph& graph, UserInterface& ui);
 
 // Releases the slot's graph, loads entry `entry` (1-based) of its library and
 // checks it. An accepted tree is rooted at vertex 1 and classified (levels are

@@ -207,7 +207,8 @@ void tryTargetRoots(ComparisonRun& run)
     fits.reset();
     reach.reset();
     history.reset();
-    if (lastAccepted != 0)
+    // A stopped run leaves the lists it had: the user wants the run over.
+    if (lastAccepted != 0 && !run.ended)
         buildFinalLists(run, lastAccepted);
     run.targetBall = {};
     run.targetJars = {};

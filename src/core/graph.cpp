@@ -79,6 +79,24 @@ const CandidateLists* Graph::listsOf(i32 v) const
 
 void releaseGraph(Graph& graph) { graph = Graph{}; }
 
+void resetGraph(Graph& graph)
+{
+    // Field by field, in the record's order, so that no storage is given back.
+    graph.foStart.assign(1, 0);
+    graph.foEntries.clear();
+    graph.vertices.clear();
+    graph.vertexCount = 0;
+    graph.edgeCount = 0;
+    graph.componentCount = 0;
+    graph.cycleRank = 0;
+    graph.root = 0;
+    graph.shape = TreeShape::None;
+    graph.levels.clear();
+    graph.levelLeaves.clear();
+    graph.leafLists.clear();
+    graph.maxLevelWidth = 0;
+}
+
 void releaseLevels(Graph& graph) { graph.levels.clear(); }
 
 } // namespace qm

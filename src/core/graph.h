@@ -134,6 +134,9 @@ struct Graph {
 
 // Releases everything the record holds and leaves it empty.
 void releaseGraph(Graph& graph);
+// Empties the record as releaseGraph does but keeps the room its lists took,
+// so that a reader can fill it with the next graph without allocating.
+void resetGraph(Graph& graph);
 // Drops `levels`; maxLevelWidth keeps its value.
 void releaseLevels(Graph& graph);
 

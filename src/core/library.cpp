@@ -1,5 +1,6 @@
 #include "library.h"
 
+#include "open_library.h"
 #include "token_reader.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ GraphLibrary readLibraryIndex(std::istream& in, const std::string& path, UserInt
 {
     GraphLibrary library;
     library.path = path;
-    TokenReader reader(in);
+    TokenReader reader(in, 0, TokenReader::Buffering::ReadAhead);
     reader.skipByteOrderMark();
 
     library.count = std::max<i32>(0, reader.readInt().value_or(0));
@@ -101,8 +102,11 @@ Graph loadGraph(const GraphLibrary& library, i32 chosen, UserInterface& ui)
         ui.setProgressMaximum(0);
         return Graph{};
     }
+    const auto& position = library.entries[static_cast<std::size_t>(chosen - 1)].position;
+    if (library.text)
+        return loadGraph(*library.text, position, ui);
     std::ifstream in = openRegularFile(library.path);
-    return loadGraph(in, library.entries[static_cast<std::size_t>(chosen - 1)].position, ui);
+    return loadGraph(in, position, ui);
 }
 
 Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInterface& ui)
@@ -116,20 +120,28 @@ Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInte
         return graph;
     }
     const std::size_t tokenBound = tokensLeft(in);
-    TokenReader reader(in, *position);
+    TokenReader reader(in, *position, TokenReader::Buffering::ReadAhead);
 
     const i32 n = std::max<i32>(0, reader.readInt().value_or(0));
-    graph.vertexCount = n;
-    ui.setProgressMaximum(n);
-    if (n == 0)
-        return graph;
-
     // Nothing is sized by n alone: a size far beyond the file costs no
     // memory. Room for what the rest of the file could hold is reserved up
     // front, so a big graph is not copied while it grows; pages never
     // written are never given memory.
-    graph.foStart.reserve(std::min(static_cast<std::size_t>(n), tokenBound) + 1);
-    graph.foEntries.reserve(tokenBound);
+    if (n > 0) {
+        graph.foStart.reserve(std::min(static_cast<std::size_t>(n), tokenBound) + 1);
+        graph.foEntries.reserve(tokenBound);
+    }
+    readGraphLists(reader, n, graph, ui);
+    return graph;
+}
+
+void readGraphLists(TokenReader& reader, i32 n, Graph& graph, UserInterface& ui)
+{
+    resetGraph(graph);
+    graph.vertexCount = n;
+    ui.setProgressMaximum(n);
+    if (n == 0)
+        return;
     i32 v = 1;
     for (auto a = reader.readInt(); a && v <= n; a = reader.readInt()) {
         if (*a == 0) {
@@ -143,9 +155,16 @@ Graph loadGraph(std::istream& in, std::optional<std::int64_t> position, UserInte
     // Entries after the last closed list belong to no vertex.
     graph.foEntries.resize(static_cast<std::size_t>(graph.foStart.back()));
     graph.vertices.resize(graph.foStart.size() - 1);
-    return graph;
 }
 
 void releaseLibrary(GraphLibrary& library) { library = GraphLibrary{}; }
+
+std::string generatedName(std::string_view prefix, std::int64_t entry)
+{
+    std::string name(prefix);
+    name += std::to_string(entry);
+    name.resize(std::min(name.size(), maxNameLength));
+    return name;
+}
 
 } // namespace qm

@@ -1,15 +1,18 @@
 #include "substitution_count.h"
 
+#include "count_arithmetic.h"
+#include "count_programme.h"
+
 #include <algorithm>
 #include <map>
-#include <span>
 #include <vector>
 
 namespace qm {
 
 namespace {
 
-using u64 = std::uint64_t;
+using counting::u64;
+using counting::u128;
 constexpr u64 saturated = ~u64{0};
 
 u64 saturatingProduct(u64 a, u64 b)
@@ -67,88 +70,46 @@ std::size_t maxDegree(const Graph& graph)
     return largest;
 }
 
-// The shape of a rooted pattern subtree. Every vertex of one kind has the
-// same number of embeddings at every place of the target, so the programme
-// works per kind, not per vertex.
-struct Kind {
-    std::vector<i32> childKinds; // distinct, all earlier kinds
-    std::vector<i32> counts;     // children of each of those kinds
-    std::size_t childCount = 0;
-    i32 vertex = 0;  // one pattern vertex of this kind
-    u64 states = 1;  // product of (count + 1), saturated
-    i32 lastUser = -1; // the last kind with children of this kind
-};
-
-// The kinds of the pattern rooted at `root`, each after the kinds of its
-// children; the root's own kind comes last.
-std::vector<Kind> kindsOf(const Graph& pattern, i32 root)
+// The kinds of the pattern rooted at `root` into `prepared`, each after the
+// kinds of its children; the root's own kind comes last.
+void addKinds(CountPattern& prepared, const Graph& pattern, i32 root)
 {
     const BreadthFirst search = breadthFirst(pattern, root);
     std::vector<std::vector<i32>> childKinds(static_cast<std::size_t>(pattern.vertexCount));
     std::map<std::vector<i32>, i32> known;
-    std::vector<Kind> kinds;
+    std::vector<PatternKind>& kinds = prepared.kinds;
     for (auto v = search.order.rbegin(); v != search.order.rend(); ++v) {
         std::vector<i32> children = std::move(childKinds[at(*v)]);
         std::sort(children.begin(), children.end());
         const auto [entry, added] = known.try_emplace(children, static_cast<i32>(kinds.size()));
         if (added) {
-            Kind kind;
+            PatternKind kind;
             kind.vertex = *v;
-            kind.childCount = children.size();
+            kind.childCount = static_cast<std::uint32_t>(children.size());
+            kind.first = static_cast<std::uint32_t>(prepared.childKinds.size());
             for (std::size_t k = 0; k < children.size();) {
                 std::size_t end = k;
                 while (end < children.size() && children[end] == children[k])
                     ++end;
-                kind.childKinds.push_back(children[k]);
-                kind.counts.push_back(static_cast<i32>(end - k));
+                prepared.childKinds.push_back(children[k]);
+                prepared.counts.push_back(static_cast<i32>(end - k));
+                ++kind.childKindCount;
                 kind.states = saturatingProduct(kind.states, end - k + 1);
                 kinds[static_cast<std::size_t>(children[k])].lastUser = static_cast<i32>(kinds.size());
                 k = end;
             }
-            kinds.push_back(std::move(kind));
+            kinds.push_back(kind);
         }
         if (const i32 parent = search.parent[at(*v)]; parent != 0)
             childKinds[at(parent)].push_back(entry->second);
     }
-    return kinds;
-}
-
-// The target rooted at vertex 1 and renumbered 0, 1, ... in breadth-first
-// order, so that every vertex's children are consecutive: those of i are
-// childStart[i] .. childStart[i + 1] - 1. Reading them is a sequential scan.
-struct TargetTree {
-    std::vector<i32> childStart;
-
-    std::size_t size() const { return childStart.size() - 1; }
-    std::size_t firstChild(std::size_t i) const { return static_cast<std::size_t>(childStart[i]); }
-    std::size_t childrenEnd(std::size_t i) const { return static_cast<std::size_t>(childStart[i + 1]); }
-    std::size_t degree(std::size_t i) const { return childrenEnd(i) - firstChild(i) + (i > 0 ? 1 : 0); }
-};
-
-TargetTree targetTree(const Graph& target)
-{
-    const auto n = static_cast<std::size_t>(target.vertexCount);
-    std::vector<std::uint8_t> seen(n, 0);
-    std::vector<i32> order;
-    order.reserve(n);
-    order.push_back(1);
-    seen[0] = 1;
-    TargetTree tree;
-    tree.childStart.reserve(n + 1);
-    for (std::size_t head = 0; head < order.size(); ++head) {
-        tree.childStart.push_back(static_cast<i32>(order.size()));
-        for (i32 w : target.run(order[head]))
-            if (seen[at(w)] == 0) {
-                seen[at(w)] = 1;
-                order.push_back(w);
-            }
-    }
-    tree.childStart.push_back(static_cast<i32>(order.size()));
-    return tree;
+    prepared.kinds.shrink_to_fit();
+    prepared.childKinds.shrink_to_fit();
+    prepared.counts.shrink_to_fit();
 }
 
 // Vertices on a longest path, from the heights of the subtrees.
-std::size_t longestPathSize(const TargetTree& tree)
+std::size_t longestPathSize(const CountTarget& tree)
 {
     std::vector<i32> height(tree.size(), 1);
     std::size_t longest = 1;
@@ -164,351 +125,190 @@ std::size_t longestPathSize(const TargetTree& tree)
     return longest;
 }
 
-// Asks the caller's predicate whether to stop, and remembers a yes.
-struct Interruption {
-    const std::function<bool()>* stopRequested = nullptr;
-    bool interrupted = false;
-
-    bool poll()
-    {
-        if (!interrupted && stopRequested != nullptr && *stopRequested)
-            interrupted = (*stopRequested)();
-        return interrupted;
-    }
-};
-
-// 64-bit counts that notice when a result would not fit.
-struct Wide64 {
-    using Value = u64;
-    using Factor = std::optional<u64>;
-    bool overflowed = false;
-    Interruption interruption;
-
-    bool stopped() { return overflowed || interruption.poll(); }
-    static bool isZero(Value v) { return v == 0; }
-    // The product of the factorials of the kind's counts: the ways to order
-    // the children of each kind once their neighbours are chosen.
-    static Factor orderings(const Kind& kind)
-    {
-        Value product = 1;
-        for (i32 count : kind.counts)
-            for (i32 k = 2; k <= count; ++k)
-                if (__builtin_mul_overflow(product, static_cast<Value>(k), &product))
-                    return std::nullopt;
-        return product;
-    }
-    void add(Value& sum, Value a) { overflowed |= __builtin_add_overflow(sum, a, &sum); }
-    void addProduct(Value& sum, Value a, Value b)
-    {
-        Value product = 0;
-        overflowed |= __builtin_mul_overflow(a, b, &product);
-        overflowed |= __builtin_add_overflow(sum, product, &sum);
-    }
-    // Modulo 2^64, so exact whenever the true result fits, as it does when the
-    // products it undoes fitted.
-    static void subtractProduct(Value& sum, Value a, Value b) { sum -= a * b; }
-    Value scaled(Value v, const Factor& factor)
-    {
-        if (v == 0)
-            return 0;
-        Value product = 0;
-        overflowed |= !factor || __builtin_mul_overflow(v, *factor, &product);
-        return product;
-    }
-};
-
-// Counts of any size, for a second pass when the first overflowed. How
-// long that takes depends on how big the numbers grow, which only the pass
-// itself finds out, so it keeps count of its work (in limb operations, an
-// allocation as a few dozen) and stops at its budget.
-struct Exact {
-    using Value = BigCount;
-    using Factor = BigCount;
-    static constexpr u64 allocation = 32;
-    u64 budget = 0;
-    u64 work = 0;
-    Interruption interruption;
-
-    bool stopped() { return work > budget || interruption.poll(); }
-    static bool isZero(const Value& v) { return v.isZero(); }
-    static bool isOne(const Value& v) { return v.limbs.size() == 1 && v.limbs[0] == 1; }
-    Factor orderings(const Kind& kind)
-    {
-        BigCount product = 1;
-        for (i32 count : kind.counts)
-            for (i32 k = 2; k <= count; ++k) {
-                work += product.limbs.size() + allocation;
-                product *= BigCount(static_cast<u64>(k));
-            }
-        return product;
-    }
-    void add(Value& sum, const Value& a)
-    {
-        work += std::max(sum.limbs.size(), a.limbs.size()) + 1;
-        sum += a;
-    }
-    void addProduct(Value& sum, const Value& a, const Value& b)
-    {
-        if (isOne(a)) {
-            add(sum, b);
-        } else if (!isZero(a) && !isZero(b)) {
-            work += a.limbs.size() * b.limbs.size() + allocation;
-            add(sum, a * b);
-        }
-    }
-    void subtractProduct(Value& sum, const Value& a, const Value& b)
-    {
-        work += sum.limbs.size() + 1;
-        if (isOne(a)) {
-            sum -= b;
-        } else if (!isZero(a) && !isZero(b)) {
-            work += a.limbs.size() * b.limbs.size() + allocation;
-            sum -= a * b;
-        }
-    }
-    Value scaled(const Value& v, const Factor& factor)
-    {
-        if (isOne(factor))
-            return v;
-        work += v.limbs.size() * factor.limbs.size() + allocation;
-        return v * factor;
-    }
-};
-
-// Matching one pattern vertex's children to the neighbours of one target
-// vertex. Entry a of the table (digit j of a, in mixed radix, between 0 and
-// the count of child kind j) counts the ways to give a_j of the neighbours
-// added so far a child of kind j each, the others none: the product over the
-// neighbours of (1 + sum of value_j x_j), each x_j cut at its count. The top
-// entry gives every child a neighbour of its own.
-template <class Arithmetic>
-class ChildMatching {
-public:
-    using Value = typename Arithmetic::Value;
-    using Values = std::span<const Value* const>; // a neighbour's embeddings of each child kind
-
-    ChildMatching(const Kind& kind, Arithmetic& arithmetic)
-        : arithmetic_(arithmetic), top_(kind.counts), digits_(kind.counts.size()), stride_(kind.counts.size())
-    {
-        std::size_t size = 1;
-        for (std::size_t j = 0; j < top_.size(); ++j) {
-            stride_[j] = size;
-            size *= static_cast<std::size_t>(top_[j]) + 1;
-        }
-        table_.resize(size);
-        quotient_.resize(size);
-    }
-
-    void reset()
-    {
-        std::fill(table_.begin(), table_.end(), Value{});
-        table_[0] = Value{1};
-    }
-
-    void add(Values values)
-    {
-        if (!activate(values))
-            return;
-        // Downwards, so that every lower entry still holds the product
-        // without this neighbour when it is read.
-        std::copy(top_.begin(), top_.end(), digits_.begin());
-        for (std::size_t a = table_.size() - 1; a > 0; --a) {
-            for (std::size_t j : active_)
-                if (digits_[j] > 0)
-                    arithmetic_.addProduct(table_[a], *values[j], table_[a - stride_[j]]);
-            for (std::size_t j = 0; j < digits_.size(); ++j) {
-                if (digits_[j] > 0) {
-                    --digits_[j];
-                    break;
-                }
-                digits_[j] = top_[j];
-            }
-        }
-    }
-
-    const Value& all() const { return table_.back(); }
-
-    // The top entry for every neighbour added but one with these values:
-    // the table divided by that neighbour's factor, whose constant term is 1.
-    const Value& allBut(Values values)
-    {
-        if (!activate(values))
-            return table_.back();
-        quotient_[0] = table_[0];
-        std::fill(digits_.begin(), digits_.end(), 0);
-        for (std::size_t a = 1; a < table_.size(); ++a) {
-            for (std::size_t j = 0; j < digits_.size(); ++j) {
-                if (digits_[j] < top_[j]) {
-                    ++digits_[j];
-                    break;
-                }
-                digits_[j] = 0;
-            }
-            Value q = table_[a];
-            for (std::size_t j : active_)
-                if (digits_[j] > 0)
-                    arithmetic_.subtractProduct(q, *values[j], quotient_[a - stride_[j]]);
-            quotient_[a] = std::move(q);
-        }
-        return quotient_.back();
-    }
-
-private:
-    bool activate(Values values)
-    {
-        active_.clear();
-        for (std::size_t j = 0; j < values.size(); ++j)
-            if (!Arithmetic::isZero(*values[j]))
-                active_.push_back(j);
-        return !active_.empty();
-    }
-
-    Arithmetic& arithmetic_;
-    std::vector<i32> top_;
-    std::vector<i32> digits_;
-    std::vector<std::size_t> stride_;
-    std::vector<std::size_t> active_;
-    std::vector<Value> table_;
-    std::vector<Value> quotient_;
-};
-
-// Embeddings of every kind at every directed edge of the target, kind after
-// kind; the root's kind is summed over the target's vertices. Stops early
-// when the arithmetic says so (a 64-bit count overflowed, the exact pass
-// used up its budget).
-template <class Arithmetic>
-typename Arithmetic::Value countWith(const std::vector<Kind>& kinds, const TargetTree& tree, Arithmetic& arithmetic)
-{
-    using Value = typename Arithmetic::Value;
-    const std::size_t n = tree.size();
-    const Value one{1};
-    // For kind x and target vertex i > 0: down[x][i] with x on i and its
-    // children on i's children, up[x][i] with x on i's parent and its children
-    // on the parent's other neighbours. Empty for leaves (always 1), for the
-    // root's kind, and once no later kind needs them.
-    std::vector<std::vector<Value>> down(kinds.size()), up(kinds.size());
-    Value total{};
-    std::vector<const Value*> values;
-
-    for (std::size_t x = 0; x < kinds.size(); ++x) {
-        const Kind& kind = kinds[x];
-        const bool isRoot = x + 1 == kinds.size();
-        if (kind.childCount == 0 && !isRoot)
-            continue;
-        if (!isRoot) {
-            down[x].assign(n, Value{});
-            up[x].assign(n, Value{});
-        }
-        const typename Arithmetic::Factor factor = arithmetic.orderings(kind);
-        const std::size_t r = kind.childKinds.size();
-        const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
-        ChildMatching<Arithmetic> matching(kind, arithmetic);
-        const auto valuesOf = [&](std::size_t neighbour) {
-            return typename ChildMatching<Arithmetic>::Values(values.data() + neighbour * r, r);
-        };
-
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t degree = tree.degree(i);
-            if (degree < needed)
-                continue;
-            const std::size_t first = tree.firstChild(i);
-            const std::size_t end = tree.childrenEnd(i);
-            // The parent first (when there is one), then the children.
-            values.clear();
-            const auto push = [&](const std::vector<std::vector<Value>>& side, std::size_t vertex) {
-                for (i32 childKind : kind.childKinds) {
-                    const auto k = static_cast<std::size_t>(childKind);
-                    values.push_back(kinds[k].childCount == 0 ? &one : &side[k][vertex]);
-                }
-            };
-            if (i > 0)
-                push(up, i);
-            for (std::size_t c = first; c < end; ++c)
-                push(down, c);
-            // A hub may hold many neighbours: stop within it, not after it.
-            matching.reset();
-            for (std::size_t neighbour = 0; neighbour < degree && !arithmetic.stopped(); ++neighbour)
-                matching.add(valuesOf(neighbour));
-
-            if (isRoot) {
-                arithmetic.add(total, arithmetic.scaled(matching.all(), factor));
-            } else if (!Arithmetic::isZero(matching.all())) {
-                std::size_t neighbour = 0;
-                if (i > 0)
-                    down[x][i] = arithmetic.scaled(matching.allBut(valuesOf(neighbour++)), factor);
-                for (std::size_t c = first; c < end && !arithmetic.stopped(); ++c)
-                    up[x][c] = arithmetic.scaled(matching.allBut(valuesOf(neighbour++)), factor);
-            }
-            if (arithmetic.stopped())
-                return total;
-        }
-
-        for (i32 childKind : kind.childKinds)
-            if (kinds[static_cast<std::size_t>(childKind)].lastUser == static_cast<i32>(x)) {
-                down[static_cast<std::size_t>(childKind)] = {};
-                up[static_cast<std::size_t>(childKind)] = {};
-            }
-    }
-    return total;
-}
-
 // Steps of the 64-bit programme: per kind, every target vertex of high
 // enough degree adds its neighbours to a table of the kind's states, and
-// takes each of them out again unless the kind is the root's.
-u64 programmeSteps(const std::vector<Kind>& kinds, const TargetTree& tree)
+// unless the kind is the root's takes out again each child that is no leaf
+// and, once for each run of them, its leaves (which all have the same
+// values).
+u64 programmeSteps(const std::vector<PatternKind>& kinds, const CountTarget& tree)
 {
-    std::vector<u64> degreeSum; // degreeSum[d]: sum of the degrees of at least d
+    // By degree d: the sum of the degrees of at least d, and of the
+    // quotients their vertices take.
+    std::vector<u64> degreeSum(tree.maxDegree + 2, 0), quotientSum(tree.maxDegree + 2, 0);
     for (std::size_t i = 0; i < tree.size(); ++i) {
-        const std::size_t d = tree.degree(i);
-        if (degreeSum.size() <= d)
-            degreeSum.resize(d + 1, 0);
-        degreeSum[d] += d;
+        u64 quotients = 0;
+        bool afterLeaf = false;
+        for (std::size_t c = tree.firstChild(i); c < tree.childrenEnd(i); ++c) {
+            const bool leaf = tree.firstChild(c) == tree.childrenEnd(c);
+            quotients += leaf && afterLeaf ? 0 : 1;
+            afterLeaf = leaf;
+        }
+        degreeSum[tree.degree(i)] += tree.degree(i);
+        quotientSum[tree.degree(i)] += quotients;
     }
-    for (std::size_t d = degreeSum.size(); d-- > 1;)
+    for (std::size_t d = tree.maxDegree + 1; d > 0; --d) {
         degreeSum[d - 1] += degreeSum[d];
-
+        quotientSum[d - 1] += quotientSum[d];
+    }
     u64 steps = 0;
     for (std::size_t x = 0; x < kinds.size(); ++x) {
-        const Kind& kind = kinds[x];
+        const PatternKind& kind = kinds[x];
         const bool isRoot = x + 1 == kinds.size();
-        const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
-        const u64 edges = needed < degreeSum.size() ? degreeSum[needed] : 0;
-        const u64 perEdge = saturatingProduct(kind.states, kind.childKinds.size() + 1);
-        steps = saturatingSum(steps, saturatingProduct(saturatingProduct(perEdge, edges), isRoot ? 1 : 2));
-        steps = saturatingSum(steps, tree.size());
+        const std::size_t needed = std::min<std::size_t>(kind.childCount + (isRoot ? 0 : 1), tree.maxDegree + 1);
+        const u64 perEdge = saturatingProduct(kind.states, kind.childKindCount + 1);
+        const u64 edges = saturatingSum(degreeSum[needed], isRoot ? 0 : quotientSum[needed]);
+        steps = saturatingSum(steps, saturatingSum(saturatingProduct(perEdge, edges), tree.size()));
     }
     return steps;
 }
 
-// Bytes of the 64-bit programme's tables at their peak: a kind's tables
-// live from its own turn to its last user's.
-u64 programmeBytes(const std::vector<Kind>& kinds, const TargetTree& tree)
+// Bytes of the programme at its peak: a kind's two tables of eight bytes a
+// target vertex live from its own turn to its last user's; besides, the
+// matching table of the widest kind (and its quotient) and the values of the
+// biggest vertex's neighbours.
+u64 programmeBytes(const std::vector<PatternKind>& kinds, const CountTarget& tree)
 {
     const auto hasTables = [&](std::size_t x) { return kinds[x].childCount > 0 && x + 1 < kinds.size(); };
     std::vector<u64> released(kinds.size(), 0);
     for (std::size_t x = 0; x < kinds.size(); ++x)
         if (hasTables(x) && kinds[x].lastUser >= 0)
             ++released[static_cast<std::size_t>(kinds[x].lastUser)];
-    u64 live = 0, peak = 0;
+    u64 live = 0, peak = 0, states = 0, childKinds = 0;
     for (std::size_t x = 0; x < kinds.size(); ++x) {
         live += hasTables(x) ? 1 : 0;
         peak = std::max(peak, live);
         live -= released[x];
+        states = std::max(states, kinds[x].states);
+        childKinds = std::max<u64>(childKinds, kinds[x].childKindCount);
     }
     const u64 perTable = 2 * sizeof(u64) * tree.size();
-    return saturatingSum(saturatingProduct(peak, perTable), (sizeof(i32) + sizeof(const u64*)) * tree.size());
+    const u64 matching = saturatingProduct(states, 2 * sizeof(u64));
+    const u64 values = saturatingProduct(childKinds, sizeof(const u64*) * tree.maxDegree);
+    return saturatingSum(saturatingProduct(peak, perTable), saturatingSum(matching, values));
 }
 
-std::optional<CountRefusal> tooManySteps(u64 steps, const CountLimits& limits)
+CountRefusal tooManyExactSteps(u64 figure, const CountLimits& limits, u64 digits)
 {
-    if (steps <= limits.steps)
-        return std::nullopt;
-    return CountRefusal{CountRefusal::Limit::Steps, steps, limits.steps, 0};
+    return {CountRefusal::Limit::ExactSteps, figure, limits.steps, 0, digits};
+}
+
+// The remainder of `value` modulo `modulus`, from the top limb down.
+u64 remainder(const BigCount& value, u64 modulus)
+{
+    u64 rest = 0;
+    for (std::size_t k = value.limbs.size(); k-- > 0;)
+        rest = static_cast<u64>((static_cast<u128>(rest) << 32 | value.limbs[k]) % modulus);
+    return rest;
+}
+
+u64 inverseModulo(u64 a, u64 prime)
+{
+    u64 result = 1, base = a % prime;
+    for (u64 exponent = prime - 2; exponent != 0; exponent >>= 1) {
+        if ((exponent & 1) != 0)
+            result = static_cast<u64>(static_cast<u128>(result) * base % prime);
+        base = static_cast<u64>(static_cast<u128>(base) * base % prime);
+    }
+    return result;
+}
+
+std::size_t bitLength(const BigCount& value)
+{
+    if (value.isZero())
+        return 0;
+    return 32 * value.limbs.size() - static_cast<std::size_t>(__builtin_clz(value.limbs.back()));
+}
+
+// A count that passed 64 bits: an upper bound in floating point says how
+// many bits it has, and so how many primes the exact answer needs; then it is
+// counted modulo each prime in turn and put together by the Chinese
+// remainder theorem (Garner's way, adding one prime at a time). Every pass
+// works in tables of the 64-bit pass's size.
+SubstitutionCount countPastSixtyFourBits(const CountPattern& pattern, const CountTarget& target, u64 steps,
+                                         const CountLimits& limits, counting::Interruption& interruption)
+{
+    const SubstitutionCount stopped{{}, std::nullopt, true};
+    // Measured, the pass of the upper bound and one modulo a prime each take
+    // about as long as the 64-bit pass; the least is one prime.
+    const u64 spent = saturatingProduct(2, steps);
+    if (const u64 least = saturatingSum(spent, steps); least > limits.steps)
+        return {{}, tooManyExactSteps(least, limits, 0)};
+
+    counting::UpperBound upperBound{.interruption = &interruption};
+    const counting::Magnitude bound = counting::countWith(pattern, target, upperBound);
+    if (interruption.interrupted)
+        return stopped;
+    if (upperBound.overflowed)
+        return {{}, tooManyExactSteps(saturated, limits, 0)};
+    // Below twice the bound.
+    const auto bits = static_cast<u64>(counting::UpperBound::bits(bound)) + 1;
+    const u64 digits = bits * 30103 / 100000 + 1;
+    const u64 primes = bits / 61 + 1;
+    const u64 figure = saturatingSum(spent, saturatingProduct(primes, steps));
+    if (figure > limits.steps)
+        return {{}, tooManyExactSteps(figure, limits, digits)};
+
+    BigCount total, modulus = 1;
+    for (std::size_t k = 0; bitLength(modulus) <= bits; ++k) {
+        const u64 prime = counting::countingPrime(k);
+        counting::Modular modular(prime, interruption);
+        const u64 residue = modular.residue(counting::countWith(pattern, target, modular));
+        if (interruption.interrupted)
+            return stopped;
+        // total + modulus * t meets the new residue and keeps the old ones.
+        const u64 gap = (residue + prime - remainder(total, prime)) % prime;
+        const u64 inverse = inverseModulo(remainder(modulus, prime), prime);
+        const u64 t = static_cast<u64>(static_cast<u128>(gap) * inverse % prime);
+        total += modulus * BigCount(t);
+        modulus *= BigCount(prime);
+    }
+    return {std::move(total), std::nullopt};
 }
 
 } // namespace
 
-SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, const CountLimits& limits,
+CountPattern prepareCountPattern(const Graph& pattern)
+{
+    CountPattern prepared;
+    prepared.vertexCount = pattern.vertexCount;
+    if (pattern.vertexCount < 1)
+        return prepared;
+    prepared.maxDegree = maxDegree(pattern);
+    const std::vector<i32> path = longestPath(pattern);
+    prepared.longestPath = path.size();
+    addKinds(prepared, pattern, path[path.size() / 2]);
+    return prepared;
+}
+
+CountTarget prepareCountTarget(const Graph& target)
+{
+    CountTarget tree;
+    const auto n = static_cast<std::size_t>(std::max(target.vertexCount, 0));
+    tree.vertexCount = static_cast<i32>(n);
+    if (n == 0)
+        return tree;
+    std::vector<std::uint8_t> seen(n, 0);
+    std::vector<i32> order;
+    order.reserve(n);
+    order.push_back(1);
+    seen[0] = 1;
+    tree.childStart.reserve(n + 1);
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        tree.childStart.push_back(static_cast<i32>(order.size()));
+        for (i32 w : target.run(order[head]))
+            if (seen[at(w)] == 0) {
+                seen[at(w)] = 1;
+                order.push_back(w);
+            }
+    }
+    tree.childStart.push_back(static_cast<i32>(order.size()));
+
+    tree.maxDegree = maxDegree(target);
+    tree.longestPath = longestPathSize(tree);
+    return tree;
+}
+
+SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTarget& target, const CountLimits& limits,
                                      const std::function<bool()>& stopRequested)
 {
     const i32 p = pattern.vertexCount;
@@ -516,42 +316,40 @@ SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, 
     // Cheap cases without any programme: too big, too wide or too long to
     // fit, or a chain into a chain, which fits at every position from
     // either end.
-    if (p < 1 || p > t || maxDegree(pattern) > maxDegree(target))
+    if (p < 1 || p > t || pattern.maxDegree > target.maxDegree || pattern.longestPath > target.longestPath)
         return {};
-    const TargetTree tree = targetTree(target);
-    const std::vector<i32> patternPath = longestPath(pattern);
-    if (patternPath.size() > longestPathSize(tree))
-        return {};
-    if (p >= 2 && maxDegree(pattern) <= 2 && maxDegree(target) <= 2)
+    if (p >= 2 && pattern.maxDegree <= 2 && target.maxDegree <= 2)
         return {BigCount(2 * static_cast<u64>(t - p + 1)), std::nullopt};
 
-    // Rooted at a centre, the pattern has as few levels, and so as few
-    // kinds, as it can.
-    const std::vector<Kind> kinds = kindsOf(pattern, patternPath[patternPath.size() / 2]);
-    const auto widest = std::max_element(kinds.begin(), kinds.end(),
-                                         [](const Kind& a, const Kind& b) { return a.states < b.states; });
+    const std::vector<PatternKind>& kinds = pattern.kinds;
+    const auto widest = std::max_element(kinds.begin(), kinds.end(), [](const PatternKind& a, const PatternKind& b) {
+        return a.states < b.states;
+    });
     if (widest->states > limits.statesPerVertex)
         return {{}, CountRefusal{CountRefusal::Limit::StatesPerVertex, widest->states, limits.statesPerVertex,
                                  widest->vertex}};
-    if (const u64 bytes = programmeBytes(kinds, tree); bytes > limits.bytes)
-        return {{}, CountRefusal{CountRefusal::Limit::Bytes, bytes, limits.bytes, 0}};
-    if (auto refusal = tooManySteps(programmeSteps(kinds, tree), limits))
-        return {{}, refusal};
+    if (const u64 bytes = programmeBytes(kinds, target); bytes > limits.bytes)
+        return {{}, CountRefusal{CountRefusal::Limit::Bytes, bytes, limits.bytes}};
+    const u64 steps = programmeSteps(kinds, target);
+    if (steps > limits.steps)
+        return {{}, CountRefusal{CountRefusal::Limit::Steps, steps, limits.steps}};
 
-    const SubstitutionCount stopped{{}, std::nullopt, true};
-    Wide64 wide{.interruption = {&stopRequested}};
-    const u64 total = countWith(kinds, tree, wide);
-    if (wide.interruption.interrupted)
-        return stopped;
+    counting::Interruption interruption{&stopRequested};
+    counting::Wide64 wide{.interruption = &interruption};
+    const u64 total = counting::countWith(pattern, target, wide);
+    if (interruption.interrupted)
+        return {{}, std::nullopt, true};
     if (!wide.overflowed)
         return {BigCount(total), std::nullopt};
-    Exact exact{.budget = limits.steps, .interruption = {&stopRequested}};
-    BigCount exactTotal = countWith(kinds, tree, exact);
-    if (exact.interruption.interrupted)
-        return stopped;
-    if (exact.work > exact.budget)
-        return {{}, CountRefusal{CountRefusal::Limit::ExactSteps, exact.work, limits.steps, 0}};
-    return {std::move(exactTotal), std::nullopt};
+    return countPastSixtyFourBits(pattern, target, steps, limits, interruption);
+}
+
+SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, const CountLimits& limits,
+                                     const std::function<bool()>& stopRequested)
+{
+    if (pattern.vertexCount < 1 || pattern.vertexCount > target.vertexCount)
+        return {};
+    return countSubstitutions(prepareCountPattern(pattern), prepareCountTarget(target), limits, stopRequested);
 }
 
 } // namespace qm

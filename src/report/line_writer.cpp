@@ -1,5 +1,6 @@
 #include "line_writer.h"
 
+#include <chrono>
 #include <system_error>
 
 namespace qm {
@@ -25,12 +26,13 @@ void LineWriter::push(std::string_view line)
     std::unique_lock lock(mutex_);
     if (waiting_.bytes.size() + line.size() > capacity && !waiting_.empty()) {
         pusherWaits_ = true;
+        linesWaiting_.notify_one(); // a lingering writer takes what waits now
         roomAgain_.wait(lock, [&] { return waiting_.empty(); });
         pusherWaits_ = false;
     }
     waiting_.bytes.append(line);
     waiting_.ends.push_back(waiting_.bytes.size());
-    if (writerIdle_)
+    if (writer_ == Writer::Asleep || (writer_ == Writer::Lingering && waiting_.bytes.size() >= wakeBytes))
         linesWaiting_.notify_one();
 }
 
@@ -40,9 +42,13 @@ void LineWriter::writeAll()
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            writerIdle_ = true;
+            writer_ = Writer::Asleep;
             linesWaiting_.wait(lock, [&] { return !waiting_.empty() || finishing_; });
-            writerIdle_ = false;
+            writer_ = Writer::Lingering;
+            linesWaiting_.wait_for(lock, std::chrono::milliseconds(lingerMilliseconds), [&] {
+                return waiting_.bytes.size() >= wakeBytes || finishing_ || pusherWaits_;
+            });
+            writer_ = Writer::Busy;
             if (waiting_.empty())
                 return;
             std::swap(writing, waiting_);

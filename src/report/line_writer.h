@@ -15,14 +15,19 @@ namespace qm {
 // Writes a report's lines on a thread of its own, one write(2) each, so that
 // finding and formatting the next lines goes on while the disk takes the
 // last ones. Lines handed over wait in a bounded buffer: a writer that falls
-// behind holds the one handing over until there is room again, and an idle
-// writer takes each line as it comes, so the file is never more than the
-// buffer behind. Once a write fails, nothing after that line is written
-// (see writeWholeLine). Nothing spins: both sides sleep on a condition.
+// behind holds the one handing over until there is room again. An idle
+// writer is woken once a few lines wait, or takes what waits after a few
+// milliseconds, so that a run writing line after line does not pay for a
+// wake-up each, while a slow one still has its lines on disk at once. Once
+// a write fails, nothing after that line is written (see writeWholeLine).
+// Nothing spins: both sides sleep on a condition.
 class LineWriter {
 public:
     // Bytes of lines that may wait at once (a longer line still goes, alone).
     static constexpr std::size_t capacity = std::size_t{256} << 10;
+    // Bytes that wake an idle writer, and how long it lets fewer wait.
+    static constexpr std::size_t wakeBytes = std::size_t{16} << 10;
+    static constexpr int lingerMilliseconds = 5;
 
     explicit LineWriter(const ReportFile& file);
     LineWriter(const LineWriter&) = delete;
@@ -58,7 +63,8 @@ private:
     std::condition_variable linesWaiting_, roomAgain_;
     Lines waiting_;         // filled under the mutex
     bool finishing_ = false;
-    bool writerIdle_ = false;
+    // Asleep until a line comes, then lingering a moment for more.
+    enum class Writer { Busy, Asleep, Lingering } writer_ = Writer::Busy;
     bool pusherWaits_ = false;
     std::atomic<bool> failed_{false};
     int errorNumber_ = 0;   // set by the writer before failed_

@@ -158,11 +158,12 @@ TEST_F(BatchCommand, HelpPagesForTheProgramAndEachCommand)
     const Case cases[] = {
         {{"--help"}, "Usage: quillmore-cli COMMAND [ARGUMENT]..."},
         {{"-h"}, "Usage: quillmore-cli COMMAND [ARGUMENT]..."},
-        {{"list", "--help"}, "Usage: quillmore-cli list LIBRARY"},
+        {{"list", "--help"}, "Usage: quillmore-cli list [OPTION]... LIBRARY"},
         {{"compare", "--help"}, "Usage: quillmore-cli compare [OPTION]... LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"},
         {{"compare", a, "x", "-h"}, "Usage: quillmore-cli compare [OPTION]... LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"},
         {{"count", "--help"}, "Usage: quillmore-cli count [OPTION]... LIBRARY1 ENTRY1 LIBRARY2 ENTRY2"},
-        {{"session", "--help"}, "Usage: quillmore-cli session SCRIPT"},
+        {{"session", "--help"}, "Usage: quillmore-cli session [OPTION]... SCRIPT"},
+        {{"convert", "--help"}, "Usage: quillmore-cli convert [OPTION]... INPUT..."},
         {{"--help-all"}, "Usage: quillmore-cli COMMAND [ARGUMENT]..."},
     };
     for (const auto& c : cases) {
@@ -176,7 +177,8 @@ TEST_F(BatchCommand, HelpPagesForTheProgramAndEachCommand)
             EXPECT_LE(line.size(), c.args[0] == "--help-all" ? 81u : 79u) << line;
     }
     ASSERT_EQ(run({"--help-all"}), 0);
-    for (const char* command : {"\nlist:\n  Usage:", "\ncompare:\n  Usage:", "\ncount:\n  Usage:", "\nsession:\n  Usage:"})
+    for (const char* command : {"\nlist:\n  Usage:", "\ncompare:\n  Usage:", "\ncount:\n  Usage:", "\nsession:\n  Usage:",
+                                "\nconvert:\n  Usage:"})
         EXPECT_NE(out.str().find(command), std::string::npos) << command;
     EXPECT_EQ(run({"count", "--help"}), 0);
     EXPECT_EQ(out.str().find("--report"), std::string::npos) << "count's help offers no report";
@@ -398,6 +400,13 @@ TEST_F(BatchCommand, BadArgumentsSayWhatIsWrongInOneLine)
          "count: there is no report to write (--report and --overwrite are for compare)"},
         {{"count", a, "1", b, "1", "--overwrite"},
          "count: there is no report to write (--report and --overwrite are for compare)"},
+        {{"table", a}, "table: TARGETS is required"},
+        {{"table", a, b, "--part", "3/3"}, "table: --part needs RES/MOD with 0 <= RES < MOD, such as 0/4"},
+        {{"table", a, b, "--part=1"}, "table: --part needs RES/MOD with 0 <= RES < MOD, such as 0/4"},
+        {{"table", a, b, "--jobs", "0"}, "table: --jobs needs a number of threads from 1 to 4096"},
+        {{"table", a, b, "--jobs=two"}, "table: --jobs needs a number of threads from 1 to 4096"},
+        {{"table", a, b, "--format", "xml"}, "table: --format needs tsv or json"},
+        {{"table", a, b, "--reverse=yes"}, "table: --reverse takes no value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -477,6 +486,9 @@ INSTANTIATE_TEST_SUITE_P(
         SessionStop{"UnclosedQuote", {"open 1 \"a b.drg"}, 2, 8, "a quoted word has no closing quote"},
         SessionStop{"UnknownCompareOption", {"compare --root1 2"}, 1, 8,
                     "compare takes only --reverse and --overwrite, not --root1"},
+        SessionStop{"CountOfAPatternBiggerThanTarget", {"count --reverse"}, 1, 8,
+                    "the pattern Graph 2 has more vertices (9) than its target Graph 1 (3)"},
+        SessionStop{"CountWithAReport", {"count --overwrite"}, 1, 8, "count takes only --reverse, not --overwrite"},
         SessionStop{"NulInAPath", {"report r\0zz.rep"s}, 2, 8, "the line holds a NUL byte"},
         SessionStop{"NulInAComment", {"# fine", "# not\0fine"s}, 2, 9, "the line holds a NUL byte"},
         SessionStop{"ControlCharacterInAPath", {"report \"r\x1b[0m.rep\""}, 2, 8,
@@ -564,6 +576,20 @@ TEST_F(BatchCommand, SessionReadsStandardInputAndNamesTheRejectedGraph)
     EXPECT_EQ(run({"session", "-"}), 1);
     EXPECT_EQ(err.str(), "-:6: " + a + " entry 4: Assymmetric data in the graph stream.\n");
     EXPECT_EQ(out.str(), std::to_string(count) + " substitutions\n");
+    EXPECT_EQ(readFile(defaultReport), expected);
+}
+
+TEST_F(BatchCommand, SessionCountsBetweenRunsAndWritesNothingForThem)
+{
+    std::istringstream script("open 1 " + a + "\nopen 2 " + b + "\nchoose 1 3\nchoose 2 1\ncount\ncompare\n"
+                              "root 1 2\nroot 2 5\ncount\n");
+    input = &script;
+    const std::string expected = engineSection(3, 1, {}, {}, false);
+    const std::string line = std::to_string(count) + " substitutions\n";
+
+    EXPECT_EQ(run({"session", "-"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), line + line + line);
     EXPECT_EQ(readFile(defaultReport), expected);
 }
 

@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir folder
-touch a.drg b.rep script.txt
+touch a.drg b.rep script.txt trees.g6
 
 failures=0
 expect() {
@@ -37,21 +37,30 @@ expect() {
 
 # draw is built with the tree picture.
 draw=$("$program" --help | grep -q '^  draw ' && echo "draw ")
-expect _quillmore_cli "compare count ${draw}list session " ""
-expect _quillmore_cli "compare count " co
+expect _quillmore_cli "compare convert count ${draw}list session table " ""
+expect _quillmore_cli "compare convert count " co
 expect _quillmore_cli "--help --version " --
 expect _quillmore_cli "--report= --reverse " compare --re
 expect _quillmore_cli "--reverse --root1= --root2= " count --r
-expect _quillmore_cli "a.drg folder " compare ""
+expect _quillmore_cli "a.drg folder script.txt trees.g6 " compare ""
 expect _quillmore_cli "" compare a.drg ""
-expect _quillmore_cli "a.drg folder " compare --root1 2 a.drg 1 ""
-expect _quillmore_cli "a.drg b.rep folder script.txt " compare --report ""
-expect _quillmore_cli "a.drg b.rep folder script.txt " session ""
+expect _quillmore_cli "a.drg folder script.txt trees.g6 " compare --root1 2 a.drg 1 ""
+expect _quillmore_cli "graph6 " convert a.drg --to gr
+expect _quillmore_cli "dot drg " convert a.drg --to d
+expect _quillmore_cli "drg " list --from d
+expect _quillmore_cli "0 1 " list --base ""
+expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " convert a.drg -o ""
+expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " compare --report ""
+expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " session ""
+expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg ""
+expect _quillmore_cli "--output= " table --o
+expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg a.drg --output ""
+expect _quillmore_cli "" table a.drg a.drg --jobs ""
 if [ -n "$draw" ]; then
-    expect _quillmore_cli "a.drg folder " draw ""
+    expect _quillmore_cli "a.drg folder script.txt trees.g6 " draw ""
     expect _quillmore_cli "" draw a.drg ""
-    expect _quillmore_cli "a.drg b.rep folder script.txt " draw a.drg 1 -o ""
-    expect _quillmore_cli "a.drg b.rep folder script.txt " draw a.drg 1 --output ""
+    expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " draw a.drg 1 -o ""
+    expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " draw a.drg 1 --output ""
     expect _quillmore_cli "" draw -o tree.svg a.drg ""
     expect _quillmore_cli "--output= " draw --o
 fi

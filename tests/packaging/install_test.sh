@@ -9,7 +9,8 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" >/dev/null
 status=0
 for file in bin/quillmore-cli share/man/man1/quillmore-cli.1.gz share/bash-completion/completions/quillmore-cli \
-            share/quillmore/data/examples.drg share/quillmore/data/shapes.drg share/doc/quillmore/copyright; do
+            share/quillmore/data/examples.drg share/quillmore/data/shapes.drg share/doc/quillmore/copyright \
+            share/quillmore/slurm/table.sbatch share/quillmore/slurm/merge.sh; do
     [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
 done
 if [ -f "$1/src/ui/quillmore" ]; then

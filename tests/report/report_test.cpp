@@ -210,6 +210,26 @@ TEST_F(ReportFile, AFolderCountsAsNoFileAndCannotBeOpened)
     writer.close();
 }
 
+// Lines of every length go out whole and in order through the writer's
+// thread: short ones that wait for company, and ones longer than all it
+// buffers, which go alone (a writer asleep over a short line must still
+// take it when a long one needs the room).
+TEST_F(ReportFile, LinesOfEveryLengthGoOutWholeAndInOrder)
+{
+    ReportWriter writer;
+    ASSERT_TRUE(writer.open(path, ui));
+    std::string expected;
+    for (std::size_t length : {std::size_t{0}, std::size_t{3}, LineWriter::capacity * 3, std::size_t{1},
+                               LineWriter::wakeBytes, LineWriter::capacity - 2, std::size_t{5}}) {
+        const std::string text(length, 'x');
+        writer.line(text);
+        expected += text + "\r\n";
+    }
+    writer.close();
+    EXPECT_FALSE(writer.writeFailed());
+    EXPECT_EQ(qmtest::readFile(path), expected);
+}
+
 TEST_F(ReportFile, AFailedWriteIsNoticed)
 {
     if (!std::filesystem::exists("/dev/full"))

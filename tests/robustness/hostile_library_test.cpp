@@ -4,6 +4,7 @@
 #include "robust_support.h"
 
 #include "core/messages.h"
+#include "foundation_transcript.h"
 
 #include <functional>
 #include <random>
@@ -128,6 +129,13 @@ TEST_P(HostileLibrary, GivesTheGraphsItHoldsAndAnOutcomeForEach)
     }
     EXPECT_EQ(boxes, c.errorInDataBoxes);
     EXPECT_FALSE(ui.terminationRequested);
+}
+
+// The same bytes read, checked, rooted and levelled as the rules state it:
+// the same index, records, messages and progress.
+TEST_P(HostileLibrary, IsReadAndChosenAsTheRulesState)
+{
+    foundation_test::expectAsTheRulesRead(GetParam().bytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileLibrary, ::testing::ValuesIn(hostileCases()),

@@ -1,6 +1,7 @@
 // Paths given as a library that name no readable library file. The window
 // shows an empty slot; the batch command refuses with the system's reason.
-// Nothing waits: a pipe or a device is never read.
+// The window never waits: a pipe or a device is not read. The batch command
+// reads a pipe (tested with a writer in the batch tests) but no device.
 #include "robust_support.h"
 
 #include <cerrno>
@@ -22,6 +23,9 @@ struct PathCase {
     std::function<std::string(const fs::path& folder, std::string& skipped)> make;
     std::string reason; // libraryOpenError's answer
     bool permissions = false; // the case needs permissions that bind
+    // The batch command's reason where it differs; "reads" when it reads the
+    // path (and would wait here for a writer).
+    std::string batchReason = {};
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
@@ -62,14 +66,14 @@ std::vector<PathCase> pathCases()
                  skipped = "cannot make a named pipe here";
              return path;
          },
-         "Not a regular file"},
+         "Not a regular file", false, "reads"},
         {"CharacterDevice",
          [](const fs::path&, std::string& skipped) {
              if (!fs::exists("/dev/zero"))
                  skipped = "no /dev/zero";
              return std::string("/dev/zero");
          },
-         "Not a regular file"},
+         "Not a regular file", false, "Not a regular file or a pipe"},
         {"FileWithoutReadPermission",
          [](const fs::path& folder, std::string&) {
              const fs::path path = folder / "locked.drg";
@@ -104,10 +108,13 @@ TEST_P(UnreadableLibrary, GivesAnEmptySlotAndABatchRefusalWithTheReason)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Loading Library...", "Ready to work."}));
 
+    if (c.batchReason == "reads")
+        return;
     const BatchResult list = runBatch({"list", path}, folder);
     EXPECT_EQ(list.code, 1);
     EXPECT_EQ(list.out, "");
-    EXPECT_EQ(list.err, "quillmore-cli: cannot open the library " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(list.err, "quillmore-cli: cannot open the library " + path + ": "
+                            + (c.batchReason.empty() ? c.reason : c.batchReason) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableLibrary, ::testing::ValuesIn(pathCases()),

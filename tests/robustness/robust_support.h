@@ -116,30 +116,8 @@ inline Adjacency spider(i32 legs, i32 length)
     return tree;
 }
 
-// A library file's text: the count, then per graph its name, size and FO
-// lists, graphs separated by "* k".
-struct Entry {
-    std::string name;
-    Adjacency tree;
-};
-
-inline std::string libraryText(const std::vector<Entry>& entries, std::string_view lineEnd = "\n")
-{
-    std::string text = std::to_string(entries.size());
-    text += lineEnd;
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (k > 0)
-            text.append("* ").append(std::to_string(k)).append(lineEnd);
-        text.append(entries[k].name).append(" ").append(std::to_string(entries[k].tree.size())).append(lineEnd);
-        for (const auto& run : entries[k].tree) {
-            for (i32 v : run)
-                text.append(std::to_string(v)).append(" ");
-            text.append("0 ");
-        }
-        text.append(lineEnd);
-    }
-    return text;
-}
+using test_trees::Entry;
+using test_trees::libraryText;
 
 // What a user sees after opening a library and choosing each of its graphs
 // in turn.

@@ -24,6 +24,7 @@ TEST_F(StandardOutput, AWriteThatFailsIsExitOneWithTheReason)
         {"List", {QM_CLI_PROGRAM, "list", library}},
         {"Count", {QM_CLI_PROGRAM, "count", library, "1", library, "2"}},
         {"Help", {QM_CLI_PROGRAM, "--help"}},
+        {"Convert", {QM_CLI_PROGRAM, "convert", library, "--to", "graph6"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -197,58 +197,18 @@ TEST(LiteralMethod, TargetsWithHubsChainsAndBrooms)
 // leaves where the target's second child has too few; a centre with three
 // legs of three into a hub whose legs are too short; three cherries into a
 // hub of hubs of leaves; and a fit found only deep below a hub.
-Adjacency withLeaves(std::vector<i32> leaves)
-{
-    Adjacency tree{{2, 3}, {1}, {1}};
-    for (std::size_t v = 0; v < leaves.size(); ++v)
-        for (i32 k = 0; k < leaves[v]; ++k) {
-            tree.push_back({static_cast<i32>(v) + 1});
-            tree[v].push_back(static_cast<i32>(tree.size()));
-        }
-    return tree;
-}
-
-Adjacency fromEdges(const std::vector<std::pair<i32, i32>>& edges)
-{
-    Adjacency tree;
-    for (auto [a, b] : edges) {
-        tree.resize(static_cast<std::size_t>(std::max({a, b, static_cast<i32>(tree.size())})));
-        tree[static_cast<std::size_t>(a - 1)].push_back(b);
-        tree[static_cast<std::size_t>(b - 1)].push_back(a);
-    }
-    return tree;
-}
-
-// A hub (vertex 1) with `children` children, each with the given legs below.
-Adjacency hubOf(i32 children, i32 leaves, i32 legLength = 0)
-{
-    std::vector<std::pair<i32, i32>> edges;
-    i32 next = 2;
-    for (i32 c = 0; c < children; ++c) {
-        const i32 child = next++;
-        edges.emplace_back(1, child);
-        for (i32 l = 0; l < leaves; ++l)
-            edges.emplace_back(child, next++);
-        for (i32 at = child, k = 0; k < legLength && c == children / 2; ++k, ++next) {
-            edges.emplace_back(at, next);
-            at = next;
-        }
-    }
-    return fromEdges(edges);
-}
-
 TEST(LiteralMethod, PairsFullOfDeadBranches)
 {
-    const Adjacency threeLegs = fromEdges({{1, 2}, {2, 3}, {3, 4}, {1, 5}, {5, 6}, {6, 7}, {1, 8}, {8, 9}, {9, 10}});
+    using namespace test_trees;
     const struct {
         const char* name;
         Adjacency pattern, target;
     } pairs[] = {
-        {"HangK3", withLeaves({3, 3, 3}), withLeaves({3, 5, 2})},
-        {"HangK4", withLeaves({4, 4, 4}), withLeaves({4, 6, 3})},
-        {"ForkIntoHubOfShortLegs", threeLegs, hubOf(30, 2)},
-        {"CherriesIntoHubOfHubs", test_trees::threeCherries(), hubOf(4, 3)},
-        {"LegsIntoHubWithOneLongLeg", fromEdges({{1, 2}, {1, 3}, {1, 4}, {4, 5}, {5, 6}, {6, 7}}), hubOf(25, 2, 3)},
+        {"HangK3", hang(3, 3, 3), hang(3, 5, 2)},
+        {"HangK4", hang(4, 4, 4), hang(4, 6, 3)},
+        {"ForkIntoHubOfShortLegs", threeLegs(), hubOf(30, 2)},
+        {"CherriesIntoHubOfHubs", threeCherries(), hubOf(4, 3)},
+        {"LegsIntoHubWithOneLongLeg", fromEdges(7, {{1, 2}, {1, 3}, {1, 4}, {4, 5}, {5, 6}, {6, 7}}), hubOf(25, 2, 3)},
     };
     std::mt19937 random(404);
     for (const auto& pair : pairs) {

@@ -2,6 +2,7 @@
 // seeded random pairs of every shape pair, and against closed forms past
 // 2^32 and 2^64.
 #include "commands/comparison.h"
+#include "counting/count_programme.h"
 #include "counting/substitution_count.h"
 #include "search_support.h"
 
@@ -22,16 +23,7 @@ const char* nameOf(Shape shape)
     return "";
 }
 
-// Vertex 1 joined to 2 .. n.
-Adjacency star(i32 n)
-{
-    Adjacency tree(static_cast<std::size_t>(n));
-    for (i32 leaf = 2; leaf <= n; ++leaf) {
-        tree[0].push_back(leaf);
-        tree[static_cast<std::size_t>(leaf - 1)].push_back(1);
-    }
-    return tree;
-}
+using test_trees::star;
 
 // `tree` with `count` new vertices hung in a row below `vertex` (a chain
 // when `inRow`, else each a leaf of `vertex`).
@@ -250,40 +242,116 @@ TEST(SubstitutionCount, RefusesTablesPastTheMemoryLimit)
     EXPECT_GT(refused.refusal->figure, 2000u * 16) << "one kind's two tables of 64-bit numbers";
 }
 
-TEST(SubstitutionCount, StopsTheExactPassAtTheStepLimit)
+TEST(SubstitutionCount, RefusesTheExactPassesBeforeTheyStart)
 {
-    // Past 64 bits, so counted twice; the exact pass works on numbers of
-    // four limbs and takes more steps than the 64-bit one was allowed.
+    // Past 64 bits, about 2^109: the 64-bit pass overflows, the bound's pass
+    // finds 110 bits at most, and two primes make the exact answer, each
+    // pass as many steps as the 64-bit one.
     const qm::Graph pattern = treeFrom(star(12));
     const qm::Graph target = treeFrom(star(1000));
     const qm::SubstitutionCount upfront = qm::countSubstitutions(pattern, target, {.steps = 0});
     ASSERT_TRUE(upfront.refusal);
     const std::uint64_t steps = upfront.refusal->figure;
-    const qm::SubstitutionCount stopped = qm::countSubstitutions(pattern, target, {.steps = steps});
-    ASSERT_TRUE(stopped.refusal);
-    EXPECT_EQ(stopped.refusal->limit, qm::CountRefusal::Limit::ExactSteps);
-    EXPECT_EQ(stopped.refusal->allowed, steps);
-    EXPECT_GT(stopped.refusal->figure, steps);
-    EXPECT_FALSE(qm::countSubstitutions(pattern, target, {.steps = 100 * steps}).refusal);
+
+    const qm::SubstitutionCount tooFewForOnePrime = qm::countSubstitutions(pattern, target, {.steps = steps});
+    ASSERT_TRUE(tooFewForOnePrime.refusal);
+    EXPECT_EQ(tooFewForOnePrime.refusal->limit, qm::CountRefusal::Limit::ExactSteps);
+    EXPECT_EQ(tooFewForOnePrime.refusal->figure, 3 * steps);
+    EXPECT_EQ(tooFewForOnePrime.refusal->digits, 0u) << "refused before the bound was known";
+
+    const qm::SubstitutionCount tooFewForTwo = qm::countSubstitutions(pattern, target, {.steps = 4 * steps - 1});
+    ASSERT_TRUE(tooFewForTwo.refusal);
+    EXPECT_EQ(tooFewForTwo.refusal->limit, qm::CountRefusal::Limit::ExactSteps);
+    EXPECT_EQ(tooFewForTwo.refusal->figure, 4 * steps);
+    EXPECT_EQ(tooFewForTwo.refusal->allowed, 4 * steps - 1);
+    EXPECT_EQ(tooFewForTwo.refusal->digits, 34u) << "below 2^110, so 34 digits at most";
+
+    const qm::SubstitutionCount counted = qm::countSubstitutions(pattern, target, {.steps = 4 * steps});
+    EXPECT_FALSE(counted.refusal);
+    EXPECT_EQ(counted.substitutions, falling(999, 11));
 }
 
-TEST(SubstitutionCount, StopsWhenAskedInEitherPass)
+// Counts of any size by the same programme, the exact way the passes modulo
+// primes replace: their oracle.
+struct BigNumbers {
+    using Value = qm::BigCount;
+    using Stored = qm::BigCount;
+    using Factor = qm::BigCount;
+    static constexpr bool exactQuotients = true;
+
+    static bool stopped() { return false; }
+    static Value one() { return 1; }
+    static Stored stored(const Value& v) { return v; }
+    static Value loaded(const Stored& v) { return v; }
+    static bool isZero(const Value& v) { return v.isZero(); }
+    static Factor orderings(std::span<const i32> counts)
+    {
+        qm::BigCount product = 1;
+        for (i32 count : counts)
+            product *= falling(static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(count));
+        return product;
+    }
+    static void add(Value& sum, const Value& a) { sum += a; }
+    static void addProduct(Value& sum, const Value& a, const Value& b) { sum += a * b; }
+    static void subtractProduct(Value& sum, const Value& a, const Value& b) { sum -= a * b; }
+    static Value scaled(const Value& v, const Factor& factor) { return v * factor; }
+};
+
+// A random tree with `hubs` of its vertices given `leaves` more leaves each.
+Adjacency withHubs(Adjacency tree, int hubs, i32 leaves, std::mt19937& random)
+{
+    for (int h = 0; h < hubs; ++h)
+        tree = withBranch(tree, uniform(1, static_cast<i32>(tree.size()), random), leaves, false);
+    return tree;
+}
+
+TEST(SubstitutionCount, PastSixtyFourBitsEqualsTheProgrammeInBigNumbers)
+{
+    std::mt19937 random(314159);
+    int past64 = 0, pastTwoPrimes = 0;
+    for (int round = 0; round < 40; ++round) {
+        const Adjacency pattern = withHubs(randomTree(uniform(5, 25, random), random), uniform(1, 3, random),
+                                           uniform(6, 20, random), random);
+        const Adjacency target =
+            withHubs(randomTree(uniform(100, 2000, random), random), 6, uniform(50, 400, random), random);
+        SCOPED_TRACE("round " + std::to_string(round) + "\npattern:\n" + foText(pattern));
+        const qm::CountPattern p = qm::prepareCountPattern(treeFrom(pattern));
+        const qm::CountTarget t = qm::prepareCountTarget(treeFrom(target));
+        const qm::SubstitutionCount counted = qm::countSubstitutions(p, t);
+        ASSERT_FALSE(counted.refusal);
+        BigNumbers numbers;
+        const qm::BigCount expected = qm::counting::countWith(p, t, numbers);
+        EXPECT_EQ(qm::decimalText(counted.substitutions), qm::decimalText(expected));
+        past64 += expected.limbs.size() > 2;
+        pastTwoPrimes += expected.limbs.size() > 4;
+    }
+    EXPECT_GT(past64, 15);
+    EXPECT_GT(pastTwoPrimes, 5);
+}
+
+TEST(SubstitutionCount, StopsWhenAskedInEveryPass)
 {
     std::mt19937 random(11);
     const qm::Graph pattern = treeFrom(threeCherries());
     const qm::Graph target = treeFrom(randomTree(2000, random));
+    // Past 64 bits: a 64-bit pass, the bound's and two modulo primes.
     const qm::Graph bigPattern = treeFrom(star(12));
     const qm::Graph hub = treeFrom(star(1000));
-    for (const auto& [which, p, t] : {std::tuple{"64-bit", &pattern, &target}, std::tuple{"exact", &bigPattern, &hub}}) {
-        SCOPED_TRACE(which);
-        int asked = 0;
-        const qm::SubstitutionCount stopped = qm::countSubstitutions(*p, *t, {}, [&] { return ++asked > 50; });
-        EXPECT_TRUE(stopped.stopped);
-        EXPECT_FALSE(stopped.refusal);
-        EXPECT_EQ(asked, 51) << "asked again after the first yes";
-        const qm::SubstitutionCount whole = qm::countSubstitutions(*p, *t, {}, [] { return false; });
+    const auto pairs = {std::tuple{"64-bit", &pattern, &target}, std::tuple{"exact", &bigPattern, &hub}};
+    for (const auto& [which, p, t] : pairs) {
+        int questions = 0;
+        const qm::SubstitutionCount whole = qm::countSubstitutions(*p, *t, {}, [&] { return ++questions < 0; });
         EXPECT_FALSE(whole.stopped);
         EXPECT_EQ(whole.substitutions, qm::countSubstitutions(*p, *t).substitutions);
+        for (int at : {1, questions / 4, questions / 2, questions - questions / 4, questions}) {
+            SCOPED_TRACE(std::string(which) + ", stopped at question " + std::to_string(at) + " of "
+                         + std::to_string(questions));
+            int asked = 0;
+            const qm::SubstitutionCount stopped = qm::countSubstitutions(*p, *t, {}, [&] { return ++asked >= at; });
+            EXPECT_TRUE(stopped.stopped);
+            EXPECT_FALSE(stopped.refusal);
+            EXPECT_EQ(asked, at) << "asked again after the first yes";
+        }
     }
 }
 

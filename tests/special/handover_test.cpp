@@ -5,6 +5,7 @@
 #include "commands/comparison.h"
 #include "core/messages.h"
 #include "recording_interface.h"
+#include "adjacency.h"
 #include "test_trees.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +20,11 @@
 
 using namespace qm;
 using qmtest::Runs;
+using test_trees::threeBrooms;
 
 namespace {
 
 const Clock::time_point fixedTime = Clock::from_time_t(1700000000);
-
-// 1 with children 2, 3, 4, each with three leaves: 1296 substitutions into
-// itself, enough lines to fill the writer's buffer a few times.
-Runs broom()
-{
-    std::vector<std::pair<int, int>> edges{{1, 2}, {1, 3}, {1, 4}};
-    int next = 5;
-    for (int child = 2; child <= 4; ++child)
-        for (int leaf = 0; leaf < 3; ++leaf)
-            edges.emplace_back(child, next++);
-    return qmtest::runsFromEdges(next - 1, edges);
-}
 
 enum class Ending { Stop, WriteFails, MemoryRunsOut };
 enum class Where { First, Middle, Last };
@@ -62,8 +52,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    // A run of the broom into itself into `report`; `observe` sees every
-    // substitution as it is written.
+    // A run of three brooms into themselves (1296 substitutions, enough lines
+    // to fill the writer's buffer a few times) into `report`; `observe` sees
+    // every substitution as it is written.
     struct Run {
         Workspace ws;
         RecordingInterface ui;
@@ -73,8 +64,8 @@ protected:
     void runInto(Run& r, const std::filesystem::path& report, std::function<void(const ComparisonRun&)> observe = {})
     {
         r.ws.reportPath = report.string();
-        qmtest::putInSlot(r.ws, 1, broom(), "P");
-        qmtest::putInSlot(r.ws, 2, broom(), "T");
+        qmtest::putInSlot(r.ws, 1, threeBrooms(), "P");
+        qmtest::putInSlot(r.ws, 2, threeBrooms(), "T");
         ComparisonRun run(r.ws, r.ui, r.ws.graph(1), r.ws.graph(2));
         run.now = [] { return fixedTime; };
         run.locale = std::locale::classic();

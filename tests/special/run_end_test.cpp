@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "recording_interface.h"
 #include "test_folder.h"
+#include "adjacency.h"
 #include "test_trees.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,9 @@
 
 using namespace qm;
 using qmtest::Runs;
+using test_trees::threeBrooms;
 
 namespace {
-
-// A tree of 13 vertices: 1 with children 2, 3, 4, each with three leaves.
-Runs broom()
-{
-    std::vector<std::pair<int, int>> edges{{1, 2}, {1, 3}, {1, 4}};
-    int next = 5;
-    for (int child = 2; child <= 4; ++child)
-        for (int leaf = 0; leaf < 3; ++leaf)
-            edges.emplace_back(child, next++);
-    return qmtest::runsFromEdges(next - 1, edges);
-}
 
 struct StopCase {
     const char* name;
@@ -71,13 +62,13 @@ const std::string specialCount = "   3 Substitutions found.";
 
 INSTANTIATE_TEST_SUITE_P(
     Solutions, StoppedRun,
-    ::testing::Values(StopCase{"GeneralMethod", broom(), broom(), generalCount},
-                      StopCase{"PointPattern", qmtest::chainRuns(1), broom(), specialCount},
+    ::testing::Values(StopCase{"GeneralMethod", threeBrooms(), threeBrooms(), generalCount},
+                      StopCase{"PointPattern", qmtest::chainRuns(1), threeBrooms(), specialCount},
                       StopCase{"ChainIntoChain", qmtest::chainRuns(2), qmtest::chainRuns(9), specialCount},
                       StopCase{"ChainIntoStar", qmtest::chainRuns(3), qmtest::starRuns(6, 1), specialCount},
-                      StopCase{"ChainIntoTree", qmtest::chainRuns(3), broom(), specialCount},
+                      StopCase{"ChainIntoTree", qmtest::chainRuns(3), threeBrooms(), specialCount},
                       StopCase{"StarIntoStar", qmtest::starRuns(4, 1), qmtest::starRuns(7, 3), specialCount},
-                      StopCase{"StarIntoTree", qmtest::starRuns(4, 1), broom(), specialCount}),
+                      StopCase{"StarIntoTree", qmtest::starRuns(4, 1), threeBrooms(), specialCount}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A full disk: every line of the run is lost, so it ends soon instead of
@@ -97,7 +88,7 @@ TEST(UnwritableReport, EndsTheRunSoon)
         const char* name;
         Runs pattern, target;
         std::size_t shortestLine;
-    } cases[] = {{"general", broom(), wideBroom, 40}, {"point", qmtest::chainRuns(1), qmtest::chainRuns(3'000'000), 12}};
+    } cases[] = {{"general", threeBrooms(), wideBroom, 40}, {"point", qmtest::chainRuns(1), qmtest::chainRuns(3'000'000), 12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Workspace ws;
@@ -114,17 +105,6 @@ TEST(UnwritableReport, EndsTheRunSoon)
     }
 }
 
-// Vertex 1 with children 2 and 3 and leaves[0] leaves, 2 with leaves[1]
-// leaves, 3 with leaves[2].
-Runs hang(int own, int second, int third)
-{
-    std::vector<std::pair<int, int>> edges{{1, 2}, {1, 3}};
-    int next = 4;
-    for (auto [parent, leaves] : {std::pair{1, own}, std::pair{2, second}, std::pair{3, third}})
-        for (int k = 0; k < leaves; ++k)
-            edges.emplace_back(parent, next++);
-    return qmtest::runsFromEdges(next - 1, edges);
-}
 
 // Stop is honoured wherever the run is: before the first target root
 // (while its tables are built), and inside one root's search that writes
@@ -139,8 +119,8 @@ TEST(StoppedRun, EndsWhileTheTablesAreBuiltAndInsideALongSearch)
         std::size_t fitBytes;
         int asksBeforeStop;
     } cases[] = {
-        {"FirstAsk", broom(), broom(), FitTable::Limits{}.bytes, 0},
-        {"InsideTheSearch", hang(8, 8, 8), hang(8, 11, 7), 0, 20},
+        {"FirstAsk", threeBrooms(), threeBrooms(), FitTable::Limits{}.bytes, 0},
+        {"InsideTheSearch", test_trees::hang(8, 8, 8), test_trees::hang(8, 11, 7), 0, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,8 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace test_trees {
@@ -27,6 +29,31 @@ inline std::string foText(const Adjacency& adjacency)
             text += ' ';
         }
         text += "0\n";
+    }
+    return text;
+}
+
+// A library file's text: the count, then per graph its name, size and FO
+// lists, graphs separated by "* k".
+struct Entry {
+    std::string name;
+    Adjacency tree;
+};
+
+inline std::string libraryText(const std::vector<Entry>& entries, std::string_view lineEnd = "\n")
+{
+    std::string text = std::to_string(entries.size());
+    text += lineEnd;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0)
+            text.append("* ").append(std::to_string(k)).append(lineEnd);
+        text.append(entries[k].name).append(" ").append(std::to_string(entries[k].tree.size())).append(lineEnd);
+        for (const auto& run : entries[k].tree) {
+            for (i32 v : run)
+                text.append(std::to_string(v)).append(" ");
+            text.append("0 ");
+        }
+        text.append(lineEnd);
     }
     return text;
 }
@@ -153,6 +180,78 @@ inline Adjacency chain(i32 n)
         adjacency[static_cast<std::size_t>(v)].push_back(v);
     }
     return adjacency;
+}
+
+// Vertex 1 joined to 2 .. n.
+inline Adjacency star(i32 n)
+{
+    Adjacency tree(static_cast<std::size_t>(n));
+    for (i32 leaf = 2; leaf <= n; ++leaf) {
+        tree[0].push_back(leaf);
+        tree[static_cast<std::size_t>(leaf - 1)].push_back(1);
+    }
+    return tree;
+}
+
+// The tree with the given edges over vertices 1 .. n (n at least the
+// largest end), each list in the order the edges name it.
+inline Adjacency fromEdges(i32 n, const std::vector<std::pair<i32, i32>>& edges)
+{
+    Adjacency tree(static_cast<std::size_t>(n));
+    for (auto [a, b] : edges) {
+        tree[static_cast<std::size_t>(a - 1)].push_back(b);
+        tree[static_cast<std::size_t>(b - 1)].push_back(a);
+    }
+    return tree;
+}
+
+// Shapes on which a search that enters every branch it may finds little:
+// vertex 1 with children 2 and 3 and `own` leaves, 2 with `second` leaves,
+// 3 with `third`.
+inline Adjacency hang(i32 own, i32 second, i32 third)
+{
+    std::vector<std::pair<i32, i32>> edges{{1, 2}, {1, 3}};
+    i32 next = 4;
+    for (auto [parent, leaves] : {std::pair{1, own}, std::pair{2, second}, std::pair{3, third}})
+        for (i32 k = 0; k < leaves; ++k)
+            edges.emplace_back(parent, next++);
+    return fromEdges(next - 1, edges);
+}
+
+// A hub (vertex 1) with `children` children of `leaves` leaves each; the
+// middle child also starts a path of `legLength` more vertices.
+inline Adjacency hubOf(i32 children, i32 leaves, i32 legLength = 0)
+{
+    std::vector<std::pair<i32, i32>> edges;
+    i32 next = 2;
+    for (i32 c = 0; c < children; ++c) {
+        const i32 child = next++;
+        edges.emplace_back(1, child);
+        for (i32 l = 0; l < leaves; ++l)
+            edges.emplace_back(child, next++);
+        for (i32 at = child, k = 0; k < legLength && c == children / 2; ++k, ++next) {
+            edges.emplace_back(at, next);
+            at = next;
+        }
+    }
+    return fromEdges(next - 1, edges);
+}
+
+// A centre with three legs of three vertices: 10 vertices.
+inline Adjacency threeLegs()
+{
+    return fromEdges(10, {{1, 2}, {2, 3}, {3, 4}, {1, 5}, {5, 6}, {6, 7}, {1, 8}, {8, 9}, {9, 10}});
+}
+
+// 1 with children 2, 3, 4, each with three leaves: 13 vertices.
+inline Adjacency threeBrooms()
+{
+    std::vector<std::pair<i32, i32>> edges{{1, 2}, {1, 3}, {1, 4}};
+    i32 next = 5;
+    for (i32 child = 2; child <= 4; ++child)
+        for (i32 leaf = 0; leaf < 3; ++leaf)
+            edges.emplace_back(child, next++);
+    return fromEdges(next - 1, edges);
 }
 
 } // namespace test_trees

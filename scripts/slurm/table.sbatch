@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+#SBATCH --job-name=quillmore-table
+# One part of a count table per array task:
+#
+#   sbatch --array=0-(N-1) [--cpus-per-task=C] table.sbatch PATTERNS TARGETS OUTDIR
+#   merge.sh OUTDIR > table.tsv
+#
+# Task k of N writes the pairs whose place in the table's order is k modulo N
+# to OUTDIR/part-k.tsv (through a temporary name, so that a part that is
+# there is whole), counting on the task's CPUs. The program is quillmore-cli
+# from PATH, or $QUILLMORE_CLI.
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+    echo "usage: sbatch --array=0-(N-1) table.sbatch PATTERNS TARGETS OUTDIR" >&2
+    exit 2
+fi
+: "${SLURM_ARRAY_TASK_ID:?submit this script as an array job (sbatch --array=0-(N-1))}"
+patterns=$1 targets=$2 outdir=$3
+cli=${QUILLMORE_CLI:-quillmore-cli}
+# The task's place among the array's, whatever the array's first number and step.
+part=$(((SLURM_ARRAY_TASK_ID - ${SLURM_ARRAY_TASK_MIN:-0}) / ${SLURM_ARRAY_TASK_STEP:-1}))
+jobs=()
+if [ -n "${SLURM_CPUS_PER_TASK:-}" ]; then
+    jobs=(--jobs "$SLURM_CPUS_PER_TASK")
+fi
+
+mkdir -p "$outdir"
+partial=$outdir/.part-$SLURM_ARRAY_TASK_ID.tsv.$$
+trap 'rm -f "$partial"' EXIT
+"$cli" table "$patterns" "$targets" --part "$part/$SLURM_ARRAY_TASK_COUNT" "${jobs[@]}" --output "$partial"
+mv "$partial" "$outdir/part-$SLURM_ARRAY_TASK_ID.tsv"

@@ -1,0 +1,238 @@
+#include "table_command.h"
+
+#include "arguments.h"
+#include "batch_interface.h"
+#include "commands/count_table.h"
+#include "core/graph_file_error.h"
+#include "core/memory.h"
+#include "core/open_library.h"
+#include "read_arguments.h"
+#include "standard_input.h"
+#include "table_output.h"
+#include "subcommand.h"
+#include "table_progress.h"
+
+#include <charconv>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+
+namespace qm::cli {
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> parsePart(std::string_view text)
+{
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    const auto number = [](std::string_view digits) -> std::optional<std::uint64_t> {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
+            return std::nullopt;
+        return value;
+    };
+    const auto residue = number(text.substr(0, slash));
+    const auto modulus = number(text.substr(slash + 1));
+    if (!residue || !modulus || *residue >= *modulus)
+        return std::nullopt;
+    return std::pair{*residue, *modulus};
+}
+
+unsigned availableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+namespace {
+
+std::string plural(std::uint64_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Says on err what list says of a library whose count claims more than its file holds.
+void tellMissing(const TableLibrary& library, Environment& environment)
+{
+    if (library.missing <= 0)
+        return;
+    const auto held = library.entries.size();
+    environment.err << program << ": " << library.path << ": its count claims "
+                    << plural(static_cast<std::uint64_t>(library.missing), "more graph", "more graphs")
+                    << " than the file holds (entries " << held + 1 << " to "
+                    << held + static_cast<std::size_t>(library.missing) << " are left out)\n";
+}
+
+} // namespace
+
+int tableCommand(const TableCommand& command, Environment& environment)
+{
+    const Failure fail(environment.err);
+    if (command.patterns == "-" && command.targets == "-")
+        return fail("only one of the libraries can be read from standard input");
+    for (const std::string* library : {&command.patterns, &command.targets}) {
+        const std::string why = *library == "-" ? standardInputProblem(environment) : streamOpenError(*library);
+        if (!why.empty())
+            return fail("cannot open the library " + *library + ": " + why);
+    }
+
+    std::optional<TableOutput> output;
+    if (command.output) {
+        std::vector<FileIdentity> inputs;
+        for (const std::string* library : {&command.patterns, &command.targets})
+            if (const auto identity = regularFileIdentity(*library))
+                inputs.push_back(*identity);
+        auto opened = TableOutput::openFile(*command.output, inputs);
+        if (const auto* why = std::get_if<std::string>(&opened))
+            return fail("cannot write the table " + *command.output + ": " + *why);
+        output.emplace(std::move(std::get<TableOutput>(opened)));
+    } else if (environment.outDescriptor >= 0) {
+        environment.out.flush();
+        output.emplace(TableOutput::onDescriptor(environment.outDescriptor));
+    } else {
+        output.emplace(environment.out);
+    }
+    const std::string destination = command.output ? *command.output : "standard output";
+
+    BatchInterface ui(environment.err, false);
+    TableLibrary patterns, targets;
+    const auto read = [&](const std::string& path, TableRole role) {
+        if (path == "-")
+            return readTableLibrary(*environment.in, "standard input", command.read, role, ui);
+        std::ifstream file(path, std::ios::binary);
+        return readTableLibrary(file, path, command.read, role, ui);
+    };
+    try {
+        if (!guardMemory(ui, [&] {
+                patterns = read(command.patterns, command.reverse ? TableRole::Targets : TableRole::Patterns);
+                targets = read(command.targets, command.reverse ? TableRole::Patterns : TableRole::Targets);
+            }))
+            return exitFailure;
+    } catch (const GraphFileError& error) {
+        return fail(error.what());
+    }
+    tellMissing(patterns, environment);
+    tellMissing(targets, environment);
+
+    TableOptions options;
+    options.reverse = command.reverse;
+    options.threads = command.jobs > 0 ? command.jobs : availableCores();
+    options.partResidue = command.partResidue;
+    options.partModulus = command.partModulus;
+    const std::uint64_t pairs = tableRowCount(patterns, targets, options);
+
+    const TableRowText rowText(command.format, patterns, targets);
+    if (!output->write(rowText.header()))
+        return fail("writing the table to " + destination + " failed: " + output->failure());
+    std::optional<TableProgress> progress;
+    if (environment.errIsTerminal)
+        progress.emplace(environment.err, pairs, environment.progressDelay);
+    std::uint64_t rows = 0;
+    TableOutcome outcome;
+    if (!guardMemory(ui, [&] {
+            outcome = countTable(patterns, targets, options,
+                                 {.format = [&](const TableRow& row, std::string& line) { rowText.append(line, row); },
+                                  .write =
+                                      [&](std::string_view lines, std::uint64_t count) {
+                                          rows += count;
+                                          if (progress)
+                                              progress->update(rows);
+                                          return output->write(lines);
+                                      }},
+                                 [] { return stopSignalled(); });
+        }))
+        return exitFailure;
+    if (progress)
+        progress->erase();
+    const bool closed = output->close();
+    if (outcome.end == TableEnd::SinkRefused || !closed)
+        return fail("writing the table to " + destination + " failed: " + output->failure());
+    if (outcome.end == TableEnd::Stopped) {
+        environment.err << program << ": the table was stopped; "
+                        << plural(outcome.rowsWritten, "row was", "rows were") << " written to " << destination << '\n';
+        return exitStopped;
+    }
+    return exitSuccess;
+}
+
+Subcommand declareTable(CLI::App& program)
+{
+    struct Options {
+        ReadArguments read;
+        std::string jobs;
+        std::string part;
+        std::string format = "tsv";
+        std::string output;
+        TableCommand command;
+    };
+    const auto options = std::make_shared<Options>();
+    TableCommand& command = options->command;
+    CLI::App* const app = program.add_subcommand(
+        "table", "count every graph of one library into every graph of another, one row per pair");
+    app->add_option("PATTERNS", command.patterns,
+                    "the library of the patterns (a .drg file, or graph6, sparse6 or an edge list); - reads it "
+                    "from standard input")
+        ->required()
+        ->type_name("FILE");
+    app->add_option("TARGETS", command.targets, "the library of the targets")->required()->type_name("FILE");
+    addReadArguments(*app, options->read, "both libraries");
+    app->add_flag("--reverse", command.reverse, "count each target into the pattern instead, as compare --reverse")
+        ->disable_flag_override();
+    app->add_option("--jobs", options->jobs, "count on N threads (default: every core the program may use)")
+        ->type_name("N");
+    app->add_option("--part", options->part,
+                    "only the pairs whose place in the table's order is RES modulo MOD, as nauty's generators "
+                    "take it")
+        ->type_name("RES/MOD");
+    app->add_option("--format", options->format, "tsv (tab-separated, under a header line) or json (JSON Lines)")
+        ->type_name("FORMAT");
+    CLI::Option* const output =
+        app->add_option("--output", options->output, "write the table to FILE instead of standard output")
+            ->type_name("FILE");
+    app->footer(
+        "One row per pair, pattern entry then target entry, in that order whatever the number of threads: "
+        "pattern_entry, pattern_name, pattern_vertices, target_entry, target_name, target_vertices, count, "
+        "status. The count is the number count prints for the pair. The status is ok, or why there is no "
+        "count: larger (the graph to embed has more vertices than the other; count 0), pattern-asymmetric, "
+        "pattern-not-a-tree, target-asymmetric, target-not-a-tree (the check that refused the graph), "
+        "too-wide, too-much-memory, too-many-steps (the refusals of count). Rows are written as they are "
+        "finished, so a stopped table or one read by head leaves a correct prefix.\n\n"
+        "The parts 0/MOD to (MOD-1)/MOD, header lines dropped and sorted on the two entry columns "
+        "(sort -t$'\\t' -k1,1n -k4,4n), are the rows of the whole table byte for byte: spread them over GNU "
+        "parallel or a Slurm array job (scripts/slurm/table.sbatch).\n\n"
+        "On a terminal, standard error shows the pairs done, the rate and the time left. Ctrl-C (SIGINT) or "
+        "SIGTERM stops the table: the rows written stay whole and standard error says how many.\n\n"
+        "Exit status: 0 done, 1 a library or the output could not be opened or written (said with the "
+        "reason), 2 bad arguments, 130 stopped.");
+    app->callback([options, output] {
+        TableCommand& command = options->command;
+        command.read = options->read.read();
+        if (!options->jobs.empty()) {
+            const auto jobs = parseNumber(options->jobs);
+            if (!jobs || *jobs < 1 || *jobs > 4096)
+                throw CLI::ValidationError("--jobs needs a number of threads from 1 to 4096");
+            command.jobs = static_cast<unsigned>(*jobs);
+        }
+        if (options->format != "tsv" && options->format != "json")
+            throw CLI::ValidationError("--format needs tsv or json");
+        if (!options->part.empty()) {
+            const auto part = parsePart(options->part);
+            if (!part)
+                throw CLI::ValidationError("--part needs RES/MOD with 0 <= RES < MOD, such as 0/4");
+            command.partResidue = part->first;
+            command.partModulus = part->second;
+        }
+        command.format = options->format == "json" ? TableFormat::JsonLines : TableFormat::Tsv;
+        if (output->count() > 0)
+            command.output = options->output;
+    });
+    return {app, [options](Environment& environment) { return tableCommand(options->command, environment); }};
+}
+
+} // namespace qm::cli

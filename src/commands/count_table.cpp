@@ -1,0 +1,234 @@
+#include "commands/count_table.h"
+
+#include "commands/in_order_run.h"
+#include "commands/tree_test.h"
+#include "core/formats/graph_reader.h"
+#include "core/library.h"
+
+namespace qm {
+
+TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
+                              UserInterface& ui)
+{
+    TableLibrary library;
+    library.path = file;
+    GraphReader reader(in, file, options);
+    NamedGraph named;
+    TreeTest isTree;
+    SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
+    const Graph none;
+    while (reader.next(named)) {
+        Graph& graph = named.graph;
+        // The one walk tells a tree; the checks themselves say why another is not one.
+        const ChooseOutcome check = isTree(graph) ? ChooseOutcome::Accepted : checkGraph(graph, quiet);
+        const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
+        library.entries.push_back(
+            {named.name.empty() ? generatedName("G", entry) : named.name, graph.vertexCount, check});
+        const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
+        if (role == TableRole::Patterns)
+            library.patterns.push_back(prepareCountPattern(prepared));
+        else
+            library.targets.push_back(prepareCountTarget(prepared));
+        ui.stepProgress();
+    }
+    library.missing = reader.missingEntries();
+    library.entries.shrink_to_fit();
+    library.patterns.shrink_to_fit();
+    library.targets.shrink_to_fit();
+    return library;
+}
+
+std::string_view statusWord(PairStatus status)
+{
+    switch (status) {
+    case PairStatus::Ok: return "ok";
+    case PairStatus::Larger: return "larger";
+    case PairStatus::PatternAsymmetric: return "pattern-asymmetric";
+    case PairStatus::PatternNotATree: return "pattern-not-a-tree";
+    case PairStatus::TargetAsymmetric: return "target-asymmetric";
+    case PairStatus::TargetNotATree: return "target-not-a-tree";
+    case PairStatus::TooWide: return "too-wide";
+    case PairStatus::TooMuchMemory: return "too-much-memory";
+    case PairStatus::TooManySteps: return "too-many-steps";
+    }
+    return {};
+}
+
+namespace {
+
+std::uint64_t wholeTableSize(const TableLibrary& patterns, const TableLibrary& targets)
+{
+    return static_cast<std::uint64_t>(patterns.entries.size()) * targets.entries.size();
+}
+
+PairStatus refusalStatus(const CountRefusal& refusal)
+{
+    switch (refusal.limit) {
+    case CountRefusal::Limit::StatesPerVertex: return PairStatus::TooWide;
+    case CountRefusal::Limit::Bytes: return PairStatus::TooMuchMemory;
+    case CountRefusal::Limit::Steps:
+    case CountRefusal::Limit::ExactSteps: break;
+    }
+    return PairStatus::TooManySteps;
+}
+
+PairStatus checkStatus(ChooseOutcome check, bool pattern)
+{
+    if (check == ChooseOutcome::Asymmetric)
+        return pattern ? PairStatus::PatternAsymmetric : PairStatus::TargetAsymmetric;
+    return pattern ? PairStatus::PatternNotATree : PairStatus::TargetNotATree;
+}
+
+// Consecutive pairs of the part, from its `first` row up to `end`.
+struct Piece {
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+};
+
+// The text of a piece's rows.
+struct PieceText {
+    std::string text;
+    std::uint64_t rows = 0;
+};
+
+// A piece is about this much work (in target and pattern vertices) or this
+// many rows, whichever comes first, so that a few pieces per thread keep
+// every thread busy and small pairs do not pay a lock each.
+constexpr std::uint64_t pieceVertices = std::uint64_t{1} << 16;
+constexpr std::uint64_t pieceRows = 1024;
+constexpr std::size_t piecesPerThread = 4;
+
+class TableCounter {
+public:
+    TableCounter(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                 const std::function<bool()>& stopRequested)
+        : patterns_(patterns), targets_(targets), options_(options), stopRequested_(stopRequested),
+          rows_(tableRowCount(patterns, targets, options))
+    {
+    }
+
+    std::optional<Piece> claim()
+    {
+        if (next_ >= rows_)
+            return std::nullopt;
+        Piece piece{next_, next_};
+        std::uint64_t vertices = 0;
+        while (piece.end < rows_ && piece.end - piece.first < pieceRows && vertices < pieceVertices) {
+            const auto [p, t] = entriesOf(piece.end++);
+            vertices += static_cast<std::uint64_t>(std::max(patterns_.entries[p].vertexCount, 0))
+                        + static_cast<std::uint64_t>(std::max(targets_.entries[t].vertexCount, 0));
+        }
+        next_ = piece.end;
+        return piece;
+    }
+
+    // The piece's rows turned into text by `format`; nothing when a count
+    // was stopped.
+    std::optional<PieceText> compute(const Piece& piece,
+                                     const std::function<void(const TableRow&, std::string&)>& format) const
+    {
+        PieceText result;
+        for (std::uint64_t k = piece.first; k < piece.end; ++k) {
+            if (stopped())
+                return std::nullopt;
+            std::optional<TableRow> row = rowOf(k);
+            if (!row)
+                return std::nullopt;
+            format(*row, result.text);
+            ++result.rows;
+        }
+        return result;
+    }
+
+private:
+    std::uint64_t placeOf(std::uint64_t row) const { return options_.partResidue + row * options_.partModulus; }
+
+    std::pair<std::size_t, std::size_t> entriesOf(std::uint64_t row) const
+    {
+        const std::uint64_t place = placeOf(row);
+        const std::uint64_t width = targets_.entries.size();
+        return {static_cast<std::size_t>(place / width), static_cast<std::size_t>(place % width)};
+    }
+
+    bool stopped() const { return stopRequested_ && stopRequested_(); }
+
+    // Nothing when the count was stopped.
+    std::optional<TableRow> rowOf(std::uint64_t row) const
+    {
+        const auto [p, t] = entriesOf(row);
+        TableRow result;
+        result.place = placeOf(row);
+        result.patternEntry = static_cast<i32>(p + 1);
+        result.targetEntry = static_cast<i32>(t + 1);
+        result.pattern = &patterns_.entries[p];
+        result.target = &targets_.entries[t];
+        if (result.pattern->check != ChooseOutcome::Accepted) {
+            result.status = checkStatus(result.pattern->check, true);
+            return result;
+        }
+        if (result.target->check != ChooseOutcome::Accepted) {
+            result.status = checkStatus(result.target->check, false);
+            return result;
+        }
+        const CountPattern& pattern = options_.reverse ? targets_.patterns[t] : patterns_.patterns[p];
+        const CountTarget& target = options_.reverse ? patterns_.targets[p] : targets_.targets[t];
+        if (pattern.vertexCount > target.vertexCount) {
+            result.status = PairStatus::Larger;
+            return result;
+        }
+        SubstitutionCount counted = countSubstitutions(pattern, target, options_.limits, stopRequested_);
+        if (counted.stopped)
+            return std::nullopt;
+        if (counted.refusal)
+            result.status = refusalStatus(*counted.refusal);
+        else
+            result.count = std::move(counted.substitutions);
+        return result;
+    }
+
+    const TableLibrary& patterns_;
+    const TableLibrary& targets_;
+    const TableOptions& options_;
+    const std::function<bool()>& stopRequested_;
+    const std::uint64_t rows_;
+    std::uint64_t next_ = 0; // claimed under the run's lock
+};
+
+} // namespace
+
+std::uint64_t tableRowCount(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options)
+{
+    const std::uint64_t whole = wholeTableSize(patterns, targets);
+    if (options.partModulus == 0 || options.partResidue >= whole)
+        return 0;
+    return (whole - options.partResidue - 1) / options.partModulus + 1;
+}
+
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const TableSink& sink, const std::function<bool()>& stopRequested)
+{
+    TableCounter counter(patterns, targets, options, stopRequested);
+    TableOutcome outcome;
+    const unsigned threads = std::max(options.threads, 1u);
+    bool stopped = false;
+    const InOrderEnd end = runInOrder<Piece, PieceText>(
+        threads, piecesPerThread * threads, [&] { return counter.claim(); },
+        [&](const Piece& piece) { return counter.compute(piece, sink.format); },
+        [&](PieceText& piece) {
+            // Rows counted already wait no longer once a stop is asked for.
+            if (stopRequested && stopRequested()) {
+                stopped = true;
+                return false;
+            }
+            if (!sink.write(piece.text, piece.rows))
+                return false;
+            outcome.rowsWritten += piece.rows;
+            return true;
+        });
+    outcome.end = end == InOrderEnd::Finished              ? TableEnd::Finished
+                  : end == InOrderEnd::Stopped || stopped ? TableEnd::Stopped
+                                                          : TableEnd::SinkRefused;
+    return outcome;
+}
+
+} // namespace qm

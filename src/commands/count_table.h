@@ -1,0 +1,125 @@
+#pragma once
+#include "commands/slots.h"
+#include "core/big_count.h"
+#include "core/formats/format.h"
+#include "core/user_interface.h"
+#include "counting/substitution_count.h"
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// Which way the graphs of a library are counted.
+enum class TableRole { Patterns, Targets };
+
+// One graph of a library as the table reads it.
+struct TableEntry {
+    std::string name;
+    i32 vertexCount = 0;
+    ChooseOutcome check = ChooseOutcome::Accepted;
+};
+
+// A library read once for a table: every entry the file holds, checked as a
+// chosen graph is, and the accepted trees prepared for counting in the
+// library's role (the other vector stays empty; a rejected entry has an
+// empty record).
+struct TableLibrary {
+    std::string path;
+    std::vector<TableEntry> entries;
+    std::vector<CountPattern> patterns;
+    std::vector<CountTarget> targets;
+    // Entries the library's count claims beyond those its file holds; the
+    // table leaves them out.
+    std::int64_t missing = 0;
+};
+
+// Reads every graph of `in` (named `file` in messages, in the format that
+// `options` and the file settle, as every command reads a library), one
+// after the other, stepping `ui`'s progress once per graph. A graph without
+// a name (graph6, sparse6, edge lists) is G1, G2, ... by its place. Throws
+// GraphFileError for a malformed line. Memory: the prepared trees, about
+// proportional to the input.
+TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
+                              UserInterface& ui);
+
+// Why a pair has the count it has.
+enum class PairStatus {
+    Ok,
+    Larger, // the graph to embed has more vertices than the other: count 0
+    PatternAsymmetric,
+    PatternNotATree,
+    TargetAsymmetric,
+    TargetNotATree,
+    TooWide,       // a pattern vertex needs too many states
+    TooMuchMemory, // the count's tables would pass the memory limit
+    TooManySteps,  // the count, or its exact passes, would pass the step limit
+};
+
+// The status column's word: "ok", "larger", "pattern-asymmetric",
+// "pattern-not-a-tree", "target-asymmetric", "target-not-a-tree",
+// "too-wide", "too-much-memory", "too-many-steps".
+std::string_view statusWord(PairStatus status);
+
+struct TableOptions {
+    // Count each entry of the second library into the entry of the first.
+    bool reverse = false;
+    unsigned threads = 1;
+    // Only the pairs whose place in the whole table's order is
+    // partResidue modulo partModulus (0 <= partResidue < partModulus).
+    std::uint64_t partResidue = 0;
+    std::uint64_t partModulus = 1;
+    CountLimits limits;
+};
+
+// One pair of the table. Pattern and target name the two libraries'
+// entries (with reverse, the target's entry is the one embedded).
+struct TableRow {
+    std::uint64_t place = 0; // in the whole table's order, from 0
+    i32 patternEntry = 0;    // 1-based
+    i32 targetEntry = 0;
+    const TableEntry* pattern = nullptr;
+    const TableEntry* target = nullptr;
+    PairStatus status = PairStatus::Ok;
+    BigCount count; // the count for Ok, 0 for Larger, else nothing
+};
+
+// The rows of the table's part, pattern entry then target entry: how many
+// the part holds.
+std::uint64_t tableRowCount(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options);
+
+enum class TableEnd { Finished, Stopped, SinkRefused };
+
+struct TableOutcome {
+    TableEnd end = TableEnd::Finished;
+    std::uint64_t rowsWritten = 0;
+};
+
+// Where the rows of a table go: each is turned into text on the thread that
+// counted it, and the text goes out in the table's order.
+struct TableSink {
+    // Appends the row's text to `text`. Called on the table's threads,
+    // several at once, so it may only read what they share.
+    std::function<void(const TableRow& row, std::string& text)> format;
+    // The text of the next `rows` rows in the table's order, on the thread
+    // that called countTable, as soon as they and all before them are
+    // counted; false ends the table (the output failed).
+    std::function<bool(std::string_view text, std::uint64_t rows)> write;
+};
+
+// Counts every pair of the part on options.threads threads, with the
+// counting method of countSubstitutions, and hands the rows to the sink in
+// the table's order, in pieces of consecutive rows, each as soon as it and
+// all before it are counted. `stopRequested` is asked often on every thread, also inside a
+// long count, and must be safe to ask from any thread; a yes ends the table
+// after the rows handed over. Needs `patterns` read as patterns and
+// `targets` as targets (with reverse, the other way round). Memory beyond
+// the libraries: a bounded number of rows and one count per thread.
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const TableSink& sink, const std::function<bool()>& stopRequested = {});
+
+} // namespace qm
