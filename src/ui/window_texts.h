@@ -19,6 +19,10 @@ inline const QString savingLibrary = QStringLiteral("Saving Library...");
 inline const QString progressHint = QStringLiteral("Progress...");
 inline const QString openDialogTitle = QStringLiteral("Open Library");
 inline const QString libraryFilter = QStringLiteral("Graph Library (*.drg)");
+// The slots' open dialog offers the other formats besides, read through the
+// formats' readers.
+inline const QString otherLibraryFilters = QStringLiteral(
+    "graph6 (*.g6);;sparse6 (*.s6);;Edge List (*.txt *.el);;All Graph Files (*.drg *.g6 *.s6 *.txt *.el)");
 inline const QString libraryExtension = QStringLiteral("drg");
 inline const QString reportFilter = QStringLiteral("Report (*.rep)");
 inline const QString reportExtension = QStringLiteral("rep");
