@@ -45,12 +45,14 @@ protected:
         std::ofstream(path, std::ios::binary) << library;
     }
 
-    int run(std::vector<std::string> args)
+    int run(std::vector<std::string> args, std::istream* input = nullptr)
     {
         out.str("");
         err.str("");
         qm::cli::Environment environment(out, err);
         environment.workFolder = made.path().string() + "/";
+        if (input)
+            environment.in = input;
         return qm::cli::runBatchCommand(args, environment);
     }
 
@@ -98,6 +100,35 @@ TEST_F(Draw, ThePictureIsTheWholeTreeAtItsRoot)
             EXPECT_EQ(svg.numbers.size(), picture.vertices);
             EXPECT_EQ(svg.lines, picture.vertices - 1);
         }
+}
+
+// Libraries of any format, from a file or from standard input, as the other
+// commands read them: nauty's trees of 5 vertices, the third a star.
+TEST_F(Draw, ALibraryOfAnyFormat)
+{
+    const fs::path g6 = made / "trees5.g6";
+    std::ofstream(g6, std::ios::binary) << "Di_\nDkC\nDs_\n";
+    const fs::path file = made / "star.svg";
+    ASSERT_EQ(run({"draw", g6.string(), "3", "-o", file.string()}), 0) << err.str();
+    const auto fromFile = readFile(file);
+    EXPECT_EQ(test_support::readSvgContent(QString::fromStdString(file.string())).marks, 5);
+    std::istringstream piped(":DaGb\n"); // the star in sparse6
+    ASSERT_EQ(run({"draw", "-", "1", "--from", "sparse6", "-o", file.string()}, &piped), 0) << err.str();
+    std::string fromInput = readFile(file);
+    // The same picture; only the title's name differs (G3, G1).
+    EXPECT_EQ(fromInput.replace(fromInput.find("G1, rooted"), 2, "G3"), fromFile);
+}
+
+TEST_F(Draw, HelpPageKeepsToItsColumns)
+{
+    ASSERT_EQ(run({"draw", "--help"}), 0);
+    const std::string page = out.str();
+    EXPECT_EQ(page.substr(0, page.find('\n')), "Usage: quillmore-cli draw [OPTION]... LIBRARY ENTRY");
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
+    ASSERT_EQ(run({"--help-all"}), 0);
+    EXPECT_NE(out.str().find("\ndraw:\n  Usage:"), std::string::npos);
 }
 
 // A name is any bytes but blanks; the SVG file keeps it as text, less the
