@@ -38,8 +38,8 @@ int drawCommand(const DrawCommand& command, Environment& environment)
     const picture::TreeSnapshot tree = picture::snapshotTree(graph);
     const QString output = QFile::decodeName(QByteArray::fromStdString(command.output));
     const auto& entries = session.library(1).entries;
-    const std::string name =
-        static_cast<std::size_t>(command.entry) <= entries.size() ? entries[static_cast<std::size_t>(command.entry - 1)].name : "";
+    const auto entry = static_cast<std::size_t>(command.entry);
+    const std::string name = entry <= entries.size() ? entries[entry - 1].name : "";
     const QString title = picture::text::pictureTitle(QString::fromLocal8Bit(name), graph.root);
 
     const picture::OffscreenApplication qt;

@@ -97,7 +97,8 @@ Drawn readSvg(const std::filesystem::path& path)
             }
             frames.push_back(frame);
         } else if (xml.name() == u"circle") {
-            drawn.marks.push_back(frames.back() + QPointF(number(attributes.value("cx")), number(attributes.value("cy"))));
+            const QPointF centre(number(attributes.value("cx")), number(attributes.value("cy")));
+            drawn.marks.push_back(frames.back() + centre);
         } else if (xml.name() == u"polyline") {
             const auto points = attributes.value("points").trimmed().split(u' ');
             EXPECT_EQ(points.size(), 2);
