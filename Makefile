@@ -12,7 +12,7 @@ SECONDS ?= 60
 
 # What each package is for: the README's table.
 DEB_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-                qt6-base-dev libcli11-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
+                qt6-base-dev qt6-svg-dev libcli11-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
                 help2man man-db bash-completion shared-mime-info appstream dpkg-dev lintian \
                 libnauty2-dev nauty python3-networkx nlohmann-json3-dev parallel
 # For make test-cluster only: a one-node Slurm of the test's own.
@@ -86,7 +86,7 @@ test-sanitize: deps
 # libFuzzer over the library reader, the checks, rooting and a comparison run:
 # `make fuzz SECONDS=600`.
 fuzz: deps
-	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLMORE_FUZZ=ON -DQUILLMORE_BUILD_UI=OFF \
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLMORE_FUZZ=ON -DQUILLMORE_BUILD_UI=OFF -DQUILLMORE_BUILD_PICTURE=OFF \
 	    -DQUILLMORE_BUILD_TESTS=OFF -DQUILLMORE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_library
 	mkdir -p fuzz/corpus-run

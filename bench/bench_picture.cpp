@@ -1,11 +1,16 @@
 // The tree picture of trees of a million vertices: drawing (levels and the
-// snapshot painting reads) and painting one view of the slot's box, offscreen.
+// snapshot painting reads), painting one view of the slot's box, offscreen,
+// and saving the whole picture as SVG, against writing the same bytes.
 #include "analysis/rooting.h"
 #include "core/graph.h"
+#include "picture_file.h"
 #include "tree_picture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -103,5 +108,46 @@ void BM_PaintView(benchmark::State& state)
 BENCHMARK(BM_PaintView)
     ->ArgsProduct({{0, 1, 3}, {0, 25, 50}})
     ->Unit(benchmark::kMillisecond);
+
+// The whole picture as an SVG file (about 1.3 kB a vertex, as Qt's generator
+// writes it). "ratio": its time over the time of writing as many bytes to
+// a file in the same folder, the least an SVG file of that size can cost.
+void BM_SaveSvg(benchmark::State& state)
+{
+    application();
+    qm::Graph graph = bigTree(static_cast<int>(state.range(0)));
+    buildLevels(graph);
+    const qm::picture::TreeSnapshot tree = qm::picture::snapshotTree(graph);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tree.svg");
+    qm::SilentInterface ui;
+    qint64 saving = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        if (qm::picture::writeTreePicture(tree, path, qm::picture::PictureFormat::Svg, ui).outcome
+            != qm::picture::PictureWritten::Outcome::Written)
+            state.SkipWithError("not written");
+        saving += clock.nsecsElapsed();
+    }
+    const qint64 bytes = QFile(path).size();
+    QFile::remove(path);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QFile same(folder.filePath("same.bin"));
+        if (!same.open(QIODevice::WriteOnly))
+            std::abort();
+        const QByteArray block(1 << 20, 'x');
+        for (qint64 written = 0; written < bytes; written += block.size())
+            same.write(block.constData(), std::min<qint64>(block.size(), bytes - written));
+    }
+    const qint64 writing = clock.nsecsElapsed();
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["ratio"] = static_cast<double>(saving) / static_cast<double>(state.iterations())
+                              / static_cast<double>(writing);
+    state.SetLabel(kindName(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_SaveSvg)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

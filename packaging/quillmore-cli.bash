@@ -14,21 +14,33 @@ _quillmore_cli_arguments()
     "$1" "$2" --help 2>/dev/null | sed -n '1s/^Usage: [^ ]* [^ ]*//p' | tr ' ' '\n' | grep -v '^\[' | grep .
 }
 
+# The long form of a command's option: the word itself, or for a short
+# option (-o) the long one its help names beside it (--output).
+_quillmore_cli_long_option()
+{
+    if [[ $3 == -[!-] ]]; then
+        "$1" "$2" --help 2>/dev/null | sed -n "s/^ *$3, \(--[a-z0-9-]*\).*/\1/p" | head -n 1
+    else
+        printf '%s\n' "$3"
+    fi
+}
+
 _quillmore_cli()
 {
     local cur prev words cword split
     _init_completion -s || return
 
-    local i command="" position=0 takesValue
+    local i command="" position=0 takesValue option
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
             --) ;;
             -*) ;;
             *)
+                [[ -n $command ]] && option=$(_quillmore_cli_long_option "$1" "$command" "${words[i - 1]}")
                 if [[ -z $command ]]; then
                     command=${words[i]}
-                elif [[ ${words[i - 1]} == --*[!=] && ${words[i - 1]} != *=* ]] &&
-                    "$1" "$command" --help 2>/dev/null | grep -q -- "${words[i - 1]}="; then
+                elif [[ $option == --*[!=] && $option != *=* ]] &&
+                    "$1" "$command" --help 2>/dev/null | grep -q -- "$option="; then
                     : # the value of the option before it
                 else
                     ((position++))
@@ -48,6 +60,7 @@ _quillmore_cli()
 
     # The value of an option: a file where the help says FILE, a format's
     # name where it says FORMAT (dot is written only), 0 or 1 for a base.
+    prev=$(_quillmore_cli_long_option "$1" "$command" "$prev")
     if [[ $prev == -* ]]; then
         takesValue=$("$1" "$command" --help 2>/dev/null | grep -o -- "$prev=[A-Z0-9.,|\[]*" | head -n 1)
         if [[ -n $takesValue ]]; then

@@ -60,6 +60,7 @@ struct BenchDialogs : qm::ui::Dialogs {
     }
     qm::ui::SaveAnswer askSave(QWidget*, const QString&, const QString&) override { return qm::ui::SaveAnswer::Discard; }
     std::optional<QString> openFile(QFileDialog&) override { return library; }
+    std::optional<QString> saveFile(QFileDialog&) override { return std::nullopt; }
     void showModal(QDialog&) override {}
 };
 

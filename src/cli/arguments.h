@@ -35,6 +35,14 @@ struct SessionCommand {
     ReadOptions read;   // how every library opened is read
 };
 
+struct DrawCommand {
+    std::string library; // "-": standard input
+    ReadOptions read;
+    i32 entry = 0;
+    std::optional<i32> root;
+    std::string output; // ends in .svg or .png
+};
+
 // The arguments of compare but for the report, which count does not write.
 struct CountCommand {
     CompareCommand pair;

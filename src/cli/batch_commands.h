@@ -15,6 +15,7 @@ int compareCommand(const CompareCommand& command, Environment& environment);
 int sessionCommand(const SessionCommand& command, Environment& environment);
 int countCommand(const CountCommand& command, Environment& environment);
 int convertCommand(const ConvertCommand& command, Environment& environment);
+int drawCommand(const DrawCommand& command, Environment& environment);
 
 // What compare does before its run, for count too: opens both libraries,
 // chooses both entries and makes the root picks.

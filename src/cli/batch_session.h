@@ -59,6 +59,10 @@ public:
     // "<N> substitutions".
     ActionResult count(bool reverse);
 
+    // What the slot holds.
+    const GraphLibrary& library(int slot) const { return workspace_.libraries[static_cast<std::size_t>(slot - 1)]; }
+    const Graph& graph(int slot) const { return workspace_.graphs[static_cast<std::size_t>(slot - 1)]; }
+
 private:
     // Refuses a pair the compare commands would not offer: both slots must
     // hold accepted trees, the pattern no bigger than its target.

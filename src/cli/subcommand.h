@@ -33,6 +33,7 @@ Subcommand declareCount(CLI::App& program);
 Subcommand declareSession(CLI::App& program);
 Subcommand declareConvert(CLI::App& program);
 Subcommand declareTable(CLI::App& program);
+Subcommand declareDraw(CLI::App& program);
 
 // Every subcommand of quillmore-cli, in the order the help lists them.
 std::vector<Subcommand> declareSubcommands(CLI::App& program);

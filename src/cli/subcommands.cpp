@@ -13,6 +13,9 @@ std::vector<Subcommand> declareSubcommands(CLI::App& program)
         declareSession,
         declareConvert,
         declareTable,
+#ifdef QM_HAVE_PICTURE
+        declareDraw,
+#endif
     };
     std::vector<Subcommand> subcommands;
     for (const SubcommandDeclaration declare : declarations)

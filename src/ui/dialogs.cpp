@@ -78,6 +78,8 @@ std::optional<QString> QtDialogs::openFile(QFileDialog& dialog)
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::saveFile(QFileDialog& dialog) { return openFile(dialog); }
+
 void QtDialogs::showModal(QDialog& dialog) { dialog.exec(); }
 
 } // namespace qm::ui

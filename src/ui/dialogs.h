@@ -27,6 +27,9 @@ public:
     virtual SaveAnswer askSave(QWidget* parent, const QString& text, const QString& caption) = 0;
     // Shows the prepared file dialog; the chosen file, or nothing when cancelled.
     virtual std::optional<QString> openFile(QFileDialog& dialog) = 0;
+    // The same for a dialog that names a file to write (it has asked about
+    // replacing an existing one).
+    virtual std::optional<QString> saveFile(QFileDialog& dialog) = 0;
     // Shows a dialog modally until it is closed.
     virtual void showModal(QDialog& dialog) = 0;
 };
@@ -38,6 +41,7 @@ public:
                           MessageButtons buttons, MessageIcon icon) override;
     SaveAnswer askSave(QWidget* parent, const QString& text, const QString& caption) override;
     std::optional<QString> openFile(QFileDialog& dialog) override;
+    std::optional<QString> saveFile(QFileDialog& dialog) override;
     void showModal(QDialog& dialog) override;
 };
 

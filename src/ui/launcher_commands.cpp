@@ -15,7 +15,8 @@ namespace qm::ui {
 void MainWindow::miOpLibClick()
 {
     command([this] {
-        const auto file = askFile(text::libraryFilter, libraryDialogFolder(workspace_.workFolder), text::libraryExtension);
+        const auto file = askFile(text::libraryFilter + QStringLiteral(";;") + text::otherLibraryFilters,
+                                  libraryDialogFolder(workspace_.workFolder), text::libraryExtension);
         if (!file)
             return;
         pcPages->setCurrentIndex(0);

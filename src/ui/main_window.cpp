@@ -100,6 +100,7 @@ MainWindow::MainWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     createMenus();
     createStatusBar();
     createFindActions();
+    createPictureActions();
 
     // It opens at its least size; more room goes to the lists, the pictures,
     // the report and the editor.
@@ -464,6 +465,8 @@ void MainWindow::updateCommands()
         panel(slot).bClear->setEnabled(idle && workspace_.loaded(slot));
         panel(slot).bChoose->setEnabled(idle && chooseEnabled_[static_cast<std::size_t>(slot - 1)]);
         panel(slot).cbRoot->setEnabled(idle && workspace_.state(slot) == GraphState::Accepted);
+        miSavePicture_[static_cast<std::size_t>(slot - 1)]->setEnabled(idle
+                                                                     && workspace_.state(slot) == GraphState::Accepted);
     }
     miSave->setEnabled(idle && saveEnabled_);
     if (!idle) {

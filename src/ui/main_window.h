@@ -86,6 +86,7 @@ private:
     void createMenus();
     void createStatusBar();
     void createFindActions();
+    void createPictureActions();
     void Create();
     void Closing();
 
@@ -106,6 +107,12 @@ private:
     void clear(int slot);
     void unloadGraphInterface(int slot);
     void compare(int patternSlot);
+    // "Save Picture..." of the slot's picture: the whole tree it shows, as
+    // SVG or PNG, written beside the window.
+    void savePicture(int slot);
+    // The file the picture of `slot` is to be saved in, asked for in a save
+    // dialog; nothing when cancelled.
+    std::optional<QString> askPictureFile(int slot);
     // Shows the report at reportPath, from the line that holds byte `offset`.
     void showReport(qint64 offset = 0);
     // What the running comparison last set, in the status bar and progress bar.
@@ -168,6 +175,7 @@ private:
     QAction* miFind = nullptr;
     QAction* miFindNext = nullptr;
     QAction* miFindPrevious = nullptr;
+    std::array<QAction*, 2> miSavePicture_{};
     QMenu* fileMenu_ = nullptr;
     QMenu* openMenu_ = nullptr;
     QMenu* toolsMenu_ = nullptr;

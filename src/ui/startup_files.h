@@ -47,6 +47,7 @@ public:
         return dialogs_.askSave(parent, text, caption);
     }
     std::optional<QString> openFile(QFileDialog& dialog) override;
+    std::optional<QString> saveFile(QFileDialog& dialog) override { return dialogs_.saveFile(dialog); }
     void showModal(QDialog& dialog) override { dialogs_.showModal(dialog); }
 
 private:

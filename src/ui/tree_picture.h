@@ -1,11 +1,14 @@
 #pragma once
 #include "core/graph.h"
+#include "tree_painter.h"
 #include "tree_snapshot.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
 
 namespace qm::ui {
+
+using picture::TreeSnapshot;
 
 // The size of the white picture at start-up, before a tree sets the range.
 inline constexpr int pictureSide = 1000;
@@ -35,9 +38,15 @@ public:
     // that range needs. Known before the box lays its bars out.
     QSize viewFor(QSize range) const;
 
+    // The tree shown (empty while the picture is white), and the font of its
+    // numbers: the picture's own, whatever style the box is given.
+    const TreeSnapshot& tree() const { return tree_; }
+    const QFont& treeFont() const { return font_; }
+
     // The pixels of `area` of the picture (its coordinates), painted as the
-    // box paints them when that area is in view.
-    QImage paintedArea(const QRect& area) const;
+    // box paints them when that area is in view, at `ratio` device pixels a
+    // picture pixel; the box paints at its screen's ratio.
+    QImage paintedArea(const QRect& area, qreal ratio = 1) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,13 +58,9 @@ private:
     void updateScrollBars();
 
     TreeSnapshot tree_;
+    QFont font_ = picture::pictureFont();
     QSize range_{pictureSide, pictureSide};
 };
-
-// The scroll range drawTree gives a tree of these dimensions: 30 x
-// maxLevelWidth + 60 by 20 x levelCount + 20, at least 315 x 137 (and at most
-// the largest int).
-QSize treeRange(i32 maxLevelWidth, i32 levelCount);
 
 // A tree ready to be shown: its snapshot, scroll range and root column.
 struct TreeDrawing {

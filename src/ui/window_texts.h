@@ -19,10 +19,23 @@ inline const QString savingLibrary = QStringLiteral("Saving Library...");
 inline const QString progressHint = QStringLiteral("Progress...");
 inline const QString openDialogTitle = QStringLiteral("Open Library");
 inline const QString libraryFilter = QStringLiteral("Graph Library (*.drg)");
+// The slots' open dialog offers the other formats besides, read through the
+// formats' readers.
+inline const QString otherLibraryFilters = QStringLiteral(
+    "graph6 (*.g6);;sparse6 (*.s6);;Edge List (*.txt *.el);;All Graph Files (*.drg *.g6 *.s6 *.txt *.el)");
 inline const QString libraryExtension = QStringLiteral("drg");
 inline const QString reportFilter = QStringLiteral("Report (*.rep)");
 inline const QString reportExtension = QStringLiteral("rep");
 inline const QString dataFolder = QStringLiteral("data");
+
+// A slot picture's context menu, and what it asks and shows.
+inline const QString menuSavePicture = QStringLiteral("Save Picture...");
+inline const QString savePictureTitle = QStringLiteral("Save Picture");
+inline const QString svgFilter = QStringLiteral("SVG Picture (*.svg)");
+inline const QString pngFilter = QStringLiteral("PNG Image (*.png)");
+inline const QString svgExtension = QStringLiteral("svg");
+inline const QString pngExtension = QStringLiteral("png");
+inline const QString savingPicture = QStringLiteral("Saving Picture...");
 
 inline const QString group1 = QStringLiteral("Library1");
 inline const QString group2 = QStringLiteral("Library2");

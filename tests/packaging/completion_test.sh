@@ -35,7 +35,9 @@ expect() {
     fi
 }
 
-expect _quillmore_cli "compare convert count list session table " ""
+# draw is built with the tree picture.
+draw=$("$program" --help | grep -q '^  draw ' && echo "draw ")
+expect _quillmore_cli "compare convert count ${draw}list session table " ""
 expect _quillmore_cli "compare convert count " co
 expect _quillmore_cli "--help --version " --
 expect _quillmore_cli "--report= --reverse " compare --re
@@ -54,6 +56,14 @@ expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg ""
 expect _quillmore_cli "--output= " table --o
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg a.drg --output ""
 expect _quillmore_cli "" table a.drg a.drg --jobs ""
+if [ -n "$draw" ]; then
+    expect _quillmore_cli "a.drg folder script.txt trees.g6 " draw ""
+    expect _quillmore_cli "" draw a.drg ""
+    expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " draw a.drg 1 -o ""
+    expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " draw a.drg 1 --output ""
+    expect _quillmore_cli "" draw -o tree.svg a.drg ""
+    expect _quillmore_cli "--output= " draw --o
+fi
 expect _quillmore "a.drg b.rep folder " ""
 expect _quillmore "--help --version " --
 [ "$failures" -eq 0 ]

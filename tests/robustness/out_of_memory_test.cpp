@@ -113,11 +113,26 @@ Exited runLimited(const std::vector<std::string>& args, std::size_t addressSpace
     }));
 }
 
+// The least address space in which the program starts, its shared libraries
+// mapped (Qt's among them, for draw), to a megabyte.
+std::size_t addressSpaceToStart(const std::string& out, const std::string& err)
+{
+    std::size_t fails = 0;
+    std::size_t starts = 1024;
+    while (starts - fails > 1) {
+        const std::size_t middle = (fails + starts) / 2;
+        const Exited exited = runLimited({QM_CLI_PROGRAM, "--version"}, middle * megabyte, out, err);
+        (exited.normally && exited.code == 0 ? starts : fails) = middle;
+    }
+    return starts * megabyte;
+}
+
 TEST_F(OutOfMemory, TheBatchCommandSaysNoMemoryAndExitsWithOne)
 {
     const std::string out = at("out.txt"), err = at("err.txt"), report = at("report.rep");
+    const std::size_t toStart = addressSpaceToStart(out, err);
     const Exited exited = runLimited({QM_CLI_PROGRAM, "compare", library, "1", library, "2", "--report", report},
-                                     48 * megabyte, out, err);
+                                     toStart + 48 * megabyte, out, err);
     ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal) << "\n" << readFile(err);
     EXPECT_EQ(exited.code, 1);
     EXPECT_EQ(readFile(out), "");

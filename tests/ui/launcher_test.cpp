@@ -19,6 +19,8 @@ private slots:
     void menu_data();
     void menu();
     void openDialog();
+    void otherFormats_data();
+    void otherFormats();
     void hints();
     void slotCommands_data();
     void slotCommands();
@@ -179,9 +181,56 @@ void LauncherTest::openDialog()
     QCOMPARE(f.dialogs.fileRequests.size(), 1);
     const auto& request = f.dialogs.fileRequests.constFirst();
     QCOMPARE(request.title, QStringLiteral("Open Library"));
-    QCOMPARE(request.filter, QStringLiteral("Graph Library (*.drg)"));
+    QCOMPARE(request.filter, QStringLiteral("Graph Library (*.drg);graph6 (*.g6);sparse6 (*.s6);Edge List (*.txt "
+                                            "*.el);All Graph Files (*.drg *.g6 *.s6 *.txt *.el)"));
     QCOMPARE(request.folder + u'/', f.workFolder() + "data/");
     QCOMPARE(request.extension, QStringLiteral("drg"));
+}
+
+void LauncherTest::otherFormats_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("rows"); // name and size
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("type");
+
+    // nauty-gentreeg 5: the trees of 5 vertices, in both of nauty's formats.
+    const QStringList trees5{"G1 5", "G2 5", "G3 5"};
+    QTest::newRow("graph6") << "trees5.g6" << trees5 << 2 << "Chain";
+    QTest::newRow("sparse6") << "trees5.s6" << trees5 << 3 << "Star";
+    QTest::newRow("edge list") << "two_trees.el" << QStringList{"G1 3", "G2 4"} << 2 << "Star";
+}
+
+// A library of another format opens into the slot as convert reads it, its
+// graphs named as convert names them, and its trees are chosen as any.
+void LauncherTest::otherFormats()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, rows);
+    QFETCH(int, chosen);
+    QFETCH(QString, type);
+    WindowFixture f;
+    f.openLibrary(fixture(file));
+    QCOMPARE(f.dialogs.messageTexts(), QStringList());
+    QCOMPARE(f.labelText("lbNumber1"), QStringLiteral("Number of graphs: %1").arg(rows.size()));
+    QStringList shown;
+    for (int row = 0; row < f.contents(1)->model()->rowCount(); ++row)
+        shown << f.cell(1, row, 0) + u' ' + f.cell(1, row, 1);
+    QCOMPARE(shown, rows);
+    f.selectRow(1, chosen - 1);
+    f.choose(1);
+    QCOMPARE(static_cast<int>(f.workspace.state(1)), 1);
+    QCOMPARE(f.labelText("lbChosen1"), QStringLiteral("Chosen graph: G%1").arg(chosen));
+    QCOMPARE(f.labelText("lbTrType1"), "Type: " + type);
+
+    // A malformed line is told with the file and the line, and the slot gets
+    // no graphs.
+    f.clear(1);
+    f.openLibrary(fixture("malformed.g6"));
+    const QStringList told = f.dialogs.messageTexts();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.constFirst().contains("malformed.g6:2:"), qPrintable(told.constFirst()));
+    QCOMPARE(f.labelText("lbNumber1"), QStringLiteral("Number of graphs: 0"));
 }
 
 void LauncherTest::hints()

@@ -1,8 +1,14 @@
-// The tree picture: where marks and lines land, and the scroll ranges.
+// The tree picture: where marks and lines land, the scroll ranges, and the
+// picture saved as SVG and PNG.
+#include "cli/batch_command.h"
+#include "picture_texts.h"
+#include "svg_content.h"
 #include "tree_picture.h"
 #include "window_fixture.h"
 
 #include <QScrollBar>
+
+#include <sstream>
 
 using Points = QList<QPoint>;
 
@@ -15,6 +21,12 @@ private slots:
     void rerootingScrollsTheRootIntoView();
     void wideTreeBeyondTheOldEdge();
     void millionLevelChain();
+    void savePictureFollowsTheSlot();
+    void savedPicture_data();
+    void savedPicture();
+    void savePictureRefused_data();
+    void savePictureRefused();
+    void drawSavesWhatTheWindowSaves();
 };
 
 namespace {
@@ -60,6 +72,18 @@ QString writeLibrary(const QTemporaryDir& folder, const QByteArray& text)
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         qWarning("cannot write %s", qPrintable(file.fileName()));
     return file.fileName();
+}
+
+// A library of one star of `leaves` leaves, named Wide.
+QByteArray starLibrary(int leaves)
+{
+    QByteArray text = "1\nWide " + QByteArray::number(leaves + 1) + "\n";
+    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
+        text += QByteArray::number(leaf) + ' ';
+    text += "0\n";
+    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
+        text += "1 0\n";
+    return text;
 }
 
 } // namespace
@@ -230,6 +254,173 @@ void PictureTest::millionLevelChain()
     verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {50, 20});
     verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {20, 40});
     verifyMark(box->paintedArea(QRect(0, 20 * (n / 2) + 20 - 50, 315, 70)), {50, 50});
+}
+
+// "Save Picture..." sits in each picture's context menu and is offered
+// exactly while the slot shows a tree.
+void PictureTest::savePictureFollowsTheSlot()
+{
+    WindowFixture f;
+    for (int slot = 1; slot <= 2; ++slot) {
+        auto* box = f.find<qm::ui::TreeBox>(QStringLiteral("sbTree%1").arg(slot));
+        QCOMPARE(box->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(box->actions().contains(f.action(QStringLiteral("miSavePicture%1").arg(slot))));
+        QCOMPARE(f.action(QStringLiteral("miSavePicture%1").arg(slot))->text(), QStringLiteral("Save Picture..."));
+    }
+    QVERIFY(!f.enabled("miSavePicture1"));
+    f.openLibrary(fixture("trees.drg"));
+    f.pick(1, "Star5");
+    QVERIFY(f.enabled("miSavePicture1"));
+    QVERIFY(!f.enabled("miSavePicture2"));
+    f.pick(1, "Triangle");
+    QVERIFY(!f.enabled("miSavePicture1"));
+    f.pick(1, "Star5");
+    f.clear(1);
+    QVERIFY(!f.enabled("miSavePicture1"));
+}
+
+void PictureTest::savedPicture_data()
+{
+    QTest::addColumn<QByteArray>("library"); // empty: trees.drg
+    QTest::addColumn<QString>("graph");
+    QTest::addColumn<int>("root");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("vertices");
+
+    QTest::newRow("SVG of a binary tree") << QByteArray() << "Binary15" << 1 << "binary.svg" << 15;
+    QTest::newRow("SVG of a re-rooted star") << QByteArray() << "Star5" << 2 << "star.SVG" << 5;
+    QTest::newRow("PNG of a binary tree") << QByteArray() << "Binary15" << 1 << "binary.png" << 15;
+    // Lines of up to 3,000 pixels, which the box draws in pieces.
+    QTest::newRow("PNG of a star wider than a line piece") << starLibrary(200) << "Wide" << 1 << "wide.png" << 201;
+    QTest::newRow("SVG of a star wider than a line piece") << starLibrary(200) << "Wide" << 1 << "wide.svg" << 201;
+}
+
+// The saved picture is the whole tree as the box paints it: a PNG of the
+// scroll range's size, pixel for pixel the box's painting; an SVG of that
+// view box with one mark and one number per vertex and one line per edge.
+void PictureTest::savedPicture()
+{
+    QFETCH(QByteArray, library);
+    QFETCH(QString, graph);
+    QFETCH(int, root);
+    QFETCH(QString, file);
+    QFETCH(int, vertices);
+    QTemporaryDir folder;
+    WindowFixture f;
+    f.window->show();
+    f.openLibrary(library.isEmpty() ? fixture("trees.drg") : writeLibrary(folder, library));
+    f.pick(1, graph);
+    if (root != 1)
+        f.reroot(1, root);
+    const QString path = folder.filePath(file);
+    f.dialogs.files << path;
+    f.trigger("miSavePicture1");
+
+    QCOMPARE(f.dialogs.messageTexts(), QStringList());
+    const auto& asked = f.dialogs.fileRequests.constLast();
+    QVERIFY(asked.saving);
+    QCOMPARE(asked.title, QStringLiteral("Save Picture"));
+    QCOMPARE(asked.filter, QStringLiteral("SVG Picture (*.svg);PNG Image (*.png)"));
+    QCOMPARE(asked.suggested, graph + ".svg");
+    QCOMPARE(QDir(asked.folder), QDir(f.workFolder()));
+    QCOMPARE(f.find<QStatusBar>("sbBar")->currentMessage(), QStringLiteral("Ready to work."));
+
+    auto* box = f.find<qm::ui::TreeBox>("sbTree1");
+    const QSize range = box->range();
+    if (file.endsWith(".png")) {
+        const QImage saved(path);
+        QCOMPARE(saved.size(), range);
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), box->paintedArea(QRect(QPoint(0, 0), range)));
+        return;
+    }
+    const auto svg = test_support::readSvgContent(path);
+    QVERIFY(svg.wellFormed);
+    QCOMPARE(svg.viewBox, QStringLiteral("0 0 %1 %2").arg(range.width()).arg(range.height()));
+    QCOMPARE(svg.marks, vertices);
+    QCOMPARE(svg.lines, vertices - 1);
+    QStringList expected;
+    for (int v = 1; v <= vertices; ++v)
+        expected << QString::number(v);
+    QStringList numbers = svg.numbers;
+    std::sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    QCOMPARE(numbers, expected);
+    QCOMPARE(svg.numbers.constFirst(), QString::number(root)); // the root's mark comes first
+}
+
+void PictureTest::savePictureRefused_data()
+{
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<QString>("file"); // in the test's folder; null: the dialog is cancelled
+    QTest::addColumn<QString>("message");
+
+    const QByteArray star = starLibrary(4);
+    QTest::newRow("cancelled") << star << QString() << QString();
+    QTest::newRow("neither extension") << star << "wide.jpg"
+                                       << "A picture is saved as SVG (.svg) or PNG (.png); \"%1\" ends in neither.";
+    QTest::newRow("a folder that does not exist") << star << "missing/wide.svg"
+                                                  << "Cannot create file \"%1\". ";
+    // 30 x 40,000 + 60 pixels wide.
+    QTest::newRow("a PNG beyond a million pixels a side")
+        << starLibrary(40'000) << "wide.png"
+        << "The picture is 1200060 x 137 pixels, too large for a PNG image, which holds at most 1000000 pixels a "
+           "side and 268435456 pixels in all. Save it as SVG, which has no such bound.";
+}
+
+// Nothing is written, and the message (if any) says why.
+void PictureTest::savePictureRefused()
+{
+    QFETCH(QByteArray, library);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    WindowFixture f;
+    f.openLibrary(writeLibrary(folder, library));
+    f.pick(1, "Wide");
+    const QString path = file.isNull() ? QString() : folder.filePath(file);
+    f.dialogs.files << path;
+    f.trigger("miSavePicture1");
+
+    const QStringList shown = f.dialogs.messageTexts();
+    if (message.isEmpty()) {
+        QCOMPARE(shown, QStringList());
+    } else {
+        QCOMPARE(shown.size(), 1);
+        const QString expected = message.contains("%1") ? message.arg(QDir::toNativeSeparators(path)) : message;
+        QVERIFY2(shown.constFirst().startsWith(expected), qPrintable(shown.constFirst()));
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"library.drg"});
+    QVERIFY(f.enabled("miSavePicture1"));
+}
+
+// quillmore-cli draw paints with the box's code and font: for the same tree
+// and root its files are the window's, byte for byte and pixel for pixel.
+void PictureTest::drawSavesWhatTheWindowSaves()
+{
+    QTemporaryDir folder;
+    WindowFixture f;
+    f.openLibrary(fixture("trees.drg"));
+    f.pick(1, "Binary15");
+    f.reroot(1, 6);
+    for (const QString extension : {".svg", ".png"}) {
+        const QString saved = folder.filePath("window" + extension);
+        const QString drawn = folder.filePath("cli" + extension);
+        f.dialogs.files << saved;
+        f.trigger("miSavePicture1");
+        std::ostringstream out, err;
+        qm::cli::Environment environment(out, err);
+        QCOMPARE(qm::cli::runBatchCommand({"draw", fixture("trees.drg").toStdString(), "10", "--root", "6", "-o",
+                                           drawn.toStdString()},
+                                          environment),
+                 0);
+        QCOMPARE(QString::fromStdString(err.str()), QString());
+        QFile window(saved);
+        QFile cli(drawn);
+        QVERIFY(window.open(QIODevice::ReadOnly) && cli.open(QIODevice::ReadOnly));
+        if (extension == ".svg")
+            QCOMPARE(cli.readAll(), window.readAll());
+        else
+            QCOMPARE(QImage(drawn), QImage(saved));
+    }
 }
 
 QM_UI_TEST_MAIN(PictureTest)

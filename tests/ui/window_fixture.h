@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -36,6 +37,8 @@ struct ScriptedDialogs : qm::ui::Dialogs {
     };
     struct FileRequest {
         QString title, filter, folder, extension;
+        bool saving = false;
+        QString suggested; // the file preselected in a save dialog
     };
     QList<Message> messages;
     std::deque<qm::MessageAnswer> answers;
@@ -73,12 +76,16 @@ struct ScriptedDialogs : qm::ui::Dialogs {
     std::optional<QString> openFile(QFileDialog& dialog) override
     {
         fileRequests.append({dialog.windowTitle(), dialog.nameFilters().join(u';'), dialog.directory().absolutePath(),
-                             dialog.defaultSuffix()});
+                             dialog.defaultSuffix(), dialog.acceptMode() == QFileDialog::AcceptSave,
+                             dialog.acceptMode() == QFileDialog::AcceptSave && !dialog.selectedFiles().isEmpty()
+                                 ? QFileInfo(dialog.selectedFiles().constFirst()).fileName()
+                                 : QString()});
         const QString file = files.isEmpty() ? QString() : files.takeFirst();
         if (file.isNull())
             return std::nullopt;
         return file;
     }
+    std::optional<QString> saveFile(QFileDialog& dialog) override { return openFile(dialog); }
     void showModal(QDialog& dialog) override { modalsShown << dialog.objectName(); }
 
     QStringList messageTexts() const

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qm::ui {
+namespace qm::picture {
 
 namespace {
 
@@ -75,4 +75,4 @@ i32 TreeLayout::firstRowFrom(qint64 at, std::size_t rowCount)
     return static_cast<i32>(std::clamp<qint64>(ceilDiv(at - top, rowStep), 0, static_cast<qint64>(rowCount)));
 }
 
-} // namespace qm::ui
+} // namespace qm::picture

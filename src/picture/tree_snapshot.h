@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace qm::ui {
+namespace qm::picture {
 
 // What painting a drawn tree needs, copied from the graph when it is drawn:
 // a paint never reads the graph, which a comparison run re-roots afterwards.
@@ -57,4 +57,4 @@ struct TreeLayout {
     qint64 centreX;
 };
 
-} // namespace qm::ui
+} // namespace qm::picture
