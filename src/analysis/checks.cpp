@@ -67,6 +67,17 @@ bool PlainTreeTest::operator()(const Graph& graph)
     return queue.size() == static_cast<std::size_t>(n);
 }
 
+bool recordPlainTree(Graph& graph)
+{
+    if (!PlainTreeTest{}(graph))
+        return false;
+    const i32 n = graph.vertexCount;
+    graph.componentCount += 1;
+    graph.edgeCount += n - 1;
+    graph.cycleRank = static_cast<i32>(std::int64_t{graph.edgeCount} - n + graph.componentCount);
+    return true;
+}
+
 bool isAdjacent(const Graph& graph, i32 i, i32 j)
 {
     auto run = runOf(graph, i);
@@ -137,12 +148,8 @@ bool checkTree(Graph& graph, UserInterface& ui)
         return false;
     }
 
-    if (PlainTreeTest{}(graph)) {
-        graph.componentCount += 1;
-        graph.edgeCount += n - 1;
-        graph.cycleRank = static_cast<i32>(std::int64_t{graph.edgeCount} - n + graph.componentCount);
+    if (recordPlainTree(graph))
         return graph.componentCount == 1 && graph.cycleRank == 0;
-    }
 
     const i32 listed = graph.listsRead();
     std::vector<std::uint8_t> visited(static_cast<std::size_t>(listed) + 1, 0);

@@ -34,6 +34,12 @@ bool isAdjacent(const Graph& graph, i32 i, i32 j);
 // Linear in the number of FO entries.
 bool isSymmetric(const Graph& graph);
 
+// When PlainTreeTest tells a tree, records what checkTree would (one
+// component, n - 1 edges, cycle rank 0) and returns true: the graph is then
+// symmetric and a tree, and neither check needs to walk it again. Otherwise
+// changes nothing and returns false.
+bool recordPlainTree(Graph& graph);
+
 // Counts components, edges and cycle rank into the record and tells whether
 // the graph is a tree. Call once per loaded graph, after isSymmetric. A graph
 // of size 0 first shows "Attention" / "Error in data". A run that names one

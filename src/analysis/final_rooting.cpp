@@ -34,14 +34,14 @@ RootingsFrom rootingsFrom(const Graph& tree, i32 root, i32 lastRoot, i32 minDegr
     if (root < 1 || root > n)
         return from;
 
-    // Breadth first over the runs as they stand. Everything after is kept
-    // by place, so the passes below read their tables in order and touch
-    // each vertex's own record once.
+    // Breadth first over the runs as they stand: in a tree, a vertex's
+    // children are its neighbours but the one it was reached from, so no
+    // table of vertices seen is read. Everything after is kept by place, so
+    // the passes below read their tables in order and touch each vertex's
+    // own record once.
     from.order.reserve(at(n));
     from.childStart.reserve(at(n) + 1);
     from.parentAt.reserve(at(n));
-    std::vector<std::uint8_t> seen(at(n) + 1, 0);
-    seen[at(root)] = 1;
     from.order.push_back(root);
     from.parentAt.push_back(-1);
     for (std::size_t i = 0; i < from.order.size(); ++i) {
@@ -50,15 +50,14 @@ RootingsFrom rootingsFrom(const Graph& tree, i32 root, i32 lastRoot, i32 minDegr
         if (i + runAhead < from.order.size())
             fetchRun(tree, from.order[i + runAhead]);
         from.childStart.push_back(static_cast<i32>(from.order.size()));
+        const i32 parent = i == 0 ? 0 : from.order[at(from.parentAt[i])];
         for (i32 u : tree.run(from.order[i]))
-            if (seen[at(u)] == 0) {
-                seen[at(u)] = 1;
+            if (u != parent) {
                 from.order.push_back(u);
                 from.parentAt.push_back(static_cast<i32>(i));
             }
     }
     from.childStart.push_back(static_cast<i32>(from.order.size()));
-    std::vector<std::uint8_t>().swap(seen);
 
     // Children first: roots are taken in increasing order, so the latest in
     // a part is its largest.

@@ -52,6 +52,9 @@ std::string openLibraryInto(Workspace& workspace, int slot, const std::string& p
 
 ChooseOutcome checkGraph(Graph& graph, UserInterface& ui)
 {
+    // A tree stored plainly is told by one walk, for both checks.
+    if (recordPlainTree(graph))
+        return ChooseOutcome::Accepted;
     if (!isSymmetric(graph))
         return ChooseOutcome::Asymmetric;
     if (!checkTree(graph, ui))
