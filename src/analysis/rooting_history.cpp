@@ -11,8 +11,20 @@ std::size_t at(i32 index) { return static_cast<std::size_t>(index); }
 
 } // namespace
 
-RootingHistory::RootingHistory(const Graph& graph)
+RootingHistory::RootingHistory(const Graph& graph) { copy(graph, {}); }
+
+std::optional<RootingHistory> RootingHistory::make(const Graph& graph, const std::function<bool()>& stopRequested)
 {
+    RootingHistory history;
+    if (!history.copy(graph, stopRequested))
+        return std::nullopt;
+    return history;
+}
+
+bool RootingHistory::copy(const Graph& graph, const std::function<bool()>& stopRequested)
+{
+    constexpr i32 askEvery = 1 << 14;
+    const auto stopped = [&](i32 k) { return k % askEvery == 0 && stopRequested && stopRequested(); };
     const i32 n = graph.listsRead();
     blocks_ = (n + blockSize - 1) / blockSize;
     latest_.assign(at(n), 0);
@@ -21,12 +33,14 @@ RootingHistory::RootingHistory(const Graph& graph)
     vertex_.reserve(at(n));
     records_.reserve(at(n));
     if (graph.root < 1 || graph.root > n)
-        return;
+        return true;
 
     // Preorder of the fixed rooting with every vertex's children in run
     // order: the stack holds them reversed.
     std::vector<i32> stack{graph.root};
     while (!stack.empty()) {
+        if (stopped(static_cast<i32>(vertex_.size()) + 1))
+            return false;
         const i32 v = stack.back();
         stack.pop_back();
         node_[at(v - 1)] = static_cast<i32>(vertex_.size());
@@ -50,6 +64,8 @@ RootingHistory::RootingHistory(const Graph& graph)
     // The part across a node's parent: the parent itself, above it the part
     // across the grandparent, and beside it the parent's other children.
     for (i32 p = 0; p < n; ++p) {
+        if (stopped(p + 1))
+            return false;
         i32 best = 0, second = 0;
         for (i32 c = p + 1; c < record(p).end; c = record(c).end) {
             const i32 h = record(c).height;
@@ -64,6 +80,7 @@ RootingHistory::RootingHistory(const Graph& graph)
         for (i32 c = p + 1; c < record(p).end; c = record(c).end)
             records_[at(c)].upHeight = 1 + std::max(above, record(c).height == best ? second : best);
     }
+    return true;
 }
 
 void RootingHistory::prefetch(i32 v) const

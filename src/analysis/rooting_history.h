@@ -1,6 +1,8 @@
 #pragma once
 #include "core/graph.h"
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -29,6 +31,9 @@ namespace qm {
 class RootingHistory {
 public:
     explicit RootingHistory(const Graph& graph);
+    // The same, asking `stopRequested` now and then while the copy is made:
+    // nothing when it said yes (a million vertices take a tenth of a second).
+    static std::optional<RootingHistory> make(const Graph& graph, const std::function<bool()>& stopRequested);
 
     // Records that the tree has been rooted at vertex r (rootings are
     // numbered in the order they are recorded; no vertex twice).
@@ -77,6 +82,9 @@ public:
     void forEachNeighbour(i32 k, Visit&& visit) const;
 
 private:
+    RootingHistory() = default;
+    // Copies the tree; false when `stopRequested` said yes first.
+    bool copy(const Graph& graph, const std::function<bool()>& stopRequested);
     // The most recent rooting among nodes first .. last-1 (0: none).
     i32 latestIn(i32 first, i32 last) const;
     // The most recent rooting behind neighbour u of node k.

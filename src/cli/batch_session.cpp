@@ -58,8 +58,8 @@ std::string refusalText(const CountRefusal& refusal)
 
 } // namespace
 
-BatchSession::BatchSession(Environment& environment, Levels levels)
-    : environment_(environment), ui_(environment.err, false), levels_(levels)
+BatchSession::BatchSession(Environment& environment, Afterwards afterwards)
+    : environment_(environment), ui_(environment.err, false), afterwards_(afterwards)
 {
     workspace_.workFolder = environment.workFolder.empty() ? currentWorkFolder() : environment.workFolder;
     reportPath_ = workspace_.workFolder + workspace_.defaultReportName;
@@ -96,7 +96,7 @@ ActionResult BatchSession::choose(int slot, i32 entry)
     ChooseOutcome outcome = ChooseOutcome::Accepted;
     if (!guardMemory(ui_, [&] {
             outcome = chooseGraph(workspace_, slot, entry, ui_);
-            if (outcome == ChooseOutcome::Accepted && levels_ == Levels::AsTheWindow)
+            if (outcome == ChooseOutcome::Accepted && afterwards_ == Afterwards::KeepsState)
                 buildLevels(workspace_.graph(slot));
         }))
         return outOfMemory();
@@ -204,6 +204,9 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
 
     BatchInterface ui(environment_.err, overwrite);
     ComparisonRun run(workspace_, ui, pattern, target);
+    // A single compare ends with its workspace: nobody reads what state the
+    // graphs are left in.
+    run.keepFinalState = afterwards_ == Afterwards::KeepsState;
     if (environment_.now)
         run.now = environment_.now;
     if (environment_.locale)

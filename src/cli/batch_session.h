@@ -26,11 +26,12 @@ using ActionResult = std::optional<ActionFailure>;
 // the window would not offer at that point.
 class BatchSession {
 public:
-    // Whether the choices build the levels the picture builds: a session
-    // keeps the window's state for its later lines; a single compare or
-    // count, whose run drops the target's levels at once, need not.
-    enum class Levels { AsTheWindow, NotNeeded };
-    explicit BatchSession(Environment& environment, Levels levels = Levels::AsTheWindow);
+    // Whether the graphs are kept as the window keeps them: a session keeps
+    // the window's state for its later lines; a single compare or count ends
+    // with its one command, so its choices build no levels (the run drops
+    // the target's at once) and its run leaves the graphs as they fall.
+    enum class Afterwards { KeepsState, Ends };
+    explicit BatchSession(Environment& environment, Afterwards afterwards = Afterwards::KeepsState);
 
     // "&Library..." into `slot`, which must hold no library. Any format is
     // read (as `read` says, else by extension or content), from a file, a
@@ -73,7 +74,7 @@ private:
 
     Environment& environment_;
     BatchInterface ui_;
-    Levels levels_;
+    Afterwards afterwards_;
     Workspace workspace_;
     std::string reportPath_;
     ReadOptions read_;

@@ -35,7 +35,7 @@ ActionResult choosePair(BatchSession& session, const CompareCommand& command)
 // choose, the root picks, compare.
 int compareCommand(const CompareCommand& command, Environment& environment)
 {
-    BatchSession session(environment, BatchSession::Levels::NotNeeded);
+    BatchSession session(environment, BatchSession::Afterwards::Ends);
     if (command.report)
         session.setReport(*command.report);
     if (auto failure = choosePair(session, command))

@@ -53,6 +53,7 @@ void comparison(ComparisonRun& run)
     if (!solveSpecialShape(run))
         generalMethod(run);
     closeReportSection(run.report, start, run.now(), run.locale);
+    run.settleTarget();
 }
 
 } // namespace
@@ -81,6 +82,7 @@ bool runComparison(ComparisonRun& run)
 {
     const bool enough = guardMemory(run.ui, [&] { comparison(run); });
     if (!enough) {
+        run.settleAfterSection = {};
         run.patternJars = {};
         run.targetJars = {};
         run.patternBall = {};

@@ -12,6 +12,7 @@
 #include "search/substitution_lists.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -90,16 +91,25 @@ std::optional<i64> walkedReach(const HistoryRows& rows, i32 k, std::span<const i
 // The history as the rootings of every vertex of sufficient degree before
 // r leave it: made now, unless it was made before and has got that far
 // (then nothing is done). A run makes it only once a root needs child
-// orders, so runs that search nowhere never make it.
-RootingHistory& historyBefore(std::optional<RootingHistory>& history, const Graph& target, i32 minDegree, i32 r)
+// orders, so runs that search nowhere never make it. Nothing when the run
+// was stopped while it was made.
+RootingHistory* historyBefore(std::optional<RootingHistory>& history, const Graph& target, i32 minDegree, i32 r,
+                              const std::function<bool()>& stop)
 {
     if (!history) {
-        history.emplace(target);
-        for (i32 v = 1; v < r; ++v)
+        history = RootingHistory::make(target, stop);
+        if (!history)
+            return nullptr;
+        for (i32 v = 1; v < r; ++v) {
+            if (v % (1 << 14) == 0 && stop()) {
+                history.reset();
+                return nullptr;
+            }
             if (target.vertex(v).degree >= minDegree)
                 history->recordRooting(v);
+        }
     }
-    return *history;
+    return &*history;
 }
 
 // The target as the rootings up to `root` leave it, as a ball reads it:
@@ -137,7 +147,7 @@ void tryTargetRoots(ComparisonRun& run)
     const std::vector<i32> rowSizes = patternRowSizes(run);
     const auto candidates = std::count_if(target.vertices.begin(), target.vertices.end(),
                                           [&](const Vertex& v) { return v.degree >= minDegree; });
-    const auto stop = [&run] { return run.stopRequested(); };
+    const std::function<bool()> stop = [&run] { return run.stopRequested(); };
 
     // The first rooting drops the levels; their memory is better spent on
     // the tables, so they go now and come back if no vertex gets rooted.
@@ -145,7 +155,7 @@ void tryTargetRoots(ComparisonRun& run)
     releaseLevels(target);
     const auto untouched = [&] {
         if (hadLevels)
-            buildLevels(target);
+            run.settleTargetLater([&target] { buildLevels(target); });
     };
     std::optional<RootReach> reach;
     std::optional<FitTable> fits;
@@ -165,8 +175,8 @@ void tryTargetRoots(ComparisonRun& run)
             return untouched();
         giveBackFreedMemory(); // the counting's tables, before the history's
         // Without the counts, the height and width tests read the history.
-        if (!reach)
-            historyBefore(history, target, minDegree, 1);
+        if (!reach && !historyBefore(history, target, minDegree, 1, stop))
+            return untouched();
     }
 
     std::optional<PrunedSearch> search;
@@ -190,8 +200,12 @@ void tryTargetRoots(ComparisonRun& run)
                     searchAcceptedRoot(run, *tableSteps, [&] {
                         if (!fits->fitsAsRoot(r))
                             return;
-                        if (!search)
-                            search.emplace(run, kinds, *fits, historyBefore(history, target, minDegree, r));
+                        if (!search) {
+                            RootingHistory* const made = historyBefore(history, target, minDegree, r, stop);
+                            if (!made)
+                                return;
+                            search.emplace(run, kinds, *fits, *made);
+                        }
                         search->searchRoot(r);
                     });
                 }
@@ -208,13 +222,15 @@ void tryTargetRoots(ComparisonRun& run)
     reach.reset();
     history.reset();
     // A stopped run leaves the lists it had: the user wants the run over.
-    if (lastAccepted != 0 && !run.ended)
+    if (lastAccepted != 0 && !run.ended && run.keepFinalState)
         buildFinalLists(run, lastAccepted);
     run.targetBall = {};
     run.targetJars = {};
     // A target none of whose vertices was rooted is not touched.
     if (lastRoot != 0)
-        settleTarget(target, minDegree, lastRoot, lastLevelledRoot);
+        run.settleTargetLater([&target, minDegree, lastRoot, lastLevelledRoot] {
+            settleTarget(target, minDegree, lastRoot, lastLevelledRoot);
+        });
     else
         untouched();
 }

@@ -1,6 +1,7 @@
 #include "search/run_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -16,6 +17,18 @@ bool ComparisonRun::recordSubstitution()
 void ComparisonRun::stepProgress(i64 steps)
 {
     ui.stepProgress(static_cast<int>(std::min<i64>(steps, i64{1} << 30)));
+}
+
+void ComparisonRun::settleTargetLater(std::function<void()> settle)
+{
+    if (keepFinalState)
+        settleAfterSection = std::move(settle);
+}
+
+void ComparisonRun::settleTarget()
+{
+    if (const auto settle = std::exchange(settleAfterSection, {}))
+        settle();
 }
 
 bool ComparisonRun::stopRequested()

@@ -70,6 +70,14 @@ struct ComparisonRun {
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
     std::locale locale = userLocale();
 
+    // Whether the graphs are left as the run's rootings leave them (the
+    // target's runs, root and levels; the pattern's candidate lists). A
+    // one-shot batch run drops its workspace with the run and skips it.
+    bool keepFinalState = true;
+    // Leaving the target so, deferred until the section is closed: a stopped
+    // run's report is whole at once, before a million vertices are walked.
+    std::function<void()> settleAfterSection;
+
     // Optional observers, for the batch command's progress line and tests.
     std::function<void(const ComparisonRun&)> onSubstitution;
     std::function<void(i32 targetRoot, i32 targetVertexCount)> onTargetRoot;
@@ -83,6 +91,10 @@ struct ComparisonRun {
     // Advances the progress bar by the items of one whole build at once: a
     // million roots must not cost a million repaints per root.
     void stepProgress(i64 steps);
+    // Keeps `settle` for after the section, or drops it (keepFinalState).
+    void settleTargetLater(std::function<void()> settle);
+    // Runs what settleTargetLater kept, once.
+    void settleTarget();
 };
 
 } // namespace qm

@@ -198,10 +198,10 @@ void solveChainIntoTree(ComparisonRun& run)
     // Every vertex is rooted in turn; the history tells the runs at each.
     releaseLevels(target); // the first rooting drops them
     i32 lastRoot = 0;
-    std::optional<RootingHistory> history(std::in_place, target);
+    std::optional<RootingHistory> history = RootingHistory::make(target, [&run] { return run.stopRequested(); });
     const std::vector<i32> chain = chainOrder(run.pattern);
     ChainWalk walk(chain.size());
-    for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
+    for (i32 r = 1; history && r <= t && !run.stopRequested(); ++r) {
         if (r < t)
             history->prefetch(r + 1);
         if (history->heightAsRoot(r) >= p) {
@@ -214,8 +214,8 @@ void solveChainIntoTree(ComparisonRun& run)
             run.onTargetRoot(r, t);
     }
     history.reset();
-    if (lastRoot != 0)
-        rootAfterRootings(target, lastRoot, 0); // every vertex was rooted
+    if (lastRoot != 0) // every vertex was rooted
+        run.settleTargetLater([&target, lastRoot] { rootAfterRootings(target, lastRoot, 0); });
 
     if (run.substitutionCount != 0 || run.stopped)
         writeCountBlock(run);

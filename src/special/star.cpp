@@ -143,10 +143,10 @@ void solveStarIntoTree(ComparisonRun& run)
     // The centre candidates are rooted in turn; the history tells the runs.
     if (anyVertexOfDegree(target, p - 1)) {
         releaseLevels(target); // the first rooting drops them
-        std::optional<RootingHistory> history(std::in_place, target);
+        std::optional<RootingHistory> history = RootingHistory::make(target, [&run] { return run.stopRequested(); });
         std::vector<i32> children; // of the centre candidate, in run order
         i32 lastRoot = 0;
-        for (i32 r = 1; r <= t && !run.stopRequested(); ++r) {
+        for (i32 r = 1; history && r <= t && !run.stopRequested(); ++r) {
             if (target.vertex(r).degree >= p - 1) {
                 history->children(r, 0, children);
                 placeCentre(run, patternCentre, r);
@@ -170,8 +170,10 @@ void solveStarIntoTree(ComparisonRun& run)
                 run.onTargetRoot(r, t);
         }
         history.reset();
-        rootAfterRootings(target, lastRoot, p - 1);
-        buildLevels(target);
+        run.settleTargetLater([&target, lastRoot, p] {
+            rootAfterRootings(target, lastRoot, p - 1);
+            buildLevels(target);
+        });
     }
 
     writeCountBlock(run);

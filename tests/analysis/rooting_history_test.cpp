@@ -132,4 +132,24 @@ TEST(RootingHistory, BigTreesWithAHubAndAChain)
     }
 }
 
+// Copying a tree of a hundred thousand vertices asks whether to stop as it
+// goes, so a run can be stopped while it is made; a yes gives no history.
+TEST(RootingHistory, MadeAskingWhetherToStop)
+{
+    std::mt19937 random(99);
+    qm::Graph tree = acceptedTree(randomTree(100'000, random));
+    qm::rootTree(tree, 1);
+    int asked = 0;
+    const std::optional<qm::RootingHistory> made = qm::RootingHistory::make(tree, [&] { return ++asked, false; });
+    ASSERT_TRUE(made);
+    EXPECT_GE(asked, 2 * 100'000 / (1 << 14)) << "asked a few times on each pass";
+    const qm::RootingHistory plain(tree);
+    for (i32 v = 1; v <= tree.vertexCount; v += 997)
+        EXPECT_EQ(made->heightAsRoot(v), plain.heightAsRoot(v)) << v;
+
+    asked = 0;
+    EXPECT_FALSE(qm::RootingHistory::make(tree, [&] { return ++asked > 0; }));
+    EXPECT_EQ(asked, 1);
+}
+
 } // namespace

@@ -168,6 +168,7 @@ Outcome solve(Graph pattern, Graph target, void (*solution)(ComparisonRun&))
     std::vector<Mapping> found;
     run.onSubstitution = [&](const ComparisonRun& r) { found.push_back(r.mapping); };
     solution(run);
+    run.settleTarget(); // as the run does once its section is closed
     EXPECT_EQ(run.substitutionCount, static_cast<std::int64_t>(found.size()));
     return {std::move(found), std::move(pattern), std::move(target)};
 }
