@@ -162,11 +162,11 @@ ActionResult BatchSession::checkReport()
 ActionResult BatchSession::count(bool reverse)
 {
     const int patternSlot = reverse ? 2 : 1;
-    if (auto failure = checkPair(patternSlot))
-        return failure;
     const ActionFailure stopped{"the count was stopped before it finished; no number was printed", exitStopped};
     if (stopSignalled())
         return stopped;
+    if (auto failure = checkPair(patternSlot))
+        return failure;
     SubstitutionCount counted;
     if (!guardMemory(ui_, [&] {
             counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), {},
@@ -184,13 +184,13 @@ ActionResult BatchSession::count(bool reverse)
 ActionResult BatchSession::compare(bool reverse, bool overwrite)
 {
     const int patternSlot = reverse ? 2 : 1;
+    if (stopSignalled())
+        return ActionFailure{"stopped before the comparison started; no report was written", exitStopped};
     if (auto failure = checkPair(patternSlot))
         return failure;
     Graph& pattern = workspace_.graph(patternSlot);
     Graph& target = workspace_.graph(3 - patternSlot);
 
-    if (stopSignalled())
-        return ActionFailure{"stopped before the comparison started; no report was written", exitStopped};
     workspace_.reportPath = reportPath_;
     // The section on standard output takes the place of the count line.
     // The shell opened it as the user asked: it is neither checked against

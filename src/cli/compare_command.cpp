@@ -15,18 +15,20 @@ int exitCodeOf(const ActionFailure& failure, Environment& environment)
     return failure.exitCode;
 }
 
+// A signal between the steps leaves the rest undone: the command that
+// follows says it was stopped.
 ActionResult choosePair(BatchSession& session, const CompareCommand& command)
 {
     session.setReadOptions(command.read);
     for (int slot = 1; slot <= 2; ++slot)
-        if (auto failure = session.open(slot, command.library[slot - 1]))
+        if (auto failure = session.open(slot, command.library[slot - 1]); failure || stopSignalled())
             return failure;
     for (int slot = 1; slot <= 2; ++slot)
-        if (auto failure = session.choose(slot, command.entry[slot - 1]))
+        if (auto failure = session.choose(slot, command.entry[slot - 1]); failure || stopSignalled())
             return failure;
     for (int slot = 1; slot <= 2; ++slot)
         for (const i32 root : command.roots[slot - 1])
-            if (auto failure = session.root(slot, root))
+            if (auto failure = session.root(slot, root); failure || stopSignalled())
                 return failure;
     return std::nullopt;
 }
