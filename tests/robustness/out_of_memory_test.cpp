@@ -5,7 +5,9 @@
 
 #include "core/memory.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 using namespace robust_test;
 
@@ -29,17 +31,47 @@ protected:
         RobustTest::SetUp();
         library = at("big.drg");
         writeFile(library, libraryText(bigPair()));
+        // The child starts the test program anew: a child forked from a
+        // process that ran other tests first inherits the memory they freed,
+        // still mapped, and would allocate from it past any limit.
+        deathTestStyle = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
 
-    // Limits the address space to what is in use now plus `headroom`.
+    void TearDown() override
+    {
+        if (!deathTestStyle.empty()) // empty when SetUp skipped the test
+            GTEST_FLAG_SET(death_test_style, deathTestStyle);
+        RobustTest::TearDown();
+    }
+
+    // Limits the address space to what is in use now plus `headroom` (the
+    // soft limit: endChild lifts it again).
     static void limitAddressSpace(std::size_t headroom)
     {
-        const rlim_t size = addressSpaceInUse() + headroom;
-        const rlimit limit{size, size};
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = std::min<rlim_t>(addressSpaceInUse() + headroom, limit.rlim_max);
         setrlimit(RLIMIT_AS, &limit);
     }
 
+    // Ends the child, with 0 when `problem` is empty. The child made the
+    // test's folder itself and never returns to remove it, so it does so
+    // here, with the memory it needs for that.
+    [[noreturn]] void endChild(const std::string& problem)
+    {
+        std::fputs(problem.c_str(), stderr);
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_AS, &limit);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        std::_Exit(problem.empty() ? 0 : 1);
+    }
+
     std::string library;
+    std::string deathTestStyle;
 };
 
 std::string messagesOf(const RecordingInterface& ui)
@@ -76,8 +108,7 @@ TEST_F(OutOfMemory, AComparisonRunSaysNoMemoryAndEnds)
             problem += "the section's head is not on disk\n";
         if (text.find("[End of Section]") != std::string::npos)
             problem += "the section was ended\n";
-        std::fputs(problem.c_str(), stderr);
-        std::_Exit(problem.empty() ? 0 : 1);
+        endChild(problem);
     };
     EXPECT_EXIT(limitedRun(), ::testing::ExitedWithCode(0), "");
 }
@@ -96,8 +127,7 @@ TEST_F(OutOfMemory, ChoosingAGraphTooBigForMemorySaysNoMemory)
             problem += "the graph was loaded\n";
         if (messagesOf(ui) != "No Memory!! / Error!!\n")
             problem += "messages:\n" + messagesOf(ui);
-        std::fputs(problem.c_str(), stderr);
-        std::_Exit(problem.empty() ? 0 : 1);
+        endChild(problem);
     };
     EXPECT_EXIT(limitedChoose(), ::testing::ExitedWithCode(0), "");
 }
