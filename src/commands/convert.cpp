@@ -151,6 +151,12 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
                 notes.push_back(name + ": its count claims " + std::to_string(missing) + " more "
                                 + (missing == 1 ? "graph" : "graphs") + " than the file holds");
         }
+    }, [isTree = TreeTest()](ReadAhead::Batch& batch) mutable {
+        // Which graphs are trees, on a thread of its own: the test costs
+        // about what laying out the text does.
+        batch.marks.resize(batch.used);
+        for (std::size_t k = 0; k < batch.used; ++k)
+            batch.marks[k] = isTree(batch.graphs[k].graph) ? 1 : 0;
     });
 
     // The writing side, on this thread. A library's count is known at the
@@ -167,7 +173,6 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
         output.write(chunk);
         chunk.clear();
     };
-    TreeTest isTree;
     while (ReadAhead::Batch* batch = reading.next()) {
         for (std::size_t k = 0; k < batch->used; ++k) {
             const NamedGraph& graph = batch->graphs[k];
@@ -175,7 +180,7 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
                 outcome.stopped = true;
                 return outcome;
             }
-            if (!isTree(graph.graph)) {
+            if (batch->marks[k] == 0) {
                 if (outcome.notTrees++ < static_cast<std::int64_t>(notTreePlacesNamed))
                     outcome.notTreePlaces.push_back(place(*batch->file, graph.line));
                 if (request.treesOnly)

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -14,8 +15,9 @@
 namespace qm {
 
 // Reads graphs on a thread of its own, a few batches ahead of the caller,
-// so that reading a long conversion (nauty's decoding) and writing it (the
-// tree test, laying out the text, the system's writes) take two cores. The
+// so that reading a long conversion (nauty's decoding) and writing it
+// (laying out the text, the system's writes) take two cores; a third, when
+// given `prepare`, works on each batch between the two (the tree test). The
 // writing stays on the calling thread, where nauty's writers keep their
 // buffer for the life of the program. A few batches circulate, their
 // graphs' storage reused, so memory stays at a few batches of graphs.
@@ -26,13 +28,18 @@ public:
         std::size_t used = 0;
         std::size_t numbers = 0; // vertices and list entries in them, to bound a batch
         const std::string* file = nullptr; // where they were read
+        std::vector<std::uint8_t> marks;   // what `prepare` found of each graph
     };
     // Fills batches (freeBatch, handOver) until the input ends; runs on the
     // reading thread and may throw.
     using Read = std::function<void(ReadAhead&)>;
+    // Works on one batch read, on the preparing thread; may throw, which
+    // the caller then gets in place of that batch.
+    using Prepare = std::function<void(Batch&)>;
 
-    explicit ReadAhead(Read read);
-    // Abandons the reading (it ends at its next batch) and waits for it.
+    explicit ReadAhead(Read read, Prepare prepare = {});
+    // Abandons the reading (it ends at its next batch) and the preparing,
+    // and waits for both.
     ~ReadAhead() { abandon(); }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -51,16 +58,20 @@ public:
 
 private:
     void readAll();
+    void prepareAll();
 
     Read read_;
+    Prepare prepare_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Batch> batches_;
-    std::deque<Batch*> full_, free_;
-    bool ended_ = false;
+    // Batches read (and, with `prepare`, those prepared), in order.
+    std::deque<Batch*> full_, prepared_, free_;
+    bool ended_ = false;         // the reading has ended
+    bool preparingEnded_ = false; // the preparing has ended
     bool abandoned_ = false;
-    std::exception_ptr error_;
-    std::thread thread_;
+    std::exception_ptr error_, prepareError_;
+    std::thread thread_, preparing_;
 };
 
 } // namespace qm
