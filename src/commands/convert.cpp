@@ -33,6 +33,13 @@ constexpr std::size_t batchNumbers = std::size_t{1} << 16;
 
 const std::string standardInputName = "standard input";
 
+// What each thread that prepares batches keeps: its decoder and tree test.
+struct Preparing {
+    NautyCodec nauty;
+    TreeTest isTree;
+};
+constexpr unsigned preparerCount = 2;
+
 // Writes one graph after another in the output's format.
 class GraphWriter {
 public:
@@ -115,6 +122,7 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
     // The reading side, on a thread of its own: each input's graphs into
     // batches, in order.
     std::vector<std::string> notes; // read once the reading has ended
+    std::vector<Preparing> preparing(preparerCount);
     ReadAhead reading([&](ReadAhead& ahead) {
         ReadAhead::Batch* batch = ahead.freeBatch();
         for (std::size_t k = 0; k < request.inputs.size() && batch != nullptr; ++k) {
@@ -127,14 +135,17 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
                 file.open(input, std::ios::binary);
             }
             GraphReader reader(input == "-" ? standardInput : file, name, request.read);
+            reader.deferDecoding();
             batch->file = &name;
             for (;;) {
                 if (batch->graphs.size() == batch->used)
                     batch->graphs.emplace_back();
                 if (!reader.next(batch->graphs[batch->used]))
                     break;
-                const Graph& graph = batch->graphs[batch->used].graph;
-                batch->numbers += static_cast<std::size_t>(graph.vertexCount) + graph.foEntries.size();
+                const NamedGraph& graph = batch->graphs[batch->used];
+                batch->numbers += graph.pendingLine.empty() ? static_cast<std::size_t>(graph.graph.vertexCount)
+                                                                  + graph.graph.foEntries.size()
+                                                            : graph.pendingLine.size();
                 if (++batch->used == batchGraphs || batch->numbers >= batchNumbers) {
                     ahead.handOver(batch);
                     batch = ahead.freeBatch();
@@ -151,13 +162,18 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
                 notes.push_back(name + ": its count claims " + std::to_string(missing) + " more "
                                 + (missing == 1 ? "graph" : "graphs") + " than the file holds");
         }
-    }, [isTree = TreeTest()](ReadAhead::Batch& batch) mutable {
-        // Which graphs are trees, on a thread of its own: the test costs
-        // about what laying out the text does.
+    }, [&preparing](ReadAhead::Batch& batch, unsigned preparer) {
+        // nauty's decoding and the tree test, on threads of their own:
+        // either costs about what laying out the text does.
+        Preparing& mine = preparing[preparer];
         batch.marks.resize(batch.used);
-        for (std::size_t k = 0; k < batch.used; ++k)
-            batch.marks[k] = isTree(batch.graphs[k].graph) ? 1 : 0;
-    });
+        for (std::size_t k = 0; k < batch.used; ++k) {
+            NamedGraph& graph = batch.graphs[k];
+            if (!graph.pendingLine.empty())
+                mine.nauty.decodePending(graph);
+            batch.marks[k] = mine.isTree(graph.graph) ? 1 : 0;
+        }
+    }, preparerCount);
 
     // The writing side, on this thread. A library's count is known at the
     // end: an output that fits in the first chunk gets it as it is; a bigger

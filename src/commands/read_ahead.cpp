@@ -4,58 +4,23 @@ namespace qm {
 
 namespace {
 
-// One for each stage and one waiting between two of them.
-constexpr std::size_t batchCount = 4;
+// One for each thread and two waiting between them.
+constexpr std::size_t sparePerStage = 2;
 
 } // namespace
 
-ReadAhead::ReadAhead(Read read, Prepare prepare)
-    : read_(std::move(read)), prepare_(std::move(prepare)), batches_(batchCount)
+ReadAhead::ReadAhead(Read read, Prepare prepare, unsigned preparers)
+    : read_(std::move(read)), prepare_(std::move(prepare)),
+      batches_((prepare_ ? std::max(preparers, 1u) : 0u) + 2 + sparePerStage)
 {
     for (Batch& batch : batches_)
         free_.push_back(&batch);
     thread_ = std::thread([this] { readAll(); });
-    if (prepare_)
-        preparing_ = std::thread([this] { prepareAll(); });
-}
-
-void ReadAhead::prepareAll()
-{
-    for (;;) {
-        Batch* batch = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return abandoned_ || ended_ || !full_.empty(); });
-            if (abandoned_ || full_.empty())
-                break;
-            batch = full_.front();
-            full_.pop_front();
-        }
-        std::exception_ptr error;
-        try {
-            prepare_(*batch);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        {
-            const std::lock_guard lock(mutex_);
-            if (error) {
-                // The batches after this one are never handed on.
-                prepareError_ = error;
-                free_.push_back(batch);
-            } else {
-                prepared_.push_back(batch);
-            }
-        }
-        changed_.notify_all();
-        if (error)
-            break;
+    if (prepare_) {
+        preparing_ = std::max(preparers, 1u);
+        for (unsigned k = 0; k < preparing_; ++k)
+            preparers_.emplace_back([this, k] { prepareAll(k); });
     }
-    {
-        const std::lock_guard lock(mutex_);
-        preparingEnded_ = true;
-    }
-    changed_.notify_all();
 }
 
 void ReadAhead::readAll()
@@ -70,6 +35,47 @@ void ReadAhead::readAll()
         const std::lock_guard lock(mutex_);
         error_ = error;
         ended_ = true;
+    }
+    changed_.notify_all();
+}
+
+void ReadAhead::prepareAll(unsigned preparer)
+{
+    for (;;) {
+        Batch* batch = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return abandoned_ || prepareError_ || ended_ || !full_.empty(); });
+            // After an error nothing later is handed on; the batches taken
+            // before it still are.
+            if (abandoned_ || prepareError_ || full_.empty())
+                break;
+            batch = full_.front();
+            full_.pop_front();
+        }
+        std::exception_ptr error;
+        try {
+            prepare_(*batch, preparer);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            if (!error) {
+                prepared_.emplace(batch->sequence, batch);
+            } else {
+                if (!prepareError_ || batch->sequence < prepareErrorAt_) {
+                    prepareError_ = error;
+                    prepareErrorAt_ = batch->sequence;
+                }
+                free_.push_back(batch);
+            }
+        }
+        changed_.notify_all();
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        --preparing_;
     }
     changed_.notify_all();
 }
@@ -89,6 +95,7 @@ void ReadAhead::handOver(Batch* batch)
 {
     {
         const std::lock_guard lock(mutex_);
+        batch->sequence = handedOver_++;
         full_.push_back(batch);
     }
     changed_.notify_all();
@@ -97,16 +104,26 @@ void ReadAhead::handOver(Batch* batch)
 ReadAhead::Batch* ReadAhead::next()
 {
     std::unique_lock lock(mutex_);
-    std::deque<Batch*>& ready = prepare_ ? prepared_ : full_;
-    const bool& done = prepare_ ? preparingEnded_ : ended_;
-    changed_.wait(lock, [&] { return done || !ready.empty(); });
-    if (!ready.empty()) {
-        Batch* batch = ready.front();
-        ready.pop_front();
-        return batch;
+    if (!prepare_) {
+        changed_.wait(lock, [&] { return ended_ || !full_.empty(); });
+        if (!full_.empty()) {
+            Batch* batch = full_.front();
+            full_.pop_front();
+            ++taken_;
+            return batch;
+        }
+    } else {
+        const auto failedHere = [&] { return prepareError_ && taken_ >= prepareErrorAt_; };
+        changed_.wait(lock, [&] { return prepared_.contains(taken_) || failedHere() || preparing_ == 0; });
+        if (const auto found = prepared_.find(taken_); found != prepared_.end() && !failedHere()) {
+            Batch* batch = found->second;
+            prepared_.erase(found);
+            ++taken_;
+            return batch;
+        }
+        if (prepareError_)
+            std::rethrow_exception(prepareError_);
     }
-    if (prepareError_)
-        std::rethrow_exception(prepareError_);
     if (error_)
         std::rethrow_exception(error_);
     return nullptr;
@@ -125,16 +142,16 @@ void ReadAhead::giveBack(Batch* batch)
 
 void ReadAhead::abandon()
 {
-    if (!thread_.joinable() && !preparing_.joinable())
-        return;
     {
         const std::lock_guard lock(mutex_);
         abandoned_ = true;
     }
     changed_.notify_all();
-    for (std::thread* thread : {&thread_, &preparing_})
-        if (thread->joinable())
-            thread->join();
+    if (thread_.joinable())
+        thread_.join();
+    for (std::thread& preparer : preparers_)
+        if (preparer.joinable())
+            preparer.join();
 }
 
 } // namespace qm

@@ -1,14 +1,17 @@
-// Reading ahead in three stages: the batches reach the caller in the order
-// read, each prepared; an error, in the reading or the preparing, reaches
+// Reading ahead with threads that prepare the batches: the batches reach
+// the caller in the order read, each prepared, however many threads work
+// on them; an error, in the reading or the preparing, reaches
 // it in place of the batch where it happened, after every batch before;
 // and a caller that leaves early never waits for the rest.
 #include "commands/read_ahead.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,10 +41,14 @@ ReadAhead::Read numbered(std::optional<int> readFailsAt = std::nullopt)
 }
 
 // Marks a batch with its number's parity; throws on reaching `failsAt`.
+// Every third batch takes longer, so that with several threads the
+// batches are done out of order.
 ReadAhead::Prepare parity(std::optional<int> failsAt = std::nullopt)
 {
-    return [failsAt](ReadAhead::Batch& batch) {
+    return [failsAt](ReadAhead::Batch& batch, unsigned) {
         const int k = batch.graphs[0].graph.vertexCount;
+        if (k % 3 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
         if (failsAt == k)
             throw std::runtime_error("preparing failed at " + std::to_string(k));
         batch.marks.assign(1, static_cast<std::uint8_t>(k % 2));
@@ -97,19 +104,21 @@ TEST(ReadAhead, BatchesComeInOrderAndErrorsInTheirPlace)
         {"the preparing fails first", 30, 5, true, 5, "preparing failed at 5"},
         {"the preparing fails at the first", {}, 0, true, 0, "preparing failed at 0"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ReadAhead reading(numbered(c.readFailsAt), c.prepared ? parity(c.prepareFailsAt) : ReadAhead::Prepare{});
-        const Taken taken = takeAll(reading, c.prepared);
-        EXPECT_EQ(taken.numbers, upTo(c.taken));
-        EXPECT_EQ(taken.error, c.error);
-    }
+    for (const unsigned preparers : {1u, 3u})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << preparers << " preparing");
+            ReadAhead reading(numbered(c.readFailsAt), c.prepared ? parity(c.prepareFailsAt) : ReadAhead::Prepare{},
+                              preparers);
+            const Taken taken = takeAll(reading, c.prepared);
+            EXPECT_EQ(taken.numbers, upTo(c.taken));
+            EXPECT_EQ(taken.error, c.error);
+        }
 }
 
 TEST(ReadAhead, ACallerThatLeavesEarlyWaitsForNothing)
 {
     for (const bool prepared : {false, true}) {
-        ReadAhead reading(numbered(), prepared ? parity() : ReadAhead::Prepare{});
+        ReadAhead reading(numbered(), prepared ? parity() : ReadAhead::Prepare{}, 3);
         ReadAhead::Batch* first = reading.next();
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->graphs[0].graph.vertexCount, 0);

@@ -45,6 +45,10 @@ struct NamedGraph {
     std::string name;
     Graph graph;
     std::int64_t line = 0;
+    // A graph6 or sparse6 line a reader checked but left for
+    // NautyCodec::decodePending (see GraphReader::deferDecoding); `graph`
+    // holds nothing until then.
+    std::string pendingLine;
 };
 
 // The readers of the line formats keep a graph's memory proportional to its

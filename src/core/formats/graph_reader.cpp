@@ -31,6 +31,7 @@ struct GraphReader::State {
     i32 given = 0;
 
     NautyCodec nauty;
+    bool decodingDeferred = false;
     EdgeListBuilder edges;
     std::int64_t blockLine = 0;
 
@@ -50,6 +51,8 @@ GraphReader::GraphReader(std::istream& in, std::string file, const ReadOptions& 
 GraphReader::~GraphReader() = default;
 
 GraphFormat GraphReader::format() const { return state_->format; }
+
+void GraphReader::deferDecoding() { state_->decodingDeferred = true; }
 
 std::int64_t GraphReader::missingEntries() const
 {
@@ -129,7 +132,10 @@ bool GraphReader::State::nextNautyLine(NamedGraph& graph)
             throw GraphFileError(file, input.lineNumber(), checked.problem);
         if (checked.blank)
             continue;
-        nauty.decode(checked, graph.graph);
+        if (decodingDeferred)
+            graph.pendingLine.assign(*line);
+        else
+            nauty.decode(checked, graph.graph);
         graph.name.clear();
         graph.line = input.lineNumber();
         return true;

@@ -25,6 +25,11 @@ public:
 
     GraphFormat format() const;
 
+    // graph6 and sparse6 lines are checked as they are read (a bad line is
+    // still an error at its place) but left undecoded in each graph's
+    // pendingLine, for the caller to decode on other threads.
+    void deferDecoding();
+
     // The next graph into `graph` (its storage reused, so a long input does
     // not allocate per graph); false after the last. Throws GraphFileError
     // naming FILE:LINE for a line that is no part of the format, and

@@ -125,6 +125,14 @@ NautyCodec::NautyCodec() : buffers_(std::make_unique<Buffers>()) {}
 
 NautyCodec::~NautyCodec() = default;
 
+void NautyCodec::decodePending(NamedGraph& graph)
+{
+    // The line passed the check once already; this finds its parts again.
+    const NautyLine checked = checkNautyLine(graph.pendingLine);
+    decode(checked, graph.graph);
+    graph.pendingLine.clear();
+}
+
 void NautyCodec::decode(const NautyLine& line, Graph& graph)
 {
     const i32 n = line.vertices;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/formats/format.h"
 #include "core/graph.h"
 
 #include <cstddef>
@@ -45,6 +46,8 @@ public:
     // every vertex's list in the order nauty gives (graph6: increasing).
     // `graph`'s storage is reused. Throws std::bad_alloc when memory runs out.
     void decode(const NautyLine& line, Graph& graph);
+    // Decodes the graph's pendingLine into its graph, and empties the line.
+    void decodePending(NamedGraph& graph);
 
     // The graph as one line with its line end, valid until the next call.
     // The lists must agree both ways. sparse6 keeps loops and repeated
