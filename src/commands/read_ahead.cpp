@@ -1,5 +1,7 @@
 #include "commands/read_ahead.h"
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -17,8 +19,10 @@ ReadAhead::ReadAhead(Read read, Prepare prepare, unsigned preparers)
         free_.push_back(&batch);
     thread_ = std::thread([this] { readAll(); });
     if (prepare_) {
-        preparing_ = std::max(preparers, 1u);
-        for (unsigned k = 0; k < preparing_; ++k)
+        // Counted down by the threads as they end, which may be at once.
+        const unsigned count = std::max(preparers, 1u);
+        preparing_ = count;
+        for (unsigned k = 0; k < count; ++k)
             preparers_.emplace_back([this, k] { prepareAll(k); });
     }
 }

@@ -115,6 +115,16 @@ TEST(ReadAhead, BatchesComeInOrderAndErrorsInTheirPlace)
         }
 }
 
+// An input with nothing in it ends the threads before all of them have
+// started: the last to start must still be waited for, and counted out.
+TEST(ReadAhead, NothingToReadEndsAtOnce)
+{
+    for (int trial = 0; trial < 200; ++trial) {
+        ReadAhead reading([](ReadAhead&) {}, parity(), 3);
+        EXPECT_EQ(reading.next(), nullptr);
+    }
+}
+
 TEST(ReadAhead, ACallerThatLeavesEarlyWaitsForNothing)
 {
     for (const bool prepared : {false, true}) {

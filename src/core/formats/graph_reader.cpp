@@ -65,6 +65,7 @@ bool GraphReader::next(NamedGraph& graph)
 {
     if (state_->ended)
         return false;
+    graph.pendingLine.clear(); // the storage may have held a deferred line
     switch (state_->format) {
     case GraphFormat::Drg: return state_->nextEntry(graph);
     case GraphFormat::Graph6:
