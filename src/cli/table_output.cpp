@@ -1,5 +1,6 @@
 #include "table_output.h"
 
+#include "core/emptied_file.h"
 #include "report/report_file.h"
 
 #include <algorithm>
@@ -62,9 +63,14 @@ std::variant<TableOutput, std::string> TableOutput::openFile(const std::string& 
         return isAnInput;
     output.regular_ = S_ISREG(status.st_mode);
     const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0
-        || (output.regular_ && ::ftruncate(descriptor, 0) != 0))
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return std::string(std::strerror(errno));
+    if (output.regular_) {
+        const int writable = emptiedForWriting(descriptor);
+        if (writable < 0)
+            return std::string(std::strerror(errno));
+        output.descriptor_ = writable;
+    }
     return output;
 }
 

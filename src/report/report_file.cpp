@@ -1,11 +1,11 @@
 #include "report_file.h"
 
+#include "core/emptied_file.h"
 #include "core/messages.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,41 +43,6 @@ int openForAppending(const std::string& path, bool exclusive)
         descriptor = ::open(path.c_str(), flags, 0666);
     while (descriptor < 0 && errno == EINTR);
     return descriptor;
-}
-
-// A second descriptor of the same open file, through the process's own
-// table of descriptors; -1 where there is none, or it names another file.
-int reopen(int descriptor, const struct stat& status)
-{
-    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-    int again;
-    do
-        again = ::open(self.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
-    while (again < 0 && errno == EINTR);
-    struct stat reopened {};
-    if (again >= 0
-        && (::fstat(again, &reopened) != 0 || reopened.st_dev != status.st_dev || reopened.st_ino != status.st_ino)) {
-        ::close(again);
-        again = -1;
-    }
-    return again;
-}
-
-// Empties the report the user said Yes to. ext4 takes a file truncated to
-// nothing for one being replaced and, when the descriptor is closed, sends
-// every line written since to disk first: a big report's last line, or a
-// stop, would wait a tenth of a second or more for it. Closing the
-// descriptor that truncated, before a line is written, clears that, so the
-// run writes through a second one. Returns the descriptor to write through.
-int emptied(int descriptor, const struct stat& status)
-{
-    if (::ftruncate(descriptor, 0) != 0)
-        return -1;
-    const int again = reopen(descriptor, status);
-    if (again < 0)
-        return descriptor;
-    ::close(descriptor);
-    return again;
 }
 
 ReportOpening failed(int descriptor, int errorNumber)
@@ -137,10 +102,8 @@ ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::sp
         return failed(descriptor, errno);
 
     const bool regular = S_ISREG(status.st_mode);
-    // An empty file is left alone: emptying it again changes nothing (and
-    // would cost the close its wait, see emptied()).
-    if (empty && regular && status.st_size > 0) {
-        const int writable = emptied(descriptor, status);
+    if (empty && regular) {
+        const int writable = emptiedForWriting(descriptor);
         if (writable < 0)
             return failed(descriptor, errno);
         descriptor = writable;

@@ -156,44 +156,40 @@ struct Stop {
     bool twice;
 };
 
-class Interrupted : public BatchProgram, public ::testing::WithParamInterface<Stop> {};
+class Interrupted : public BatchProgram, public ::testing::WithParamInterface<Stop> {
+protected:
+    // Starts `args`, a run writing `report`, stops it once substitutions
+    // are on disk, and checks that it closed its section and said so on
+    // stderr after `where`.
+    void expectStoppedRun(const std::vector<std::string>& args, const std::string& report, const std::string& where)
+    {
+        const Stop& stop = GetParam();
+        const Watchdog watchdog(60);
+        const pid_t child = startProgram(args, out, err);
+        ASSERT_GT(child, 0);
+        waitForSubstitutions(report);
+        sendStop(child, stop.signal, stop.twice);
+        const Exited exited = waitForExit(child);
+
+        ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+        EXPECT_EQ(exited.code, 130);
+        EXPECT_EQ(readFile(out), "");
+        const std::int64_t written = expectStoppedSection(report);
+        EXPECT_EQ(readFile(err), where + "the comparison was stopped; " + std::to_string(written)
+                                     + " substitutions were written to " + report + "\n");
+    }
+};
 
 TEST_P(Interrupted, TheRunStopsClosesItsSectionAndExitsWith130)
 {
-    const Stop& stop = GetParam();
     const std::string report = at("report.rep");
-    const Watchdog watchdog(60);
-    const pid_t child = startProgram(compare(report), out, err);
-    ASSERT_GT(child, 0);
-    waitForSubstitutions(report);
-    sendStop(child, stop.signal, stop.twice);
-    const Exited exited = waitForExit(child);
-
-    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-    EXPECT_EQ(exited.code, 130);
-    EXPECT_EQ(readFile(out), "");
-    const std::int64_t written = expectStoppedSection(report);
-    EXPECT_EQ(readFile(err), "quillmore-cli: the comparison was stopped; " + std::to_string(written)
-                                 + " substitutions were written to " + report + "\n");
+    expectStoppedRun(compare(report), report, "quillmore-cli: ");
 }
 
 TEST_P(Interrupted, ASessionStopsAtItsRunningCompare)
 {
-    const Stop& stop = GetParam();
     const std::string report = at("report.rep");
-    const Watchdog watchdog(60);
-    const pid_t child = startProgram(session(report), out, err);
-    ASSERT_GT(child, 0);
-    waitForSubstitutions(report);
-    sendStop(child, stop.signal, stop.twice);
-    const Exited exited = waitForExit(child);
-
-    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-    EXPECT_EQ(exited.code, 130);
-    EXPECT_EQ(readFile(out), "");
-    const std::int64_t written = expectStoppedSection(report);
-    EXPECT_EQ(readFile(err), at("session.txt") + ":6: the comparison was stopped; " + std::to_string(written)
-                                 + " substitutions were written to " + report + "\n");
+    expectStoppedRun(session(report), report, at("session.txt") + ":6: ");
 }
 
 TEST_P(Interrupted, TheCountStopsAndPrintsNoNumber)
