@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <variant>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,26 @@ using picture::PictureFormat;
 
 // At most this many stretches of an SVG file are made at once.
 constexpr unsigned maxSvgThreads = 8;
+// What a thread takes of the address space besides its stack: the arena
+// the C library's allocator reserves for it.
+constexpr std::uint64_t threadArena = std::uint64_t{64} << 20;
+
+// The threads that make an SVG file's stretches beside the calling one:
+// one a core, and under an address-space limit only as many as leave half
+// of it to the picture (each thread's stack and arena count against it);
+// none, and the calling thread makes them.
+unsigned svgThreads()
+{
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1U, maxSvgThreads);
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY)
+        return cores;
+    rlimit stack{};
+    const std::uint64_t stackSize = ::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+                                        ? stack.rlim_cur
+                                        : std::uint64_t{8} << 20;
+    return static_cast<unsigned>(std::min<std::uint64_t>(cores, space.rlim_cur / 2 / (stackSize + threadArena)));
+}
 
 std::string reasonOf(int error) { return std::strerror(error); }
 
@@ -121,32 +143,40 @@ Outcome writeSvg(const PictureRequest& request, UserInterface& ui, const picture
     ui.setProgressMaximum(stretches);
     if (!put(picture::svgHead(picture::pictureSize(request.places), request.title, request.style)))
         return Outcome::CannotWrite;
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, maxSvgThreads);
-    i32 next = 0;
+    const auto stretchText = [&](i32 stretch) {
+        const i32 from = stretch * picture::stretchVertices;
+        return picture::svgStrokes(strokes, from, std::min(n, from + picture::stretchVertices), request.style);
+    };
     i32 delivered = 0;
     bool failed = false;
-    const InOrderEnd end = runInOrder<i32, std::string>(
-        threads, 2 * threads,
-        [&]() -> std::optional<i32> {
-            if (next >= stretches)
-                return std::nullopt;
-            return next++;
-        },
-        [&](const i32& stretch) -> std::optional<std::string> {
-            const i32 from = stretch * picture::stretchVertices;
-            return picture::svgStrokes(strokes, from, std::min(n, from + picture::stretchVertices), request.style);
-        },
-        [&](std::string& text) {
-            if (!put(text)) {
-                failed = true;
-                return false;
-            }
-            ui.stepProgress();
-            return ++delivered == stretches || !ui.stopRequested();
-        });
+    // Written, and whether to go on.
+    const auto deliver = [&](const std::string& text) {
+        if (!put(text)) {
+            failed = true;
+            return false;
+        }
+        ui.stepProgress();
+        return ++delivered == stretches || !ui.stopRequested();
+    };
+    const unsigned threads = svgThreads();
+    if (threads == 0) {
+        while (delivered < stretches && deliver(stretchText(delivered))) {
+        }
+    } else {
+        i32 next = 0;
+        runInOrder<i32, std::string>(
+            threads, 2 * threads,
+            [&]() -> std::optional<i32> {
+                if (next >= stretches)
+                    return std::nullopt;
+                return next++;
+            },
+            [&](const i32& stretch) -> std::optional<std::string> { return stretchText(stretch); },
+            [&](std::string& text) { return deliver(text); });
+    }
     if (failed)
         return Outcome::CannotWrite;
-    if (end != InOrderEnd::Finished)
+    if (delivered < stretches)
         return Outcome::Stopped;
     return put(picture::svgEnd()) ? Outcome::Written : Outcome::CannotWrite;
 }

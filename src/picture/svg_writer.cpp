@@ -16,22 +16,26 @@ constexpr std::size_t bytesPerVertex = 200;
 void appendNumber(std::string& out, double value)
 {
     char digits[32];
-    const double hundredths = std::round(value * 100);
-    std::to_chars_result end{};
-    if (std::abs(hundredths) < 9e15 && std::fmod(hundredths, 100) == 0)
-        end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(hundredths / 100));
-    else
-        end = std::to_chars(digits, digits + sizeof digits, hundredths / 100, std::chars_format::fixed, 2);
-    std::string_view text(digits, static_cast<std::size_t>(end.ptr - digits));
-    if (text.find('.') != std::string_view::npos) {
-        while (text.back() == '0')
-            text.remove_suffix(1);
-        if (text.back() == '.')
-            text.remove_suffix(1);
+    char* const last = digits + sizeof digits;
+    if (!(std::abs(value) < 9e15)) { // beyond what hundredths hold exactly
+        out.append(digits, std::to_chars(digits, last, value).ptr);
+        return;
     }
-    if (text == "-0")
-        text = "0";
-    out += text;
+    if (const auto whole = static_cast<std::int64_t>(value); static_cast<double>(whole) == value) {
+        out.append(digits, std::to_chars(digits, last, whole).ptr);
+        return;
+    }
+    const std::int64_t hundredths = std::llround(value * 100);
+    const std::int64_t size = hundredths < 0 ? -hundredths : hundredths;
+    if (hundredths < 0)
+        out += '-';
+    out.append(digits, std::to_chars(digits, last, size / 100).ptr);
+    if (size % 100 == 0)
+        return;
+    out += '.';
+    out += static_cast<char>('0' + size % 100 / 10);
+    if (size % 10 != 0)
+        out += static_cast<char>('0' + size % 10);
 }
 
 void appendColour(std::string& out, Colour colour)
