@@ -58,6 +58,13 @@ QString runProgress(qint64 substitutions, int root, int roots, qint64 elapsedMil
     return shown;
 }
 
+QString notOpenedAtStart(const QStringList& files)
+{
+    return QStringLiteral("At most two libraries (one for each slot) and one report are opened at start-up. "
+                          "Not opened: %1")
+        .arg(files.join(QStringLiteral(", ")));
+}
+
 QString greeting()
 {
     const QString indent(10, u' ');

@@ -107,6 +107,14 @@ QString runProgress(qint64 substitutions, int root, int roots, qint64 elapsedMil
 // A selection of `bytes` too big to be copied at once, of at most `limit`.
 QString copyTooBig(qint64 bytes, qint64 limit);
 
+// The window's command line: where to read about it, the files beyond two
+// libraries and one report, and no display to open the window on.
+inline const QString tryHelp = QStringLiteral("Try 'quillmore --help'.");
+QString notOpenedAtStart(const QStringList& files);
+inline const QString noDisplay = QStringLiteral(
+    "No display to open the window on: DISPLAY and WAYLAND_DISPLAY name none that answers. "
+    "The batch command quillmore-cli needs none.");
+
 // The Report tab's text before the first report is shown.
 QString greeting();
 
