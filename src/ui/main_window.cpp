@@ -314,21 +314,41 @@ void MainWindow::Closing() { releaseWorkspace(workspace_); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The run uses the graphs that closing releases: it is stopped, and the
-    // window closes once it has ended.
+    event->ignore();
+    // Once the user has said to leave, the window closes as soon as the work
+    // beside it has ended.
+    if (leaving_) {
+        if (run_ || busy_)
+            return;
+        Closing();
+        event->accept();
+        return;
+    }
+    // Work other than a run (a load, a save) is short and cannot be
+    // stopped: the question comes once it has ended. Closed again while the
+    // question is up or its save runs, the window waits for that answer.
+    if (askingToLeave_)
+        return;
+    if (busy_ && !run_) {
+        closeRequested_ = true;
+        return;
+    }
+    // The edits are asked about first, with the run going on: Cancel leaves
+    // everything as it was.
+    askingToLeave_ = true;
+    const bool leave = editorMayBeLeft();
+    askingToLeave_ = false;
+    closeRequested_ = false;
+    if (!leave)
+        return;
+    // The run uses the graphs that closing releases: it is stopped (its
+    // section closed as Stop closes it), and the window closes once it has
+    // ended.
     if (run_ || busy_) {
+        leaving_ = true;
         closeRequested_ = true;
         if (run_)
             run_->stop();
-        event->ignore();
-        return;
-    }
-    // Saving runs beside the window, which may be closed again meanwhile:
-    // this answer is the one to both.
-    const bool leaving = editorMayBeLeft();
-    closeRequested_ = false;
-    if (!leaving) {
-        event->ignore();
         return;
     }
     Closing();

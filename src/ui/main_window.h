@@ -34,7 +34,8 @@ class SlotPanel;
 // under guardMemory, and after a command that ran out of memory the window
 // closes, which ends the application. A comparison runs on a thread of its
 // own while the window goes on repainting; until it ends, Stop (Esc) is the
-// only command available, and closing the window stops it first.
+// only command available. Closing the window asks about unsaved edits first
+// and then stops the run, closing once it has ended.
 class MainWindow : public QMainWindow, public UserInterface {
     Q_OBJECT
 public:
@@ -196,6 +197,11 @@ private:
     // The window was closed during a run or other work: it closes once that
     // has ended.
     bool closeRequested_ = false;
+    // The save question of a close is up (or its save runs).
+    bool askingToLeave_ = false;
+    // The user has answered it to leave: the window closes without asking
+    // again once the work beside it has ended.
+    bool leaving_ = false;
     bool terminationRequested_ = false;
     int paintedProgress_ = -1;
 };

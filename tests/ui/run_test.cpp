@@ -19,6 +19,8 @@ private slots:
     void stopEndsTheRunWithAClosedSection();
     void onlyStopIsAvailableDuringARun();
     void closingDuringARunStopsItFirst();
+    void closingDuringARunAsksAboutEditsFirst_data();
+    void closingDuringARunAsksAboutEditsFirst();
     void theRunsProgressIsShownBesideTheStatus();
     void aReportTheRunEmptiesIsNotShown_data();
     void aReportTheRunEmptiesIsNotShown();
@@ -189,6 +191,67 @@ void RunTest::closingDuringARunStopsItFirst()
     // Closed as a window closes: the graphs released.
     QCOMPARE(f.workspace.graph(1).vertexCount, 0);
     QCOMPARE(f.workspace.graph(2).vertexCount, 0);
+}
+
+void RunTest::closingDuringARunAsksAboutEditsFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Save") << int(qm::ui::SaveAnswer::Save);
+    QTest::newRow("Discard") << int(qm::ui::SaveAnswer::Discard);
+    QTest::newRow("Cancel") << int(qm::ui::SaveAnswer::Cancel);
+}
+
+// Asked with the run going on: Cancel leaves the run, the window and the
+// edits as they were; Save or Discard then stop the run, whose section is
+// closed, and the window closes once it has ended.
+void RunTest::closingDuringARunAsksAboutEditsFirst()
+{
+    QFETCH(int, answer);
+    const auto said = static_cast<qm::ui::SaveAnswer>(answer);
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const QString library = f.workFolder() + "edited.drg";
+    const QByteArray original = "1\r\nPath2 2\r\n2 0\r\n1 0\r\n";
+    {
+        QFile file(library);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    f.dialogs.files << library;
+    f.trigger("miEdLib");
+    auto* editor = f.find<qm::ui::TextEditor>("mmEditor");
+    QTest::keyClicks(editor, "9");
+    f.dialogs.saveAnswers.push_back(said);
+    bool goingOnAfterCancel = false;
+    runSpiders(f, [&] {
+        f.window->close();
+        QVERIFY(f.window->isVisible()); // not before the run has ended
+        if (said == qm::ui::SaveAnswer::Cancel)
+            QTimer::singleShot(200, [&] {
+                goingOnAfterCancel = f.action("miStop")->isVisible();
+                f.trigger("miStop");
+            });
+    });
+    QCOMPARE(f.dialogs.saveQuestions.size(), 1);
+    expectStoppedSection(fileText(f.workFolder() + "report.rep"));
+    if (said == qm::ui::SaveAnswer::Cancel) {
+        QVERIFY(goingOnAfterCancel);
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(editor->toPlainText(), QStringLiteral("91\nPath2 2\n2 0\n1 0\n"));
+        QVERIFY(f.enabled("miSave"));
+        QVERIFY(!editor->isReadOnly());
+        QCOMPARE(f.labelText("lbChosen2"), QStringLiteral("Chosen graph: Spider301"));
+        // Asked again on the next close.
+        f.dialogs.saveAnswers.push_back(qm::ui::SaveAnswer::Cancel);
+        f.window->close();
+        QCOMPARE(f.dialogs.saveQuestions.size(), 2);
+        QVERIFY(f.window->isVisible());
+    } else {
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.workspace.graph(2).vertexCount, 0);
+    }
+    QCOMPARE(fileText(library).toUtf8(), said == qm::ui::SaveAnswer::Save ? "9" + original : original);
 }
 
 // The substitutions so far, the target root reached and the time, while the
