@@ -7,6 +7,7 @@
 #include "editor_page.h"
 #include "launch_page.h"
 #include "program_icon.h"
+#include "run_label.h"
 #include "report_page.h"
 #include "run_interface.h"
 #include "slot_panel.h"
@@ -250,7 +251,9 @@ void MainWindow::createStatusBar()
     // not manage.
     pbProgress = new QProgressBar(sbBar);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));
-    pbProgress->setGeometry(400, 436 - (clientHeight - statusHeight), 250, 16);
+    // 250 wide from x 400 would end a pixel past the window's right edge,
+    // which would cut off the bar's border.
+    pbProgress->setGeometry(progressLeft, 436 - (clientHeight - statusHeight), clientWidth - progressLeft, 16);
     sbBar->installEventFilter(this);
     pbProgress->setRange(0, 100);
     pbProgress->setValue(0);
@@ -276,25 +279,25 @@ void MainWindow::createStatusBar()
 void MainWindow::placeOnStatusBar()
 {
     // Over the right part of the bar, where it stands at start-up.
-    const int progressX = sbBar->width() - (clientWidth - 400);
+    const int progressX = sbBar->width() - (clientWidth - progressLeft);
     pbProgress->move(progressX, pbProgress->y());
     bStop->move(progressX - 58, bStop->y());
-    // The run's progress from the end of the status text up to Stop, cut
-    // short where that is too little room.
+    // The run's progress from the end of the status text up to Stop, in
+    // fewer words where that is little room.
     const QFontMetrics metrics = lbRun->fontMetrics();
     const int runX = 8 + metrics.horizontalAdvance(sbBar->currentMessage()) + metrics.horizontalAdvance(u' ') * 2;
     const int room = std::max(0, bStop->x() - 6 - runX);
-    const QString& shown = metrics.horizontalAdvance(runProgress_) <= room ? runProgress_ : briefRunProgress_;
-    lbRun->setText(metrics.elidedText(shown, Qt::ElideRight, room));
-    lbRun->setToolTip(runProgress_);
+    if (runFigures_) {
+        lbRun->setText(runLabelFitting(*runFigures_, metrics, room));
+        lbRun->setToolTip(runLabelForms(*runFigures_).constFirst());
+    }
     lbRun->setGeometry(runX, 0, room, statusHeight);
 }
 
-void MainWindow::showRunProgress(const QString& progress, const QString& brief)
+void MainWindow::showRunProgress(const std::optional<RunFigures>& figures)
 {
-    runProgress_ = progress;
-    briefRunProgress_ = brief;
-    lbRun->setVisible(!progress.isEmpty());
+    runFigures_ = figures;
+    lbRun->setVisible(figures.has_value());
     placeOnStatusBar();
 }
 

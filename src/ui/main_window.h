@@ -2,6 +2,8 @@
 #include "core/user_interface.h"
 #include "core/workspace.h"
 #include "dialogs.h"
+#include "run_interface.h"
+#include "run_label.h"
 
 #include <QMainWindow>
 
@@ -23,7 +25,6 @@ namespace qm::ui {
 class AboutBox;
 class EditorPage;
 class ReportPage;
-class RunInterface;
 class SlotPanel;
 
 // fmMain: the menu, the four pages, the status text and the progress bar,
@@ -116,8 +117,10 @@ private:
     std::optional<QString> askPictureFile(int slot);
     // Shows the report at reportPath, from the line that holds byte `offset`.
     void showReport(qint64 offset = 0);
-    // What the running comparison last set, in the status bar and progress bar.
+    // What the running work last set, in the status bar and progress bar.
     void showRunState(RunInterface& run);
+    void showStatusOf(RunInterface& run);
+    void showProgress(const RunInterface::Progress& progress);
 
     // Writes the editor's text to editorPath; false (the error shown) when it
     // could not be written.
@@ -138,7 +141,7 @@ private:
     void placeOnStatusBar();
     // Beside the status text, in fewer words where room is short; nothing
     // (hidden) between runs.
-    void showRunProgress(const QString& progress, const QString& brief = {});
+    void showRunProgress(const std::optional<RunFigures>& figures);
     // The status text follows the hint under the mouse whenever that hint
     // changes, to an empty one too.
     void showHint(const QString& hint);
@@ -188,8 +191,7 @@ private:
     bool saveEnabled_ = false;
 
     QString hint_;
-    QString runProgress_;
-    QString briefRunProgress_;
+    std::optional<RunFigures> runFigures_;
     // The interface of the comparison running now; null between runs.
     RunInterface* run_ = nullptr;
     // Work runs beside the window (beside(), or a run).

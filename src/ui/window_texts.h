@@ -99,11 +99,6 @@ QString unsavedEdits(const QString& path);
 // A run whose report could not be opened or written to the end.
 QString reportNotWritten(const QString& path, int errorNumber);
 
-// Beside the status text during a run: substitutions written so far, the
-// target root reached of `roots` (none before roots are tried) and the time
-// since the start; `brief` where room is short.
-QString runProgress(qint64 substitutions, int root, int roots, qint64 elapsedMilliseconds, bool brief = false);
-
 // A selection of `bytes` too big to be copied at once, of at most `limit`.
 QString copyTooBig(qint64 bytes, qint64 limit);
 
