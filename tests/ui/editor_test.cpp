@@ -25,6 +25,8 @@ private slots:
     void saveEndsEveryLineWithCrLf_data();
     void saveEndsEveryLineWithCrLf();
     void keysEdit();
+    void redoKeys_data();
+    void redoKeys();
     void contextMenu();
 };
 
@@ -349,6 +351,32 @@ void EditorTest::keysEdit()
     QTest::keyClicks(memo, "abc");
     QTest::keyClick(memo, Qt::Key_Delete);
     QCOMPARE(memo->toPlainText(), QStringLiteral("\t2 0 1 3 0 2 0\n"));
+}
+
+void EditorTest::redoKeys_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+Y") << int(Qt::ControlModifier) << int(Qt::Key_Y);
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_Z);
+}
+
+// Both redo, whatever the desktop's key scheme says.
+void EditorTest::redoKeys()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    WindowFixture f;
+    f.window->show();
+    QTemporaryDir folder;
+    openInEditor(f, write(folder, "lib.drg", "0\n"));
+    auto* memo = editor(f);
+    memo->setFocus();
+    QTest::keyClicks(memo, "12");
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("0\n"));
+    QTest::keyClick(memo, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("120\n"));
 }
 
 // Undo, Redo, Cut, Copy, Paste, Delete and Select All, enabled as they apply.
