@@ -595,9 +595,17 @@ void LauncherTest::about()
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QCOMPARE(box->frameGeometry().center(), box->screen()->availableGeometry().center());
-    QVERIFY(!box->close()); // as the window manager's close button would
-    QVERIFY(box->isVisible());
-    QVERIFY(!(box->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
+    // Only a close button in its title bar, which closes it as OK does.
+    const Qt::WindowFlags flags = box->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
+    QVERIFY(box->close());
+    QVERIFY(!box->isVisible());
+    QCOMPARE(box->result(), int(QDialog::Accepted));
+    box->setResult(QDialog::Rejected);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
     ok->click();
     QCOMPARE(box->result(), int(QDialog::Accepted));
     QVERIFY(!box->isVisible());
