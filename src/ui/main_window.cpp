@@ -265,8 +265,9 @@ void MainWindow::createStatusBar()
     lbRun = new QLabel(sbBar);
     lbRun->setObjectName(QStringLiteral("lbRun"));
     lbRun->setTextFormat(Qt::PlainText);
+    lbRun->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbRun->setAutoFillBackground(true);
     lbRun->hide();
-    connect(sbBar, &QStatusBar::messageChanged, this, &MainWindow::placeOnStatusBar);
 
     bStop = new QPushButton(text::stopButton, sbBar);
     bStop->setObjectName(QStringLiteral("bStop"));
@@ -282,16 +283,22 @@ void MainWindow::placeOnStatusBar()
     const int progressX = sbBar->width() - (clientWidth - progressLeft);
     pbProgress->move(progressX, pbProgress->y());
     bStop->move(progressX - 58, bStop->y());
-    // The run's progress from the end of the status text up to Stop, in
-    // fewer words where that is little room.
+    // The run's progress in the room the status text leaves while the run
+    // searches, against Stop: it stays put while the statuses of the steps
+    // around the search come and go (thousands a second on a big tree), and
+    // covers the end of a longer one.
     const QFontMetrics metrics = lbRun->fontMetrics();
-    const int runX = 8 + metrics.horizontalAdvance(sbBar->currentMessage()) + metrics.horizontalAdvance(u' ') * 2;
-    const int room = std::max(0, bStop->x() - 6 - runX);
+    const int searchX =
+        8 + metrics.horizontalAdvance(fromEngine(qm::text::comparing)) + metrics.horizontalAdvance(u' ') * 2;
+    const int room = std::max(0, bStop->x() - 6 - searchX);
+    int width = room;
     if (runFigures_) {
-        lbRun->setText(runLabelFitting(*runFigures_, metrics, room));
+        const QString shown = runLabelFitting(*runFigures_, metrics, room);
+        lbRun->setText(shown);
         lbRun->setToolTip(runLabelForms(*runFigures_).constFirst());
+        width = std::min(room, metrics.horizontalAdvance(shown) + 2);
     }
-    lbRun->setGeometry(runX, 0, room, statusHeight);
+    lbRun->setGeometry(bStop->x() - 6 - width, 0, width, statusHeight);
 }
 
 void MainWindow::showRunProgress(const std::optional<RunFigures>& figures)

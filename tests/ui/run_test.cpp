@@ -280,8 +280,9 @@ void RunTest::closingDuringARunAsksAboutEditsFirst()
 }
 
 // The substitutions so far, the target root reached and the time, while the
-// status text keeps its own words: all three at the opening width, every
-// word in the tool tip; the progress bar goes by the roots done.
+// status text keeps its own words: all three at the opening width beside
+// the search's status, every word in the tool tip; the progress bar goes by
+// the roots done.
 void RunTest::theRunsProgressIsShownBesideTheStatus()
 {
     WindowFixture f;
@@ -315,7 +316,12 @@ void RunTest::theRunsProgressIsShownBesideTheStatus()
         },
         "Comb");
     QVERIFY(visible);
-    QCOMPARE(status, QStringLiteral("Comparing trees..."));
+    // The comb's roots come and go by the thousand: the status is one of
+    // their steps', whole.
+    QVERIFY2(QStringList({"Comparing trees...", "Ready to work.", "Preparing Parent-Jars Matrix for Tree2...",
+                          "Preparing Possible Substitution Lists..."})
+                 .contains(status),
+             qPrintable(status));
     const QString count = "[1-9]\\d{0,2}(,\\d{3})*";
     QVERIFY2(QRegularExpression(QString::fromUtf8("^%1 substitutions · target root %1 of 63,000 · 0:00:0\\d$").arg(count))
                  .match(tip)
@@ -325,6 +331,8 @@ void RunTest::theRunsProgressIsShownBesideTheStatus()
              qPrintable(shown));
     QVERIFY(QFontMetrics(progress->font()).horizontalAdvance(shown) <= label.width());
     QVERIFY(label.right() < stop.left());
+    const QFontMetrics statusFont(f.find<QStatusBar>("sbBar")->font());
+    QVERIFY(label.left() > statusFont.horizontalAdvance("Comparing trees..."));
     QVERIFY(stop.right() < barPlace.left());
     QVERIFY(barPlace.right() < f.window->width());
     QCOMPARE(barMaximum, 63'000);
