@@ -59,7 +59,8 @@ _quillmore_cli()
     fi
 
     # The value of an option: a file where the help says FILE, a format's
-    # name where it says FORMAT (dot is written only), 0 or 1 for a base.
+    # name where it says FORMAT (dot is written only) or PICTURE, 0 or 1 for
+    # a base.
     prev=$(_quillmore_cli_long_option "$1" "$command" "$prev")
     if [[ $prev == -* ]]; then
         takesValue=$("$1" "$command" --help 2>/dev/null | grep -o -- "$prev=[A-Z0-9.,|\[]*" | head -n 1)
@@ -68,6 +69,7 @@ _quillmore_cli()
                 *=FILE) _filedir ;;
                 --to=FORMAT) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges dot' -- "$cur")) ;;
                 *=FORMAT) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges' -- "$cur")) ;;
+                *=PICTURE) COMPREPLY=($(compgen -W 'svg png' -- "$cur")) ;;
                 *=0\|1) COMPREPLY=($(compgen -W '0 1' -- "$cur")) ;;
             esac
             return
