@@ -48,9 +48,9 @@ struct PictureWritten {
 // (standard output gets the bytes as they come). The progress maximum is
 // set to the number of stretches of the drawing order and stepped once per
 // stretch, and a stop asked for through `ui` is taken between stretches.
-// An SVG file's stretches are written on up to eight threads beside the
-// calling one and joined in order, so its memory stays small whatever the
-// tree. Linear in the tree's size; touches no widget, so it may run beside
+// An SVG file's stretches are made on up to eight threads beside the
+// calling one (fewer under an address-space limit, and none where it is
+// tight) and joined in order, so its memory stays small whatever the tree. Linear in the tree's size; touches no widget, so it may run beside
 // the window's thread. An allocation failure on any thread is thrown here
 // as std::bad_alloc, with nothing written.
 PictureWritten writeTreePicture(const PictureRequest& request, UserInterface& ui);

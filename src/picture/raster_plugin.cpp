@@ -1,6 +1,5 @@
 #include "raster_plugin.h"
 
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>

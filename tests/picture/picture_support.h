@@ -3,7 +3,10 @@
 // vertex's parent, accepted and rooted at vertex 1, their levels built.
 #include "accepted_graph.h"
 #include "analysis/rooting.h"
+#include "commands/picture_file.h"
 #include "picture/tree_snapshot.h"
+
+#include <filesystem>
 
 #include <fstream>
 #include <sstream>
@@ -49,6 +52,23 @@ inline std::string readFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The picture of `tree` at `places` written to `path` in the window's style.
+inline qm::PictureWritten writePicture(const qm::picture::TreeSnapshot& tree, const qm::picture::TreePlaces& places,
+                                       const std::filesystem::path& path, qm::picture::PictureFormat format,
+                                       qm::UserInterface& ui, qm::picture::RasterPainter* raster = nullptr,
+                                       const std::string& title = {})
+{
+    return qm::writeTreePicture({.tree = tree,
+                                 .places = places,
+                                 .style = {},
+                                 .format = format,
+                                 .path = path.string(),
+                                 .standardOutput = nullptr,
+                                 .title = title,
+                                 .raster = raster},
+                                ui);
 }
 
 } // namespace picture_test

@@ -42,15 +42,7 @@ qm::PictureWritten write(const TreeSnapshot& tree, const TreePlaces& places, con
                          PictureFormat format, qm::UserInterface& ui)
 {
     QtRasterPainter png(pictureFont());
-    return qm::writeTreePicture({.tree = tree,
-                                 .places = places,
-                                 .style = {},
-                                 .format = format,
-                                 .path = path.string(),
-                                 .standardOutput = nullptr,
-                                 .title = "Tree",
-                                 .raster = &png},
-                                ui);
+    return picture_test::writePicture(tree, places, path, format, ui, &png, "Tree");
 }
 
 QString qPath(const fs::path& path) { return QString::fromStdString(path.string()); }

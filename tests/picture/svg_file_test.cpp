@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -22,24 +23,11 @@ namespace {
 using namespace qm::picture;
 using picture_test::readFile;
 using picture_test::snapshotOfParents;
+using picture_test::writePicture;
 using qm::i32;
 using qm::PictureWritten;
 using Outcome = PictureWritten::Outcome;
 namespace fs = std::filesystem;
-
-PictureWritten write(const TreeSnapshot& tree, const TreePlaces& places, const fs::path& path, PictureFormat format,
-                     qm::UserInterface& ui, RasterPainter* raster = nullptr, const std::string& title = {})
-{
-    return qm::writeTreePicture({.tree = tree,
-                                 .places = places,
-                                 .style = {},
-                                 .format = format,
-                                 .path = path.string(),
-                                 .standardOutput = nullptr,
-                                 .title = title,
-                                 .raster = raster},
-                                ui);
-}
 
 // The whole document of a small tree: one element per stroke, in the order
 // the window paints them.
@@ -48,7 +36,7 @@ TEST(SvgFile, IsTheStrokesInTheirOrder)
     const test_support::TestFolder folder;
     const TreeSnapshot tree = snapshotOfParents({1, 1, 3});
     RecordingInterface ui;
-    const auto written = write(tree, levelPlaces(tree), folder / "fork.svg", PictureFormat::Svg, ui, nullptr,
+    const auto written = writePicture(tree, levelPlaces(tree), folder / "fork.svg", PictureFormat::Svg, ui, nullptr,
                                "Fork <&> \"1\", rooted at 1");
     ASSERT_EQ(written.outcome, Outcome::Written) << written.reason;
     const auto mark = [](int x, int y, int vertex) {
@@ -98,22 +86,25 @@ struct Drawn {
     std::string viewBox;
 };
 
+// The number of attribute `name` in `element`.
+double attribute(const std::string& element, const std::string& name)
+{
+    const std::size_t at = element.find(" " + name + "=\"");
+    return at == std::string::npos ? std::nan("") : std::strtod(element.c_str() + at + name.size() + 3, nullptr);
+}
+
 Drawn readSvg(const std::string& text)
 {
     Drawn drawn;
-    static const std::regex circle(R"re(<circle cx="([-0-9.]+)" cy="([-0-9.]+)")re");
-    static const std::regex line(R"re(<line x1="([-0-9.]+)" y1="([-0-9.]+)" x2="([-0-9.]+)" y2="([-0-9.]+)"/>)re");
-    static const std::regex viewBox(R"re(viewBox="([^"]*)")re");
     std::istringstream lines(text);
-    std::smatch match;
     for (std::string element; std::getline(lines, element);) {
-        if (std::regex_search(element, match, circle))
-            drawn.marks.push_back({std::stod(match[1]), std::stod(match[2])});
-        else if (std::regex_search(element, match, line))
-            drawn.lines.push_back(
-                {{std::stod(match[1]), std::stod(match[2])}, {std::stod(match[3]), std::stod(match[4])}});
-        else if (drawn.viewBox.empty() && std::regex_search(element, match, viewBox))
-            drawn.viewBox = match[1];
+        if (element.starts_with("<circle "))
+            drawn.marks.push_back({attribute(element, "cx"), attribute(element, "cy")});
+        else if (element.starts_with("<line "))
+            drawn.lines.push_back({{attribute(element, "x1"), attribute(element, "y1")},
+                                   {attribute(element, "x2"), attribute(element, "y2")}});
+        else if (const std::size_t box = element.find(" viewBox=\""); drawn.viewBox.empty() && box != std::string::npos)
+            drawn.viewBox = element.substr(box + 10, element.find('"', box + 10) - box - 10);
     }
     return drawn;
 }
@@ -130,7 +121,7 @@ TEST(SvgFile, FarWiderThanAMillionPixelsIsExact)
     const TreePlaces places = levelPlaces(tree);
     const test_support::TestFolder folder;
     RecordingInterface ui;
-    const auto written = write(tree, places, folder / "wide.svg", PictureFormat::Svg, ui);
+    const auto written = writePicture(tree, places, folder / "wide.svg", PictureFormat::Svg, ui);
     ASSERT_EQ(written.outcome, Outcome::Written) << written.reason;
 
     const Drawn drawn = readSvg(readFile(folder / "wide.svg"));
@@ -218,7 +209,7 @@ TEST(PictureFile, AnOldFileStaysUnlessAllIsWritten)
         raster.outcome = c.paints;
         RecordingInterface ui;
         ui.stopWhen = [&] { return ui.stepsTaken >= 1; };
-        const auto written = write(c.tree, c.places, path, c.format, ui, c.raster);
+        const auto written = writePicture(c.tree, c.places, path, c.format, ui, c.raster);
         EXPECT_EQ(written.outcome, c.outcome);
         EXPECT_EQ(readFile(path), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
@@ -231,14 +222,14 @@ TEST(PictureFile, AnOldFileStaysUnlessAllIsWritten)
     }
     // Not stopped, the file is replaced whole, through the painter for a PNG.
     RecordingInterface ui;
-    ASSERT_EQ(write(chain, chainPlaces, path, PictureFormat::Svg, ui).outcome, Outcome::Written);
+    ASSERT_EQ(writePicture(chain, chainPlaces, path, PictureFormat::Svg, ui).outcome, Outcome::Written);
     EXPECT_EQ(ui.stepsTaken, 3);
     EXPECT_EQ(readFile(path).substr(0, 5), "<?xml");
     raster = {};
-    ASSERT_EQ(write(chain, chainPlaces, path, PictureFormat::Png, ui, &raster).outcome, Outcome::Written);
+    ASSERT_EQ(writePicture(chain, chainPlaces, path, PictureFormat::Png, ui, &raster).outcome, Outcome::Written);
     EXPECT_EQ(readFile(path), "PNG!");
     // The SVG of the deep chain has no such bound.
-    ASSERT_EQ(write(deep, deepPlaces, path, PictureFormat::Svg, ui).outcome, Outcome::Written);
+    ASSERT_EQ(writePicture(deep, deepPlaces, path, PictureFormat::Svg, ui).outcome, Outcome::Written);
     EXPECT_EQ(readSvg(readFile(path)).marks.size(), 50'000u);
 }
 
@@ -253,17 +244,17 @@ TEST(PictureFile, WhereItIsWritten)
     fs::create_directory(folder / "pictures");
     std::ofstream(folder / "pictures" / "tree.svg") << "old";
     fs::create_symlink("pictures/tree.svg", folder / "link.svg");
-    ASSERT_EQ(write(tree, places, folder / "link.svg", PictureFormat::Svg, ui).outcome, Outcome::Written);
+    ASSERT_EQ(writePicture(tree, places, folder / "link.svg", PictureFormat::Svg, ui).outcome, Outcome::Written);
     EXPECT_TRUE(fs::is_symlink(folder / "link.svg"));
     EXPECT_EQ(readSvg(readFile(folder / "pictures" / "tree.svg")).marks.size(), 3u);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "pictures"), fs::directory_iterator()), 1);
 
-    ASSERT_EQ(write(tree, places, "/dev/null", PictureFormat::Svg, ui).outcome, Outcome::Written);
+    ASSERT_EQ(writePicture(tree, places, "/dev/null", PictureFormat::Svg, ui).outcome, Outcome::Written);
     struct stat null {};
     ASSERT_EQ(::stat("/dev/null", &null), 0);
     EXPECT_TRUE(S_ISCHR(null.st_mode));
 
-    const auto written = write(tree, places, folder / "none" / "tree.svg", PictureFormat::Svg, ui);
+    const auto written = writePicture(tree, places, folder / "none" / "tree.svg", PictureFormat::Svg, ui);
     EXPECT_EQ(written.outcome, Outcome::CannotWrite);
     EXPECT_EQ(written.reason, "No such file or directory");
 }
