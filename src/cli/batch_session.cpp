@@ -78,6 +78,9 @@ ActionResult BatchSession::open(int slot, const std::string& library)
     std::string problem;
     if (!guardMemory(ui_, [&] { problem = openLibraryInto(workspace_, slot, library, options, ui_); }))
         return outOfMemory();
+    // A stop ends the wait for a pipe's writer: what was read is no library.
+    if (!problem.empty() && ui_.stopRequested())
+        return ActionFailure{"stopped while opening the library " + library, exitStopped};
     if (!problem.empty())
         return ActionFailure{problem};
     return std::nullopt;

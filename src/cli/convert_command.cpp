@@ -41,7 +41,10 @@ int convertCommand(const ConvertCommand& command, Environment& environment)
         if (!guardMemory(ui, [&] { outcome = convertGraphs(command.request, *environment.in, environment.out, ui); }))
             return exitFailure;
     } catch (const GraphFileError& error) {
-        return fail(error.what());
+        // An input a stop cut short may end inside a graph.
+        if (!ui.stopRequested())
+            return fail(error.what());
+        outcome.stopped = true;
     }
     if (outcome.stopped) {
         environment.err << program << ": stopped; nothing was written\n";

@@ -359,8 +359,11 @@ TEST_F(TableCommand, ReadsNautysTreesAsEveryCommandReadsALibrary)
     input = &standardInput;
     ASSERT_EQ(run({"table", "-", file, "--from", "sparse6"}), 0) << err.str();
     EXPECT_EQ(out.str(), table);
-    EXPECT_EQ(run({"table", "-", "-"}), 1);
-    EXPECT_EQ(err.str(), "quillmore-cli: only one of the libraries can be read from standard input\n");
+    // Both sides from the one stream: read once, the library against itself.
+    std::istringstream bothSides(trees);
+    input = &bothSides;
+    ASSERT_EQ(run({"table", "-", "-", "--from", "sparse6"}), 0) << err.str();
+    EXPECT_EQ(out.str(), table);
 }
 
 } // namespace

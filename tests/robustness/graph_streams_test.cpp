@@ -38,7 +38,12 @@ TEST_P(ConvertStopped, WritesNothingAndExitsWith130)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::kill(child, GetParam());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(::write(writer, trees.data(), trees.size()), static_cast<ssize_t>(trees.size()));
+    // The stop ends the wait for more at once: the program may be gone
+    // before the rest comes.
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+    const ssize_t more = ::write(writer, trees.data(), trees.size());
+    EXPECT_TRUE(more == static_cast<ssize_t>(trees.size()) || (more < 0 && errno == EPIPE)) << std::strerror(errno);
+    std::signal(SIGPIPE, oldHandler);
     ::close(writer);
     const Exited exited = waitForExit(child);
 
