@@ -11,8 +11,11 @@
 #include "standard_input.h"
 
 #include <cstdint>
+#include <iostream>
 #include <cstring>
 #include <optional>
+
+#include <unistd.h>
 
 namespace qm::cli {
 
@@ -83,6 +86,13 @@ ActionResult BatchSession::open(int slot, const std::string& library)
         return ActionFailure{"stopped while opening the library " + library, exitStopped};
     if (!problem.empty())
         return ActionFailure{problem};
+    // Standard input is an input like any other: the file the shell gave
+    // it is never a report of this workspace, under any name.
+    if (library == "-" && environment_.in == &std::cin && !standardInputRecorded_)
+        if (const auto identity = regularFileIdentity(STDIN_FILENO)) {
+            addInput({std::string(text::standardInputLibrary), *identity});
+            standardInputRecorded_ = true;
+        }
     return std::nullopt;
 }
 

@@ -41,6 +41,8 @@ inline std::string libraryInput(std::string_view path, int slot)
 {
     return "the library \"" + std::string(path) + "\" of slot " + std::to_string(slot);
 }
+// A library read from standard input (its file, where the shell gave one).
+inline constexpr std::string_view standardInputLibrary = "the library read from standard input";
 // A session script; "-" stands for standard input.
 inline std::string scriptInput(std::string_view path)
 {

@@ -412,6 +412,36 @@ TEST_F(BatchProgram, AScriptOnStandardInputIsNeverItsReport)
     EXPECT_EQ(readFile(script), text);
 }
 
+// A library read from standard input is an input of the run too: a report
+// that is its file, by any name, is refused and the library stays whole,
+// for a compare and for a session.
+TEST_F(BatchProgram, ALibraryOnStandardInputIsNeverItsReport)
+{
+    writeFile(library, smallSpiders);
+    const std::string script = at("script.txt");
+    const Watchdog watchdog(60);
+    for (const std::string& report : {std::string("/dev/stdin"), std::string("/proc/self/fd/0"), library}) {
+        for (const bool inSession : {false, true}) {
+            SCOPED_TRACE(report + (inSession ? " in a session" : ""));
+            writeFile(script, "open 1 -\nopen 2 -\nchoose 1 1\nchoose 2 2\nreport " + report
+                                  + "\ncompare --overwrite\n");
+            const std::vector<std::string> args =
+                inSession ? std::vector<std::string>{QM_CLI_PROGRAM, "session", script}
+                          : std::vector<std::string>{QM_CLI_PROGRAM, "compare", "-", "1", "-", "2", "--report", report,
+                                                     "--overwrite"};
+            const Exited exited =
+                waitForExit(startProgram(args, out, err, [&] { standardInputFrom(library, O_RDONLY); }));
+            ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+            EXPECT_EQ(exited.code, 1);
+            EXPECT_EQ(readFile(err), (inSession ? script + ":6: " : std::string("quillmore-cli: ")) + "The report \""
+                                         + report
+                                         + "\" is the same file as the library read from standard input, which the "
+                                           "run reads; nothing was written.\n");
+            EXPECT_EQ(readFile(library), smallSpiders);
+        }
+    }
+}
+
 // SIGINT or SIGTERM while a session waits for its next line (the writer
 // keeps the pipe open and writes no more) ends it with exit 130; what the
 // lines before did stays.
