@@ -21,6 +21,8 @@ namespace {
 // Three legs into 150 legs by the general method: 3,307,800 substitutions,
 // a run far longer than the test waits.
 const std::string spiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider301", spider(150, 2)}});
+// Entry 1 embeds into entry 2 in a moment.
+const std::string smallSpiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
 
 // Centres in a path, each with legs of 1 to `legs` vertices and two of 30
 // (one more leg of 1 in the target): a count of a minute or more, whose
@@ -289,6 +291,60 @@ TEST_F(BatchProgram, ASecondSignalASecondLaterEndsTheProgramAtOnce)
     }
 }
 
+// Two runs appending to one report: the second, a compare or a session's,
+// is refused while the first writes, and the first's section stays whole
+// and alone; once it is closed the next run appends after it.
+TEST_F(BatchProgram, ASecondRunIntoAReportBeingWrittenIsRefused)
+{
+    const Watchdog watchdog(60);
+    const std::string report = at("report.rep");
+    const std::string small = at("small.drg");
+    writeFile(small, smallSpiders);
+    const pid_t first = startProgram(compare(report), out, err);
+    ASSERT_GT(first, 0);
+    waitForSubstitutions(report);
+
+    const std::string script = at("second.txt");
+    writeFile(script, "open 1 " + small + "\nopen 2 " + small + "\nchoose 1 1\nchoose 2 2\nreport " + report
+                          + "\ncompare\n");
+    const std::string refused = "The report \"" + report + "\" is being written by another run; nothing was written.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string where;
+    } seconds[] = {
+        {{QM_CLI_PROGRAM, "compare", small, "1", small, "2", "--report", report}, "quillmore-cli: "},
+        {{QM_CLI_PROGRAM, "compare", small, "1", small, "2", "--report", report, "--overwrite"}, "quillmore-cli: "},
+        {{QM_CLI_PROGRAM, "session", script}, script + ":6: "},
+    };
+    const std::string secondOut = at("second-out.txt"), secondErr = at("second-err.txt");
+    for (const auto& second : seconds) {
+        SCOPED_TRACE(second.args.back());
+        const Exited exited = waitForExit(startProgram(second.args, secondOut, secondErr));
+        ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+        EXPECT_EQ(exited.code, 1);
+        EXPECT_EQ(readFile(secondErr), second.where + refused);
+        EXPECT_EQ(readFile(secondOut), "");
+    }
+
+    kill(first, SIGINT);
+    ASSERT_EQ(waitForExit(first).code, 130);
+    const std::string whole = readFile(report);
+    expectStoppedSection(report);
+    const auto sections = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("[New Section]"); at != std::string::npos; at = text.find("[New Section]", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(sections(whole), 1u);
+
+    ASSERT_EQ(waitForExit(startProgram(seconds[0].args, secondOut, secondErr)).code, 0) << readFile(secondErr);
+    const std::string appended = readFile(report);
+    EXPECT_EQ(appended.rfind(whole, 0), 0u);
+    EXPECT_EQ(sections(appended), 2u);
+    EXPECT_TRUE(appended.ends_with("[End of Section]\r\n"));
+}
+
 // A file-size limit fails the write that crosses it, as a full disk would;
 // the program says so and exits 1 instead of being killed by SIGXFSZ. The
 // lines written before stay, the one cut short is taken back, and the next
@@ -347,8 +403,6 @@ TEST_F(BatchProgram, AReportOnStandardOutputUnderAFileSizeLimitEndsWithAWholeLin
     EXPECT_EQ(readFile(out), wholeLines(section.substr(0, room)));
 }
 
-// Entry 1 embeds into entry 2 in a moment.
-const std::string smallSpiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
 
 // A script on standard input that cannot be read at all is a failure with
 // its reason, not an empty session.
