@@ -91,6 +91,16 @@ TEST_F(BatchFormats, AMalformedLineIsNamedAndNothingIsListed)
                              + ":3: '!' (code 33) at column 3 belongs to no graph6 or sparse6 line\n");
 }
 
+// A bad token's bytes reach the message by their codes: a NUL does not cut
+// it, an escape does not reach the terminal.
+TEST_F(BatchFormats, ABadTokenIsShownByItsByteCodes)
+{
+    write("nul.txt", std::string("1 2\n2\0 3\n\x1b[31m 1\n", 17));
+    EXPECT_EQ(run({"list", at("nul.txt")}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "quillmore-cli: " + at("nul.txt") + ":2: the word of byte codes 50 0 is not a vertex number\n");
+}
+
 TEST_F(BatchFormats, ASessionOnStandardInputTakesNoLibraryFromIt)
 {
     EXPECT_EQ(run({"session", "-"}, "open 1 -\n"), 1);
