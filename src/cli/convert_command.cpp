@@ -100,7 +100,7 @@ Subcommand declareConvert(CLI::App& program)
                 "Ctrl-C (SIGINT) or SIGTERM stops it the same way, with exit status 130.\n\n"
                 "Exit status: 0 done, 1 a line that is no part of its format, a graph the output format cannot "
                 "hold, or a file that cannot be read or written (said on standard error, naming FILE:LINE), "
-                "2 bad arguments, 130 stopped.");
+                "2 bad arguments, 130 stopped (129 by SIGHUP).");
     app->callback([options] {
         ConvertRequest& request = options->command.request;
         request.read = options->read.read();

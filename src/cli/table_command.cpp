@@ -296,7 +296,7 @@ Subcommand declareTable(CLI::App& program)
         "On a terminal, standard error shows the pairs done, the rate and the time left. Ctrl-C (SIGINT) or "
         "SIGTERM stops the table: the rows written stay whole and standard error says how many.\n\n"
         "Exit status: 0 done, 1 a library or the output could not be opened or written (said with the "
-        "reason), 2 bad arguments, 130 stopped.");
+        "reason), 2 bad arguments, 130 stopped (129 by SIGHUP).");
     app->callback([options, output] {
         TableCommand& command = options->command;
         command.read = options->read.read();

@@ -156,6 +156,9 @@ struct Stop {
     const char* name;
     int signal;
     bool twice;
+    // 128 + SIGINT for either of Ctrl-C and kill, 128 + SIGHUP for a hangup,
+    // as shells tell them.
+    int exitCode() const { return signal == SIGHUP ? 129 : 130; }
 };
 
 class Interrupted : public BatchProgram, public ::testing::WithParamInterface<Stop> {
@@ -174,7 +177,7 @@ protected:
         const Exited exited = waitForExit(child);
 
         ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-        EXPECT_EQ(exited.code, 130);
+        EXPECT_EQ(exited.code, stop.exitCode());
         EXPECT_EQ(readFile(out), "");
         const std::int64_t written = expectStoppedSection(report);
         EXPECT_EQ(readFile(err), where + "the comparison was stopped; " + std::to_string(written)
@@ -207,7 +210,7 @@ TEST_P(Interrupted, TheCountStopsAndPrintsNoNumber)
     const Exited exited = waitForExit(child);
 
     ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-    EXPECT_EQ(exited.code, 130);
+    EXPECT_EQ(exited.code, stop.exitCode());
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(readFile(err), "quillmore-cli: the count was stopped before it finished; no number was printed\n");
@@ -215,8 +218,26 @@ TEST_P(Interrupted, TheCountStopsAndPrintsNoNumber)
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Values(Stop{"SIGINT", SIGINT, false}, Stop{"SIGTERM", SIGTERM, false},
-                                           Stop{"SIGINTTwice", SIGINT, true}, Stop{"SIGTERMTwice", SIGTERM, true}),
+                                           Stop{"SIGINTTwice", SIGINT, true}, Stop{"SIGTERMTwice", SIGTERM, true},
+                                           Stop{"SIGHUP", SIGHUP, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under nohup a hangup is ignored from the start, and stays so: the count
+// goes on until a SIGTERM stops it.
+TEST_F(BatchProgram, AHangupIgnoredFromTheStartStaysIgnored)
+{
+    const Watchdog watchdog(60);
+    const pid_t child = startProgram(count(), out, err, [] { std::signal(SIGHUP, SIG_IGN); });
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(child, SIGTERM);
+    const Exited exited = waitForExit(child);
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+    EXPECT_EQ(exited.code, 130) << "stopped by SIGTERM, not by the hangup";
+    EXPECT_EQ(readFile(err), "quillmore-cli: the count was stopped before it finished; no number was printed\n");
+}
 
 // coreutils' timeout itself: its signal reaches the program twice, and the
 // program ends as a single signal ends it.
@@ -497,8 +518,8 @@ TEST_F(BatchProgram, ALibraryOnStandardInputIsNeverItsReport)
 }
 
 // SIGINT or SIGTERM while a session waits for its next line (the writer
-// keeps the pipe open and writes no more) ends it with exit 130; what the
-// lines before did stays.
+// keeps the pipe open and writes no more) ends it with exit 130, SIGHUP
+// with 129; what the lines before did stays.
 struct WaitingSession {
     const char* name;
     bool fifo; // the script a FIFO named on the command line, else a pipe on standard input
@@ -546,7 +567,7 @@ TEST_P(SignalWhileWaiting, EndsTheSessionWith130)
     std::signal(SIGPIPE, ignoredPipe);
 
     ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-    EXPECT_EQ(exited.code, 130);
+    EXPECT_EQ(exited.code, c.signal == SIGHUP ? 129 : 130);
     EXPECT_EQ(readFile(err), "quillmore-cli: stopped while waiting for line 7 of the script "
                                  + (c.fifo ? fifo : std::string("-")) + "\n");
     EXPECT_TRUE(readFile(report).ends_with("[End of Section]\r\n"));
@@ -554,7 +575,8 @@ TEST_P(SignalWhileWaiting, EndsTheSessionWith130)
 
 INSTANTIATE_TEST_SUITE_P(Sources, SignalWhileWaiting,
                          ::testing::Values(WaitingSession{"PipeOnStandardInput", false, SIGINT},
-                                           WaitingSession{"NamedFifo", true, SIGTERM}),
+                                           WaitingSession{"NamedFifo", true, SIGTERM},
+                                           WaitingSession{"HangupOfATerminalSession", false, SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
