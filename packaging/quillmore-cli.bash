@@ -31,9 +31,11 @@ _quillmore_cli_options()
         }
         inside && /repeatable/ { repeatable[shown] = 1 }
         END {
-            for (k = 1; k <= count; k++)
-                if (repeatable[order[k]] || index(given, " " flag[order[k]] " ") == 0 && index(given, " " flag[order[k]] "=") == 0)
+            for (k = 1; k <= count; k++) {
+                name = flag[order[k]]
+                if (repeatable[order[k]] || index(given, " " name " ") == 0 && index(given, " " name "=") == 0)
                     print order[k]
+            }
         }'
 }
 

@@ -145,7 +145,8 @@ END {
         expected = k < total ? int((total - 1 - k) / modulus) + 1 : 0
         if (k >= modulus) problem(path[f] " is part " k ", beyond the " modulus " parts of the split")
         else if (count[f] < expected) problem(path[f] " is cut short: it holds " count[f] " of its " expected " rows")
-        else if (count[f] > expected) problem(path[f] " holds " count[f] " rows, more than the " expected " of its part")
+        else if (count[f] > expected)
+            problem(path[f] " holds " count[f] " rows, more than the " expected " of its part")
     }
     for (k = 0; k < modulus; k++)
         if (!(k in partFile)) problem("part " k ofMod " is missing: " outdir "/part-" k "." ext)

@@ -11,8 +11,8 @@
 #include "standard_input.h"
 
 #include <cstdint>
-#include <iostream>
 #include <cstring>
+#include <iostream>
 #include <optional>
 
 #include <unistd.h>

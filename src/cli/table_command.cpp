@@ -277,7 +277,8 @@ Subcommand declareTable(CLI::App& program)
     app->add_option("--format", options->format, "tsv (tab-separated, under a header line) or json (JSON Lines)")
         ->type_name("FORMAT");
     CLI::Option* const output =
-        app->add_option("--output", options->output, "write the table to FILE instead of standard output (- is standard output)")
+        app->add_option("--output", options->output,
+                        "write the table to FILE instead of standard output (- is standard output)")
             ->type_name("FILE");
     app->footer(
         "One row per pair, pattern entry then target entry, in that order whatever the number of threads: "
