@@ -124,7 +124,7 @@ Subcommand declareDraw(CLI::App& program)
         ->required()
         ->type_name("FILE");
     app->add_option("--to", options->to, "write svg or png; without it the extension of FILE decides, and - is SVG")
-        ->type_name("PICTURE");
+        ->type_name("svg|png");
     addReadArguments(*app, options->read, "the library");
     app->footer("The picture is the one the window's Tree Launcher shows for that tree and root, and the whole "
                 "of it: 30 pixels for each vertex of the widest level and 20 for each level, the root at the "
@@ -132,12 +132,12 @@ Subcommand declareDraw(CLI::App& program)
                 "holds at most 1000000 pixels a side and 268435456 pixels in all; it is painted as the window "
                 "paints it, with Qt on its offscreen platform (no display is needed), by a plug-in of the "
                 "window's package, quillmore, which is loaded only for a PNG. A file is replaced only once it "
-                "is whole.\n\n"
+                "is whole; a device or a pipe is written straight.\n\n"
                 "Ctrl-C (SIGINT) or SIGTERM stops the drawing with exit status 130; a file is left as it was "
                 "(standard output keeps what was written before the stop).\n\n"
                 "Exit status: 0 done, 1 the picture could not be made (the graph refused, a PNG too large or "
                 "without its plug-in, no memory, the file not written; said on standard error), 2 bad "
-                "arguments, 130 stopped.");
+                "arguments, 130 stopped (129 by SIGHUP).");
     app->callback([options, root] {
         options->command.read = options->read.read();
         const auto entry = parseNumber(options->entry);

@@ -1,5 +1,6 @@
 #include "picture_file.h"
 
+#include "core/replaced_output.h"
 #include "in_order_run.h"
 #include "picture/svg_writer.h"
 #include "picture/tree_strokes.h"
@@ -8,16 +9,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <thread>
-#include <utility>
 #include <variant>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qm {
 
@@ -49,89 +45,7 @@ unsigned svgThreads()
     return static_cast<unsigned>(std::min<std::uint64_t>(cores, space.rlim_cur / 2 / (stackSize + threadArena)));
 }
 
-std::string reasonOf(int error) { return std::strerror(error); }
-
-// The named file being written: a new file beside a regular file (or a name
-// not there yet), renamed over it by commit(); anything else, a device or a
-// pipe, written straight. A link is followed.
-class PictureOutput {
-public:
-    static std::variant<PictureOutput, std::string> open(const std::string& path)
-    {
-        std::error_code failed;
-        std::filesystem::path target = std::filesystem::weakly_canonical(path, failed);
-        if (failed)
-            target = path;
-        struct stat existing {};
-        const bool exists = ::stat(target.c_str(), &existing) == 0;
-        if (exists && S_ISDIR(existing.st_mode))
-            return reasonOf(EISDIR);
-        if (exists && !S_ISREG(existing.st_mode)) {
-            const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0)
-                return reasonOf(errno);
-            return PictureOutput(fd, {}, target.string());
-        }
-        std::string temporary =
-            (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (fd < 0)
-            return reasonOf(errno);
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, exists ? existing.st_mode & 07777 : 0666 & ~mask);
-        return PictureOutput(fd, temporary, target.string());
-    }
-
-    PictureOutput(PictureOutput&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1)), temporary_(std::move(other.temporary_)), target_(std::move(other.target_))
-    {
-        other.temporary_.clear();
-    }
-    PictureOutput& operator=(PictureOutput&&) = delete;
-    ~PictureOutput()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!temporary_.empty())
-            ::unlink(temporary_.c_str());
-    }
-
-    // 0 or the system's error number.
-    int write(std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const ssize_t done = ::write(fd_, bytes.data(), bytes.size());
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0)
-                return errno;
-            bytes.remove_prefix(static_cast<std::size_t>(done));
-        }
-        return 0;
-    }
-
-    int commit()
-    {
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0)
-            return errno;
-        if (!temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
-            return errno;
-        temporary_.clear();
-        return 0;
-    }
-
-private:
-    PictureOutput(int fd, std::string temporary, std::string target)
-        : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target))
-    {
-    }
-
-    int fd_ = -1;
-    std::string temporary_;
-    std::string target_;
-};
+std::string reasonOf(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 // The SVG document through `put`: Written, Stopped, or CannotWrite when
 // `put` failed.
@@ -217,10 +131,10 @@ PictureWritten writeTreePicture(const PictureRequest& request, UserInterface& ui
         return {outcome == Outcome::CannotWrite ? Outcome::Written : outcome, {}};
     }
 
-    auto opened = PictureOutput::open(request.path);
+    auto opened = ReplacedOutput::open(request.path);
     if (auto* reason = std::get_if<std::string>(&opened))
         return {Outcome::CannotWrite, *reason};
-    PictureOutput& output = std::get<PictureOutput>(opened);
+    ReplacedOutput& output = std::get<ReplacedOutput>(opened);
     int error = 0;
     const Outcome outcome = draw([&](std::string_view bytes) { return (error = output.write(bytes)) == 0; });
     if (outcome == Outcome::CannotWrite)

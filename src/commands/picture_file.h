@@ -43,9 +43,11 @@ struct PictureWritten {
     std::string reason;
 };
 
-// Writes the picture. A new file beside the named one is renamed over it
-// once it is whole, so a failure or a stop leaves an old file as it was
-// (standard output gets the bytes as they come). The progress maximum is
+// Writes the picture. A named output is replaced as ReplacedOutput
+// replaces it: a regular file through a new file beside it, renamed over it
+// once whole, so a failure or a stop leaves an old file as it was; a link
+// followed and kept; a device or a pipe, like standard output, gets the
+// bytes as they come. The progress maximum is
 // set to the number of stretches of the drawing order and stepped once per
 // stretch, and a stop asked for through `ui` is taken between stretches.
 // An SVG file's stretches are made on up to eight threads beside the
