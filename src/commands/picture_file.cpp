@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -57,24 +59,45 @@ Outcome writeSvg(const PictureRequest& request, UserInterface& ui, const picture
     ui.setProgressMaximum(stretches);
     if (!put(picture::svgHead(picture::pictureSize(request.places), request.title, request.style)))
         return Outcome::CannotWrite;
+    // The stretches' texts, their buffers used again once written: a
+    // stretch is some hundreds of kilobytes.
+    std::mutex spareMutex;
+    std::vector<std::string> spare;
     const auto stretchText = [&](i32 stretch) {
+        std::string text;
+        {
+            const std::lock_guard lock(spareMutex);
+            if (!spare.empty()) {
+                text = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
         const i32 from = stretch * picture::stretchVertices;
-        return picture::svgStrokes(strokes, from, std::min(n, from + picture::stretchVertices), request.style);
+        picture::appendSvgStrokes(text, strokes, from, std::min(n, from + picture::stretchVertices), request.style);
+        return text;
     };
     i32 delivered = 0;
     bool failed = false;
     // Written, and whether to go on.
-    const auto deliver = [&](const std::string& text) {
+    const auto deliver = [&](std::string& text) {
         if (!put(text)) {
             failed = true;
             return false;
+        }
+        text.clear();
+        {
+            const std::lock_guard lock(spareMutex);
+            spare.push_back(std::move(text));
         }
         ui.stepProgress();
         return ++delivered == stretches || !ui.stopRequested();
     };
     const unsigned threads = svgThreads();
     if (threads == 0) {
-        while (delivered < stretches && deliver(stretchText(delivered))) {
+        for (std::string text; delivered < stretches;) {
+            text = stretchText(delivered);
+            if (!deliver(text))
+                break;
         }
     } else {
         i32 next = 0;

@@ -212,13 +212,19 @@ std::string svgHead(PictureSize size, std::string_view title, const PictureStyle
     return head;
 }
 
+void appendSvgStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
+                      const LabelMetrics& metrics)
+{
+    text.reserve(text.size() + static_cast<std::size_t>(std::max(to - from, 0)) * bytesPerVertex);
+    SvgPainter painter(text, style, metrics);
+    strokes.paint(painter, from, to);
+}
+
 std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
                        const LabelMetrics& metrics)
 {
     std::string text;
-    text.reserve(static_cast<std::size_t>(std::max(to - from, 0)) * bytesPerVertex);
-    SvgPainter painter(text, style, metrics);
-    strokes.paint(painter, from, to);
+    appendSvgStrokes(text, strokes, from, to, style, metrics);
     return text;
 }
 

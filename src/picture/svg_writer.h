@@ -18,6 +18,9 @@ namespace qm::picture {
 std::string svgHead(PictureSize size, std::string_view title, const PictureStyle& style);
 std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
                        const LabelMetrics& metrics = {});
+// The same, appended to `text`.
+void appendSvgStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
+                      const LabelMetrics& metrics = {});
 std::string_view svgEnd();
 
 // `bytes` as XML character data: UTF-8 kept and escaped, any byte that is no
