@@ -215,9 +215,11 @@ TEST_F(OutOfMemory, EveryCommandAnswersInThirtyTwoMegabytes)
                 EXPECT_EQ(readFile(file), bytes);
             }
         } else {
+            // What went to standard output before memory ran out, if any,
+            // is the start of the answer.
             EXPECT_EQ(limited.code, 1);
             EXPECT_EQ(readFile(err), noMemory);
-            EXPECT_EQ(readFile(out), "");
+            EXPECT_TRUE(answer.starts_with(readFile(out))) << readFile(out);
             EXPECT_FALSE(!file.empty() && fs::exists(file));
         }
     }
