@@ -96,14 +96,14 @@ def test_only_plain_undirected_graphs_are_taken(graph):
 
 def test_graph6_from_networkx_reads_as_the_same_tree():
     for seed in range(5):
-        graph = networkx_tree(12, seed, list(range(12)))
-        # networkx writes its k-th node as vertex k - 1 of the line.
-        place = {node: k for k, node in enumerate(graph, 1)}
+        # Nodes 0 to 11 in this order: networkx writes node k as vertex k of
+        # the line in both formats.
+        graph = nx.convert_node_labels_to_integers(networkx_tree(12, seed, list(range(12))))
         for text in (nx.to_graph6_bytes(graph), nx.to_graph6_bytes(graph, header=False).decode(),
                      nx.to_sparse6_bytes(graph)):
             tree = quillmore.Tree.from_graph6(text)
             assert (tree.name, tree.order) == ("G1", 12)
-            assert {frozenset(e) for e in tree.edges()} == {frozenset((place[u], place[v])) for u, v in graph.edges()}
+            assert {frozenset(e) for e in tree.edges()} == {frozenset((u + 1, v + 1)) for u, v in graph.edges()}
     with pytest.raises(quillmore.InputError, match="^from_graph6 takes one graph; the text holds 2$"):
         quillmore.Tree.from_graph6("A_\nA_\n")
     with pytest.raises(quillmore.InputError, match="^<string>:1: "):
