@@ -47,6 +47,12 @@ def random_tree(n, rng):
     return [lists[v] for v in range(1, n + 1)]
 
 
+def graph_lists(graph):
+    """A networkx graph's neighbour lists, its k-th node as vertex k."""
+    number = {node: k for k, node in enumerate(graph, 1)}
+    return [[number[w] for w in graph.adj[v]] for v in graph]
+
+
 def library_text(entries):
     """A .drg library of (name, lists) entries."""
     parts = [str(len(entries))]
