@@ -2,6 +2,7 @@
 
 import itertools
 import math
+import os
 import random
 import re
 import signal
@@ -181,6 +182,8 @@ def test_the_count_lets_other_threads_run():
     assert naps >= 5
 
 
+@pytest.mark.skipif("QM_ADDRESS_SANITIZER" in os.environ,
+                    reason="AddressSanitizer reserves more address space than any limit leaves")
 def test_memory_that_runs_out_is_a_memory_error():
     child = textwrap.dedent("""
         import quillmore, resource
