@@ -14,7 +14,7 @@ SECONDS ?= 60
 DEB_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
                 qt6-base-dev qt6-svg-dev libcli11-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
                 help2man man-db bash-completion shared-mime-info appstream dpkg-dev lintian \
-                libnauty2-dev nauty python3-networkx nlohmann-json3-dev parallel \
+                libnauty2-dev nauty python3-networkx graphviz nlohmann-json3-dev parallel \
                 pybind11-dev python3-dev python3-pytest
 # For make test-cluster only: a one-node Slurm of the test's own.
 CLUSTER_PACKAGES := slurm-wlm munge
