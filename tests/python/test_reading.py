@@ -2,9 +2,11 @@
 its words for what it refuses."""
 
 import io
+import os
 import pathlib
 import subprocess
 import sys
+import threading
 
 import pytest
 
@@ -69,6 +71,13 @@ def test_every_source_reads_the_same_trees(converted, tmp_path):
     with open(path, "rb") as binary:
         in_memory = quillmore.read(io.BytesIO(binary.read()))
     assert described(in_memory) == expected and in_memory[0].library == "-"
+    # A named pipe is read as it is written; its name tells the format.
+    fifo = str(tmp_path / "pipe.g6")
+    os.mkfifo(fifo)
+    writer = threading.Thread(target=lambda: pathlib.Path(fifo).write_bytes(pathlib.Path(path).read_bytes()))
+    writer.start()
+    assert described(quillmore.read(fifo)) == expected
+    writer.join()
     # "-" is standard input.
     script = "import quillmore; print([(t.name, t.order) for t in quillmore.read('-')])"
     with open(path, "rb") as binary:

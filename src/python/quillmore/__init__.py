@@ -17,6 +17,7 @@ Ctrl-C stops them (KeyboardInterrupt).
 """
 
 import os
+import stat
 import sys
 from array import array
 
@@ -40,12 +41,23 @@ def _standard_input():
     return _stream_bytes(getattr(stdin, "buffer", stdin))
 
 
+def _is_pipe(path):
+    try:
+        return stat.S_ISFIFO(os.stat(path).st_mode)
+    except OSError:
+        return False  # the engine says why it cannot be opened
+
+
 def _source(source, standard_input_name="-"):
     """An _engine.Source for a path, "-" (standard input) or a file object."""
     if isinstance(source, (str, bytes, os.PathLike)):
         path = os.fsdecode(source)
         if path == "-":
             return _engine.Source(standard_input_name, _standard_input())
+        if _is_pipe(path):
+            # Read here, where Ctrl-C ends a wait for a writer.
+            with open(path, "rb") as pipe:
+                return _engine.Source(path, pipe.read())
         return _engine.Source(path)
     if hasattr(source, "read"):
         name = getattr(source, "name", None)
