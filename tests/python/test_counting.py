@@ -159,10 +159,11 @@ def test_ctrl_c_stops_a_count():
 
 
 def test_an_interrupt_of_the_main_thread_stops_a_count_and_the_next_one_counts():
+    pattern, target = star(2000), star(100_000)
     timer = threading.Timer(0.2, _thread.interrupt_main)
     timer.start()
     with pytest.raises(KeyboardInterrupt):
-        quillmore.count(star(2000), star(100_000))
+        quillmore.count(pattern, target)
     timer.join()
     assert quillmore.count(star(3), star(5)) == 60
 
