@@ -169,9 +169,10 @@ def test_an_interrupt_of_the_main_thread_stops_a_count_and_the_next_one_counts()
 
 
 def test_the_count_lets_other_threads_run():
+    pattern, target = star(500), star(20_000)
     done = threading.Event()
     counted = []
-    worker = threading.Thread(target=lambda: (counted.append(quillmore.count(star(500), star(20_000))), done.set()))
+    worker = threading.Thread(target=lambda: (counted.append(quillmore.count(pattern, target)), done.set()))
     naps = 0
     worker.start()
     # Each nap needs the GIL back to end: a count that held it would let
