@@ -25,12 +25,18 @@ i32 Tree::vertexOf(py::handle label, std::string_view graph) const
     const i32 n = order();
     if (labels.is_none()) {
         // Numbers, as the batch command's --root1 takes them.
-        if (!PyLong_Check(label.ptr()) || PyBool_Check(label.ptr()))
+        if (!PyIndex_Check(label.ptr()) || PyBool_Check(label.ptr()))
             throw py::type_error("a root of a tree read from a file is a vertex number, not "
                                  + std::string(py::str(py::type::of(label).attr("__name__"))));
-        const long long v = label.cast<long long>();
-        if (v < 1 || v > n)
-            throw InputFailure(text::rootOutOfRange(v, graph, n));
+        const py::int_ number = py::reinterpret_steal<py::int_>(PyNumber_Index(label.ptr()));
+        if (!number)
+            throw py::error_already_set();
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+        if (overflow != 0 || v < 1 || v > n)
+            throw InputFailure(overflow != 0 ? "root " + py::str(number.ptr()).cast<std::string>() + " is out of range for "
+                                                   + std::string(graph) + " (vertices 1 to " + std::to_string(n) + ")"
+                                             : text::rootOutOfRange(v, graph, n));
         return static_cast<i32>(v);
     }
     for (i32 v = 1; v <= n; ++v) {
