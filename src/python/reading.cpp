@@ -16,7 +16,8 @@ namespace qm::python {
 namespace {
 
 struct ReadTrees {
-    std::vector<TreeRecord> trees;
+    // Made here, without the GIL: handed to Python as they are.
+    std::vector<std::shared_ptr<Tree>> trees;
     std::int64_t held = 0;    // entries its file holds
     std::int64_t missing = 0; // entries the library's count claims beyond them
 };
@@ -36,7 +37,8 @@ ReadTrees readTrees(const Source& source, const ReadOptions& options, bool trees
         Graph graph = loadGraph(library, entry, ui);
         const ChooseOutcome outcome = acceptGraph(graph, quiet);
         if (outcome == ChooseOutcome::Accepted)
-            read.trees.push_back({std::move(graph), library.entries[k].name, library.path, entry});
+            read.trees.push_back(std::make_shared<Tree>(
+                Tree{{std::move(graph), library.entries[k].name, library.path, entry}, py::object()}));
         else if (!treesOnly)
             throw InputFailure(text::entryRefused(library.path, entry,
                                                   outcome == ChooseOutcome::Asymmetric ? text::asymmetric
@@ -53,9 +55,9 @@ py::list readLibrary(const Source& source, const std::optional<std::string>& for
         guardedWork([&](UserInterface& ui) { read = readTrees(source, options, treesOnly, stop, ui); });
     });
     warnOfMissingEntries(source.name, read.held, read.missing);
-    py::list trees;
-    for (TreeRecord& record : read.trees)
-        trees.append(py::cast(std::make_shared<Tree>(Tree{std::move(record)})));
+    py::list trees(read.trees.size());
+    for (std::size_t k = 0; k < read.trees.size(); ++k)
+        PyList_SET_ITEM(trees.ptr(), static_cast<Py_ssize_t>(k), py::cast(std::move(read.trees[k])).release().ptr());
     return trees;
 }
 

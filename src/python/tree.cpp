@@ -15,7 +15,7 @@ namespace qm::python {
 
 py::object Tree::label(i32 v) const
 {
-    if (labels.is_none())
+    if (!labelled())
         return py::int_(v);
     return py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(labels.ptr(), v - 1));
 }
@@ -23,7 +23,7 @@ py::object Tree::label(i32 v) const
 i32 Tree::vertexOf(py::handle label, std::string_view graph) const
 {
     const i32 n = order();
-    if (labels.is_none()) {
+    if (!labelled()) {
         // Numbers, as the batch command's --root1 takes them.
         if (!PyIndex_Check(label.ptr()) || PyBool_Check(label.ptr()))
             throw py::type_error("a root of a tree read from a file is a vertex number, not "

@@ -24,11 +24,14 @@ struct TreeRecord {
     i32 entry = 0;
 };
 
+// Made without the GIL as long as it has no labels.
 struct Tree {
     TreeRecord record;
-    // None: vertex k is called k, as in the files. Otherwise a tuple whose
+    // Empty: vertex k is called k, as in the files. Otherwise a tuple whose
     // element k - 1 is vertex k's label (a networkx node).
-    pybind11::object labels = pybind11::none();
+    pybind11::object labels;
+
+    bool labelled() const { return static_cast<bool>(labels); }
 
     i32 order() const { return record.graph.vertexCount; }
     // Vertex v's label.
