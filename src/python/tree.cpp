@@ -7,6 +7,7 @@
 
 #include <pybind11/stl.h>
 
+#include <cstring>
 #include <limits>
 
 namespace py = pybind11;
@@ -92,18 +93,11 @@ Graph graphOfLists(std::span<const std::int32_t> starts, std::span<const std::in
 
 namespace {
 
-std::shared_ptr<Tree> fromLists(const std::string& name, const py::buffer& starts, const py::buffer& entries,
-                                py::object labels, const std::string& origin)
+std::shared_ptr<Tree> fromLists(const std::string& name, std::span<const std::int32_t> starts,
+                                std::span<const std::int32_t> entries, py::object labels, const std::string& origin)
 {
-    const auto ints = [](const py::buffer& buffer) {
-        const py::buffer_info info = buffer.request();
-        if (info.ndim != 1 || info.itemsize != sizeof(std::int32_t) || info.format != py::format_descriptor<std::int32_t>::format())
-            throw py::type_error("the lists must be buffers of 32-bit integers (array('i'))");
-        return std::span<const std::int32_t>(static_cast<const std::int32_t*>(info.ptr),
-                                             static_cast<std::size_t>(info.shape[0]));
-    };
     auto tree = std::make_shared<Tree>();
-    tree->record.graph = graphOfLists(ints(starts), ints(entries));
+    tree->record.graph = graphOfLists(starts, entries);
     tree->record.name = name;
     if (!labels.is_none()) {
         if (!PyTuple_Check(labels.ptr()) || py::len(labels) != static_cast<std::size_t>(tree->order()))
@@ -116,6 +110,20 @@ std::shared_ptr<Tree> fromLists(const std::string& name, const py::buffer& start
         throw InputFailure(origin + ": "
                            + std::string(outcome == ChooseOutcome::Asymmetric ? text::asymmetric : text::notATree));
     return tree;
+}
+
+std::shared_ptr<Tree> fromBuffers(const std::string& name, const py::buffer& starts, const py::buffer& entries,
+                                  py::object labels, const std::string& origin)
+{
+    const auto ints = [](const py::buffer& buffer) {
+        const py::buffer_info info = buffer.request();
+        if (info.ndim != 1 || info.itemsize != sizeof(std::int32_t)
+            || info.format != py::format_descriptor<std::int32_t>::format())
+            throw py::type_error("the lists must be buffers of 32-bit integers (array('i'))");
+        return std::span<const std::int32_t>(static_cast<const std::int32_t*>(info.ptr),
+                                             static_cast<std::size_t>(info.shape[0]));
+    };
+    return fromLists(name, ints(starts), ints(entries), std::move(labels), origin);
 }
 
 } // namespace
@@ -139,12 +147,40 @@ void declareTree(py::module_& module)
              "Every edge once as a pair of vertex labels, the end with the smaller number first, in vertex order.")
         .def("vertices", &Tree::vertices, "The vertices' labels in vertex order: 1 to order, or the networkx nodes.")
         .def("__len__", &Tree::order)
+        // Pickled as its lists, which are already in the rooted order that
+        // accepting them again keeps.
+        .def(py::pickle(
+            [](const Tree& tree) {
+                const Graph& graph = tree.record.graph;
+                const auto bytes = [](const std::vector<i32>& ints) {
+                    return py::bytes(reinterpret_cast<const char*>(ints.data()), ints.size() * sizeof(i32));
+                };
+                return py::make_tuple(py::bytes(tree.record.name), py::bytes(tree.record.library), tree.record.entry,
+                                      bytes(graph.foStart), bytes(graph.foEntries),
+                                      tree.labelled() ? tree.labels : py::object(py::none()));
+            },
+            [](const py::tuple& state) {
+                if (state.size() != 6)
+                    throw py::value_error("not the state of a quillmore.Tree");
+                const auto ints = [](const py::handle& bytes) {
+                    const std::string text = bytes.cast<std::string>();
+                    std::vector<std::int32_t> values(text.size() / sizeof(std::int32_t));
+                    std::memcpy(values.data(), text.data(), values.size() * sizeof(std::int32_t));
+                    return values;
+                };
+                const std::vector<std::int32_t> starts = ints(state[3]), entries = ints(state[4]);
+                const std::shared_ptr<Tree> tree =
+                    fromLists(state[0].cast<std::string>(), starts, entries, state[5], "unpickling");
+                tree->record.library = state[1].cast<std::string>();
+                tree->record.entry = state[2].cast<i32>();
+                return tree;
+            }))
         .def("__repr__", [](const Tree& tree) {
             return "<quillmore.Tree " + std::string(py::repr(decoded(tree.record.name))) + ": "
                    + std::to_string(tree.order()) + " vertices, " + std::string(shapeName(tree.record.graph.shape))
                    + ">";
         });
-    module.def("_tree_from_lists", &fromLists, py::arg("name"), py::arg("starts"), py::arg("entries"),
+    module.def("_tree_from_lists", &fromBuffers, py::arg("name"), py::arg("starts"), py::arg("entries"),
                py::arg("labels"), py::arg("origin"),
                "The tree of these neighbour lists (vertex v's at entries[starts[v-1]:starts[v]], numbered from "
                "1), checked and rooted as a chosen graph; InputError names `origin` when it is no tree.");

@@ -1,5 +1,7 @@
 """Trees to and from networkx and graph6: labels, order and names kept."""
 
+import copy
+import pickle
 import random
 
 import networkx as nx
@@ -116,3 +118,14 @@ def test_a_tree_read_from_a_file_has_its_numbers_as_nodes():
     assert list(graph) == list(range(1, tree.order + 1)) and graph.name == "Tree6Fork"
     assert sorted(graph.edges()) == sorted(tree.edges())
     assert quillmore.Tree.from_networkx(graph).edges() == tree.edges()
+
+
+def test_a_tree_pickles_and_copies_as_it_is():
+    read = quillmore.read(sample("examples.drg"))[2]
+    labelled = quillmore.Tree.from_networkx(networkx_tree(9, 3, LABELS["tuples"](9)))
+    for tree in (read, labelled):
+        for again in (pickle.loads(pickle.dumps(tree)), copy.deepcopy(tree)):
+            assert (again.name, again.library, again.entry, again.shape) == (tree.name, tree.library, tree.entry,
+                                                                             tree.shape)
+            assert again.vertices() == tree.vertices() and again.edges() == tree.edges()
+            assert quillmore.count(again, read) == quillmore.count(tree, read)
