@@ -86,7 +86,7 @@ ActionResult BatchSession::root(int slot, i32 root)
         return ActionFailure{slotName(slot) + " holds no accepted tree"};
     Graph& graph = workspace_.graph(slot);
     if (root < 1 || root > graph.vertexCount)
-        return ActionFailure{text::rootOutOfRange(root, text::graphName(slot), graph.vertexCount)};
+        return ActionFailure{text::rootOutOfRange(std::to_string(root), text::graphName(slot), graph.vertexCount)};
     if (!guardMemory(ui_, [&] {
             rerootGraph(workspace_, slot, root, ui_);
             buildLevels(graph);

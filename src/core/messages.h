@@ -37,9 +37,9 @@ inline std::string entryRefused(std::string_view library, long long entry, std::
 {
     return std::string(library) + " entry " + std::to_string(entry) + ": " + std::string(why);
 }
-inline std::string rootOutOfRange(long long root, std::string_view graph, long long vertices)
+inline std::string rootOutOfRange(std::string_view root, std::string_view graph, long long vertices)
 {
-    return "root " + std::to_string(root) + " is out of range for " + std::string(graph) + " (vertices 1 to "
+    return "root " + std::string(root) + " is out of range for " + std::string(graph) + " (vertices 1 to "
            + std::to_string(vertices) + ")";
 }
 // A pair that the compare commands do not offer: the pattern is the bigger.

@@ -34,12 +34,15 @@ py::int_ count(const Tree& pattern, const Tree& target, py::handle patternRoot, 
     if (!targetRoot.is_none())
         target.vertexOf(targetRoot, text::graphName(2));
     if (pattern.order() > target.order())
-        throw InputFailure(text::patternLarger(text::graphName(1), pattern.order(), text::graphName(2), target.order()));
+        throw InputFailure(
+            text::patternLarger(text::graphName(1), pattern.order(), text::graphName(2), target.order()));
     PythonStop stop;
     PairCount counted;
     {
         py::gil_scoped_release released;
-        guardedWork([&](UserInterface&) { counted = countPair(pattern.record.graph, target.record.graph, stop.asFunction()); });
+        guardedWork([&](UserInterface&) {
+            counted = countPair(pattern.record.graph, target.record.graph, stop.asFunction());
+        });
     }
     stop.raiseIfInterrupted();
     if (!counted.refusal.empty())
@@ -124,7 +127,8 @@ py::list pythonRows(const std::vector<RowRecord>& rows, const TableLibrary& patt
     py::list result(rows.size());
     std::size_t k = 0;
     for (const RowRecord& row : rows) {
-        const auto p = static_cast<std::size_t>(row.patternEntry - 1), t = static_cast<std::size_t>(row.targetEntry - 1);
+        const auto p = static_cast<std::size_t>(row.patternEntry - 1);
+        const auto t = static_cast<std::size_t>(row.targetEntry - 1);
         const bool counted = row.status == PairStatus::Ok || row.status == PairStatus::Larger;
         PyObject* item = PyStructSequence_New(tableRowType);
         if (item == nullptr)
@@ -132,7 +136,8 @@ py::list pythonRows(const std::vector<RowRecord>& rows, const TableLibrary& patt
         const py::object fields[] = {
             py::int_(row.patternEntry), patternNames[p], py::int_(patterns.entries[p].vertexCount),
             py::int_(row.targetEntry), targetNames[t], py::int_(targets.entries[t].vertexCount),
-            counted ? py::object(pythonInt(row.count)) : py::object(py::none()), py::str(std::string(statusWord(row.status))),
+            counted ? py::object(pythonInt(row.count)) : py::object(py::none()),
+            py::str(std::string(statusWord(row.status))),
         };
         for (Py_ssize_t field = 0; field < 8; ++field)
             PyStructSequence_SetItem(item, field, fields[field].inc_ref().ptr());
@@ -157,8 +162,10 @@ py::list table(py::handle patternSide, py::handle targetSide, unsigned jobs, boo
     std::vector<RowRecord> rows;
     runBeside([&](const std::function<bool()>& stop) {
         guardedWork([&](UserInterface& ui) {
-            patterns = tableLibrary(patternsFrom, options, reverse ? TableRole::Targets : TableRole::Patterns, stop, ui);
-            targets = tableLibrary(targetsFrom, options, reverse ? TableRole::Patterns : TableRole::Targets, stop, ui);
+            const TableRole patternRole = reverse ? TableRole::Targets : TableRole::Patterns;
+            const TableRole targetRole = reverse ? TableRole::Patterns : TableRole::Targets;
+            patterns = tableLibrary(patternsFrom, options, patternRole, stop, ui);
+            targets = tableLibrary(targetsFrom, options, targetRole, stop, ui);
             if (stop())
                 return;
             TableOptions table;

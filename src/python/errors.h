@@ -26,7 +26,10 @@ struct CountRefusedFailure : InputFailure {
 // the OSError of its system error: FileNotFoundError, PermissionError,
 // IsADirectoryError, or OSError itself (errorNumber 0).
 struct OpenFailure : std::runtime_error {
-    OpenFailure(const std::string& sentence, int errorNumber) : std::runtime_error(sentence), errorNumber(errorNumber) {}
+    OpenFailure(const std::string& sentence, int errorNumber)
+        : std::runtime_error(sentence), errorNumber(errorNumber)
+    {
+    }
     int errorNumber;
 };
 

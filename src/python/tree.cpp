@@ -35,9 +35,7 @@ i32 Tree::vertexOf(py::handle label, std::string_view graph) const
         int overflow = 0;
         const long long v = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
         if (overflow != 0 || v < 1 || v > n)
-            throw InputFailure(overflow != 0 ? "root " + py::str(number.ptr()).cast<std::string>() + " is out of range for "
-                                                   + std::string(graph) + " (vertices 1 to " + std::to_string(n) + ")"
-                                             : text::rootOutOfRange(v, graph, n));
+            throw InputFailure(text::rootOutOfRange(py::str(number.ptr()).cast<std::string>(), graph, n));
         return static_cast<i32>(v);
     }
     for (i32 v = 1; v <= n; ++v) {
@@ -137,8 +135,9 @@ void declareTree(py::module_& module)
         .def_property_readonly("name", [](const Tree& tree) { return decoded(tree.record.name); },
                                "the name the library gives it (G1, G2, ... where the format has none)")
         .def_property_readonly("order", &Tree::order, "the number of vertices")
-        .def_property_readonly("shape", [](const Tree& tree) { return std::string(shapeName(tree.record.graph.shape)); },
-                               "Point, Chain, Star or Tree")
+        .def_property_readonly(
+            "shape", [](const Tree& tree) { return std::string(shapeName(tree.record.graph.shape)); },
+            "Point, Chain, Star or Tree")
         .def_property_readonly("library", [](const Tree& tree) { return decoded(tree.record.library); },
                                "the library it was read from; empty for a tree made in Python")
         .def_property_readonly("entry", [](const Tree& tree) { return tree.record.entry; },

@@ -91,7 +91,8 @@ def test_format_and_base_say_how_to_read(tmp_path):
     edges.write_text("0 1\n1 2\n")
     tree = quillmore.read(str(edges), "edges", base=0)[0]
     assert (tree.order, tree.edges()) == (3, [(1, 2), (2, 3)])
-    assert described(quillmore.read(str(edges), "edges", base=0)) == listed(str(edges), "--from", "edges", "--base", "0")
+    expected = listed(str(edges), "--from", "edges", "--base", "0")
+    assert described(quillmore.read(str(edges), "edges", base=0)) == expected
     with pytest.raises(ValueError, match="format must be drg, graph6, sparse6 or edges, not dot"):
         quillmore.read(str(edges), "dot")
     with pytest.raises(ValueError, match="base must be 0 or 1, not 2"):
