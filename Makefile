@@ -59,6 +59,8 @@ programs: configure
 
 # The Python module quillmore, in $(BUILD_DIR)/src/python (see the README).
 python: configure
+	@grep -qx 'QUILLMORE_BUILD_PYTHON:[A-Z]*=ON' $(BUILD_DIR)/CMakeCache.txt || \
+	    cmake -S . -B $(BUILD_DIR) -DQUILLMORE_BUILD_PYTHON=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore_python
 	@echo "PYTHONPATH=$(BUILD_DIR)/src/python python3 -c 'import quillmore' imports it from here."
 
