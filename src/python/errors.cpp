@@ -3,6 +3,7 @@
 #include "core/graph_file_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace py = pybind11;
 
@@ -19,6 +20,17 @@ PyObject* osErrorOf(int errorNumber)
     case EISDIR: return PyExc_IsADirectoryError;
     default: return PyExc_OSError;
     }
+}
+
+// The engine's sentence as the exception's message; the bytes of a path
+// that are no UTF-8 show U+FFFD.
+void raise(PyObject* type, const char* sentence)
+{
+    PyObject* message = PyUnicode_DecodeUTF8(sentence, static_cast<Py_ssize_t>(std::strlen(sentence)), "replace");
+    if (message == nullptr)
+        return; // the decoding's own error stands
+    PyErr_SetObject(type, message);
+    Py_DECREF(message);
 }
 
 } // namespace
@@ -45,15 +57,15 @@ void declareErrors(py::module_& module)
             if (thrown)
                 std::rethrow_exception(thrown);
         } catch (const CountRefusedFailure& failure) {
-            PyErr_SetString(countRefused.ptr(), failure.what());
+            raise(countRefused.ptr(), failure.what());
         } catch (const InputFailure& failure) {
-            PyErr_SetString(inputError.ptr(), failure.what());
+            raise(inputError.ptr(), failure.what());
         } catch (const GraphFileError& failure) {
-            PyErr_SetString(inputError.ptr(), failure.what());
+            raise(inputError.ptr(), failure.what());
         } catch (const OpenFailure& failure) {
-            PyErr_SetString(osErrorOf(failure.errorNumber), failure.what());
+            raise(osErrorOf(failure.errorNumber), failure.what());
         } catch (const MemoryFailure& failure) {
-            PyErr_SetString(PyExc_MemoryError, failure.what());
+            raise(PyExc_MemoryError, failure.what());
         }
     });
 }

@@ -3,6 +3,7 @@
 #include "commands/slots.h"
 #include "core/messages.h"
 #include "core/open_library.h"
+#include "conversions.h"
 #include "errors.h"
 #include "python_interface.h"
 #include "stop.h"
@@ -70,8 +71,8 @@ void warnOfMissingEntries(const std::string& library, std::int64_t held, std::in
     const std::string text = library + ": its count claims " + std::to_string(missing) + " more "
                              + (missing == 1 ? "graph" : "graphs") + " than the file holds (entries "
                              + std::to_string(held + 1) + " to " + std::to_string(held + missing) + " are left out)";
-    if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 2) != 0)
-        throw py::error_already_set();
+    // From the caller of the quillmore function that read the library.
+    py::module_::import("warnings").attr("warn")(decoded(text), py::handle(PyExc_UserWarning), 2);
 }
 
 void declareReading(py::module_& module)

@@ -100,8 +100,7 @@ void declareSource(py::module_& module)
                      source.bytes = std::make_shared<const std::string>(*bytes);
                  return source;
              }),
-             py::arg("name"), py::arg("bytes") = py::none())
-        .def_readonly("name", &Source::name);
+             py::arg("name"), py::arg("bytes") = py::none());
 }
 
 } // namespace qm::python

@@ -51,8 +51,9 @@ def _is_pipe(path):
 def _source(source, standard_input_name="-"):
     """An _engine.Source for a path, "-" (standard input) or a file object."""
     if isinstance(source, (str, bytes, os.PathLike)):
-        path = os.fsdecode(source)
-        if path == "-":
+        # The engine takes a name as the system's bytes.
+        path = os.fsencode(source)
+        if path == b"-":
             return _engine.Source(standard_input_name, _standard_input())
         if _is_pipe(path):
             # Read here, where Ctrl-C ends a wait for a writer.
@@ -61,7 +62,7 @@ def _source(source, standard_input_name="-"):
         return _engine.Source(path)
     if hasattr(source, "read"):
         name = getattr(source, "name", None)
-        return _engine.Source(name if isinstance(name, str) else "-", _stream_bytes(source))
+        return _engine.Source(os.fsencode(name) if isinstance(name, (str, bytes)) else "-", _stream_bytes(source))
     raise TypeError("a library is a path, '-' or a file object, not " + type(source).__name__)
 
 
