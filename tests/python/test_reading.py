@@ -139,6 +139,12 @@ def test_a_library_that_cannot_be_opened_is_an_os_error(tmp_path):
     with pytest.raises(IsADirectoryError) as raised:
         quillmore.read(str(tmp_path))
     assert str(raised.value) == cli_problem("list", tmp_path)
+    # A name of bytes that are no UTF-8 is the file's; messages show U+FFFD.
+    odd = os.fsdecode(bytes(tmp_path) + b"/odd\xff.drg")
+    with pytest.raises(FileNotFoundError, match="odd\ufffd.drg: No such file or directory"):
+        quillmore.read(odd)
+    pathlib.Path(odd).write_bytes(pathlib.Path(sample("two_graphs.drg")).read_bytes())
+    assert [tree.name for tree in quillmore.read(odd)] == ["Path3", "Star4"]
 
 
 def test_a_count_beyond_the_file_warns_and_reads_what_is_there(tmp_path):
