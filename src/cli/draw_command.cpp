@@ -87,7 +87,10 @@ int drawCommand(const DrawCommand& command, Environment& environment)
     switch (written.outcome) {
     case Outcome::Written: return exitSuccess;
     case Outcome::Stopped:
-        environment.err << program << ": stopped; " << shownName << " was not written\n";
+        environment.err << program << ": stopped; "
+                        << (toStandardOutput ? "the picture on standard output is cut short"
+                                             : command.output + " was not written")
+                        << '\n';
         return exitStopped;
     case Outcome::CannotWrite: return fail("cannot write the picture " + shownName + ": " + written.reason);
     case Outcome::PngTooLarge: return fail(picture::text::pngTooLarge(size));
