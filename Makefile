@@ -52,10 +52,10 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Only the two programs: the tests and benchmarks are built by `make test`
-# and `make bench`.
+# Only the two programs and the plug-in that paints draw's PNG files: the
+# tests and benchmarks are built by `make test` and `make bench`.
 programs: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore quillmore-cli
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore quillmore-cli quillmore_picture_plugin
 
 # The Python module quillmore, in $(BUILD_DIR)/src/python (see the README).
 python: configure
