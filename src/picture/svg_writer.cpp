@@ -60,56 +60,113 @@ void appendAttribute(std::string& out, std::string_view name, double value)
 
 class SvgPainter : public StrokePainter {
 public:
-    SvgPainter(std::string& out, const PictureStyle& style, const LabelMetrics& metrics)
-        : out_(out), style_(style), labelWidth_(metrics.digitWidth * style.fontSize),
-          labelHeight_((metrics.ascent + metrics.descent) * style.fontSize), baseline_(metrics.ascent * style.fontSize)
+    SvgPainter(std::string& out, const PictureStyle& style, const LabelMetrics& metrics, ImageMarks image)
+        : out_(out), style_(style), image_(image), labelWidth_(metrics.digitWidth * style.fontSize),
+          labelHeight_((metrics.ascent + metrics.descent) * style.fontSize), baseline_(metrics.ascent * style.fontSize),
+          insideBaseline_(metrics.digitHeight * style.fontSize / 2)
     {
         appendColour(labelInk_, style.labelInk);
+        imageStroke_ = " stroke=\"";
+        appendColour(imageStroke_, style.imageInk);
+        imageStroke_ += '"';
+        appendAttribute(imageStroke_, "stroke-width", style.imageLineWidth);
+        appendColour(imageInk_, style.imageInk);
     }
 
-    void line(Point parent, Point child, i32) override
+    void line(Point parent, Point child, i32 vertex, i32 parentVertex) override
     {
         out_ += "<line";
         appendAttribute(out_, "x1", parent.x);
         appendAttribute(out_, "y1", parent.y);
         appendAttribute(out_, "x2", child.x);
         appendAttribute(out_, "y2", child.y);
+        if (image_.holdsLine(vertex, parentVertex))
+            out_ += imageStroke_;
         out_ += "/>\n";
     }
 
     void mark(Point at, i32 vertex) override
     {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, vertex).ptr;
-        const std::string_view number(digits, static_cast<std::size_t>(end - digits));
-        const double left = at.x + style_.labelOffset.x;
-        const double top = at.y + style_.labelOffset.y;
+        const i32 pattern = image_.of(vertex);
+        switch (style_.labels) {
+        case LabelPlace::Beside:
+            number(vertex, at.x + style_.labelOffset.x, at.y + style_.labelOffset.y, labelInk_, false);
+            if (pattern != 0)
+                number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
+            circle(at, pattern != 0);
+            break;
+        case LabelPlace::Inside:
+            circle(at, pattern != 0);
+            out_ += "<text";
+            appendAttribute(out_, "x", at.x);
+            appendAttribute(out_, "y", at.y + insideBaseline_);
+            out_ += " text-anchor=\"middle\" fill=\"";
+            out_ += labelInk_;
+            out_ += "\" stroke=\"none\">";
+            out_ += digits(vertex);
+            out_ += "</text>\n";
+            if (pattern != 0)
+                number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
+            break;
+        case LabelPlace::None:
+            circle(at, pattern != 0);
+            if (pattern != 0)
+                number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
+            break;
+        }
+    }
+
+private:
+    std::string_view digits(i32 value)
+    {
+        const auto end = std::to_chars(digits_, digits_ + sizeof digits_, value).ptr;
+        return {digits_, static_cast<std::size_t>(end - digits_)};
+    }
+
+    // A number on a box of the paper whose top-left corner is at (x, top),
+    // or its top-right corner where `leftward`.
+    void number(i32 value, double x, double top, const std::string& ink, bool leftward)
+    {
+        const std::string_view text = digits(value);
+        const double width = labelWidth_ * static_cast<double>(text.size());
+        const double left = leftward ? x - width : x;
         out_ += "<rect";
         appendAttribute(out_, "x", left);
         appendAttribute(out_, "y", top);
-        appendAttribute(out_, "width", labelWidth_ * static_cast<double>(number.size()));
+        appendAttribute(out_, "width", width);
         appendAttribute(out_, "height", labelHeight_);
         out_ += " stroke=\"none\"/>\n<text";
         appendAttribute(out_, "x", left);
         appendAttribute(out_, "y", top + baseline_);
         out_ += " fill=\"";
-        out_ += labelInk_;
+        out_ += ink;
         out_ += "\" stroke=\"none\">";
-        out_ += number;
-        out_ += "</text>\n<circle";
+        out_ += text;
+        out_ += "</text>\n";
+    }
+
+    void circle(Point at, bool inImage)
+    {
+        out_ += "<circle";
         appendAttribute(out_, "cx", at.x);
         appendAttribute(out_, "cy", at.y);
         appendAttribute(out_, "r", style_.markDiameter / 2);
+        if (inImage)
+            out_ += imageStroke_;
         out_ += "/>\n";
     }
 
-private:
     std::string& out_;
     const PictureStyle& style_;
+    ImageMarks image_;
     double labelWidth_;
     double labelHeight_;
     double baseline_;
+    double insideBaseline_;
     std::string labelInk_;
+    std::string imageInk_;
+    std::string imageStroke_; // the attributes of an image's line or circle
+    char digits_[16];
 };
 
 // The length of the UTF-8 character that starts `bytes`, or 0 when it does
@@ -213,18 +270,18 @@ std::string svgHead(PictureSize size, std::string_view title, const PictureStyle
 }
 
 void appendSvgStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
-                      const LabelMetrics& metrics)
+                      ImageMarks image, const LabelMetrics& metrics)
 {
     text.reserve(text.size() + static_cast<std::size_t>(std::max(to - from, 0)) * bytesPerVertex);
-    SvgPainter painter(text, style, metrics);
+    SvgPainter painter(text, style, metrics, image);
     strokes.paint(painter, from, to);
 }
 
-std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
+std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style, ImageMarks image,
                        const LabelMetrics& metrics)
 {
     std::string text;
-    appendSvgStrokes(text, strokes, from, to, style, metrics);
+    appendSvgStrokes(text, strokes, from, to, style, image, metrics);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/graph.h"
+#include "tree_places.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,11 +9,7 @@ namespace qm::picture {
 
 // Where the tidy drawing puts a vertex: x to the right, y downwards, the
 // root on y = 0 and level L on y = L * levelDistance.
-struct TidyPoint {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const TidyPoint&, const TidyPoint&) = default;
-};
+using TidyPoint = Point;
 
 struct TidySpacing {
     double separation = 1;    // the least distance of two neighbours on a level

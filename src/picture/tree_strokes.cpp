@@ -111,7 +111,9 @@ private:
         };
         auto line = [&](i32 k) {
             const auto at = static_cast<std::size_t>(k);
-            strokes_.push_back({orders[at], false, children[at], {parentX(k), parentY}, {childX(k), childY}});
+            const std::size_t parent = parentStart + static_cast<std::size_t>(parents[at]);
+            strokes_.push_back({orders[at], false, children[at], {parentX(k), parentY}, {childX(k), childY},
+                                tree_.levels.vertices()[parent]});
         };
         // Where the marks fall among this level's lines: lines before cuts[i]
         // come before mark i in the drawing order, the others after it.
@@ -183,8 +185,10 @@ void TreeStrokes::paint(StrokePainter& painter, i32 from, i32 to) const
         const auto k = static_cast<std::size_t>(byOrder_[static_cast<std::size_t>(order)]);
         const auto row = static_cast<std::size_t>(rowOf_[k]);
         const Point at = places_.at(k, row);
-        if (row > 0)
-            painter.line(places_.at(tree_.parentOf(k, row), row - 1), at, vertices[k]);
+        if (row > 0) {
+            const std::size_t parent = tree_.parentOf(k, row);
+            painter.line(places_.at(parent, row - 1), at, vertices[k], vertices[parent]);
+        }
         painter.mark(at, vertices[k]);
     }
 }

@@ -5,14 +5,15 @@
 
 namespace qm::picture {
 
-// What draws a picture's strokes: the window's Qt painter, the SVG writer.
-// Both calls carry the vertex's number, so a painter may draw some vertices
-// and the lines into them otherwise than the rest.
+// What draws a picture's strokes: the window's Qt painter, the SVG and TikZ
+// writers. Both calls carry the vertex's number (a line, its two ends'), so
+// a painter may draw some vertices and the lines between them otherwise
+// than the rest.
 class StrokePainter {
 public:
     virtual ~StrokePainter() = default;
     // The line from the place of `vertex`'s parent to the vertex's own.
-    virtual void line(Point parent, Point child, i32 vertex) = 0;
+    virtual void line(Point parent, Point child, i32 vertex, i32 parentVertex) = 0;
     // The vertex's mark, its circle and number, at its place.
     virtual void mark(Point at, i32 vertex) = 0;
 };
@@ -54,7 +55,8 @@ struct Stroke {
     i32 order;
     bool isMark;
     i32 vertex;
-    Point from, to; // a mark stands at `from`; a line runs from the parent
+    Point from, to;      // a mark stands at `from`; a line runs from the parent
+    i32 parentVertex = 0; // a line's
 };
 
 // How near a line may pass by a view and still show in it (its pen's width).

@@ -118,10 +118,12 @@ void MainWindow::savePicture(int slot)
             break;
         case Outcome::PngTooLarge:
         case Outcome::PngNoMemory:
+        case Outcome::PageTooLarge:
             dialogs_.message(this,
-                             QString::fromStdString(written.outcome == Outcome::PngTooLarge
-                                                        ? picture::text::pngTooLarge(size)
-                                                        : picture::text::pngNoMemory(size)),
+                             QString::fromStdString(written.outcome == Outcome::PngTooLarge ? picture::text::pngTooLarge(size)
+                                                    : written.outcome == Outcome::PngNoMemory
+                                                        ? picture::text::pngNoMemory(size)
+                                                        : picture::text::pageTooLarge(*format, size)),
                              text::appTitle, MessageButtons::Ok, MessageIcon::Warning);
             break;
         }

@@ -53,9 +53,10 @@ TEST(LevelPlaces, FollowTheRanks)
 // Records what a painter is handed.
 struct Recorder : StrokePainter {
     std::vector<std::string> calls;
-    void line(Point parent, Point child, i32 vertex) override
+    void line(Point parent, Point child, i32 vertex, i32 parentVertex) override
     {
-        calls.push_back("line " + std::to_string(vertex) + " from " + std::to_string(parent.x) + "," +
+        calls.push_back("line " + std::to_string(parentVertex) + "-" + std::to_string(vertex) + " from " +
+                        std::to_string(parent.x) + "," +
                         std::to_string(parent.y) + " to " + std::to_string(child.x) + "," + std::to_string(child.y));
     }
     void mark(Point at, i32 vertex) override
@@ -76,11 +77,11 @@ TEST(TreeStrokes, DepthFirstLineBeforeMark)
     strokes.paint(all, 0, strokes.vertexCount());
     const std::vector<std::string> expected{
         "mark 1 at 50.000000,20.000000",
-        "line 2 from 50.000000,20.000000 to 20.000000,40.000000",
+        "line 1-2 from 50.000000,20.000000 to 20.000000,40.000000",
         "mark 2 at 20.000000,40.000000",
-        "line 4 from 20.000000,40.000000 to 50.000000,60.000000",
+        "line 2-4 from 20.000000,40.000000 to 50.000000,60.000000",
         "mark 4 at 50.000000,60.000000",
-        "line 3 from 50.000000,20.000000 to 50.000000,40.000000",
+        "line 1-3 from 50.000000,20.000000 to 50.000000,40.000000",
         "mark 3 at 50.000000,40.000000",
     };
     EXPECT_EQ(all.calls, expected);
@@ -96,9 +97,9 @@ std::vector<Stroke> strokesMeeting(const TreeSnapshot& tree, const TreePlaces& p
     struct All : StrokePainter {
         std::vector<Stroke> strokes;
         i32 order = -1;
-        void line(Point parent, Point child, i32 vertex) override
+        void line(Point parent, Point child, i32 vertex, i32 parentVertex) override
         {
-            strokes.push_back({order + 1, false, vertex, parent, child});
+            strokes.push_back({order + 1, false, vertex, parent, child, parentVertex});
         }
         void mark(Point at, i32 vertex) override { strokes.push_back({++order, true, vertex, at, {}}); }
     } all;
@@ -149,6 +150,7 @@ TEST(StrokesInView, AreEveryStrokeThatMeetsTheView)
             EXPECT_EQ(found[k].from, expected[k].from);
             if (!found[k].isMark) {
                 EXPECT_EQ(found[k].to, expected[k].to);
+                EXPECT_EQ(found[k].parentVertex, expected[k].parentVertex);
             }
         }
     }

@@ -355,7 +355,8 @@ void PictureTest::savePictureRefused_data()
     const QByteArray star = starLibrary(4);
     QTest::newRow("cancelled") << star << QString() << QString();
     QTest::newRow("neither extension") << star << "wide.jpg"
-                                       << "A picture is saved as SVG (.svg) or PNG (.png); \"%1\" ends in neither.";
+                                       << "A picture is saved as SVG (.svg), PNG (.png), PDF (.pdf) or TikZ (.tex); "
+                                          "\"%1\" ends in none of them.";
     QTest::newRow("a folder that does not exist") << star << "missing/wide.svg"
                                                   << "Cannot create file \"%1\". ";
     // 30 x 40,000 + 60 pixels wide.
@@ -411,7 +412,7 @@ void PictureTest::drawSavesWhatTheWindowSaves()
         qm::cli::Environment environment(out, err);
         environment.rasterPlugin = QM_RASTER_PLUGIN;
         QCOMPARE(qm::cli::runBatchCommand({"draw", fixture("trees.drg").toStdString(), "10", "--root", "6", "-o",
-                                           drawn.toStdString()},
+                                           drawn.toStdString(), "--look", "window"},
                                           environment),
                  0);
         QCOMPARE(QString::fromStdString(err.str()), QString());
