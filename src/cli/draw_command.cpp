@@ -239,8 +239,8 @@ Subcommand declareDraw(CLI::App& program)
         ->required()
         ->type_name("FILE");
     app->add_option("--to", options->to,
-                    "write svg, png, pdf or tikz; without it the extension of FILE decides, and - is SVG")
-        ->type_name("FORMAT");
+                    "write this format; without it the extension of FILE decides, and - is SVG")
+        ->type_name("svg|png|pdf|tikz");
     CLI::Option* const standalone =
         app->add_flag("--standalone", options->command.standalone,
                       "TikZ: write a whole LaTeX document, its page the picture's size, instead of a "

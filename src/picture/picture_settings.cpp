@@ -125,6 +125,8 @@ PictureStyle pictureStyle(const PictureSettings& settings, i32 vertices)
             std::max(digitCount(vertices), 2) * metrics.digitWidth * style.fontSize + 0.4 * style.fontSize;
         style.markDiameter = settings.nodeSize.value_or(style.labels == LabelPlace::Inside ? inside : 6);
         style.ink = {0, 0, 0};
+        style.linesEndAtCircles = true;
+        style.smooth = true;
         // A number beside its circle is centred on its vertex's row.
         style.labelOffset = {style.markDiameter / 2 + 0.2 * style.fontSize,
                              -(metrics.ascent + metrics.descent) * style.fontSize / 2};

@@ -1,7 +1,9 @@
 #pragma once
 #include "tree_places.h"
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace qm::picture {
 
@@ -35,6 +37,12 @@ struct PictureStyle {
     // The numbers' font size in pixels.
     double fontSize = 11;
     LabelPlace labels = LabelPlace::Beside;
+    // Lines end at the circles' edges rather than at their centres (where
+    // the window draws them, the circles covering their ends).
+    bool linesEndAtCircles = false;
+    // Pixels painted smooth (antialiased) at the exact places, rather than
+    // sharp at whole pixels as the window paints them.
+    bool smooth = false;
     // Where the top-left corner of a number's box beside its circle stands
     // from its vertex; a pattern's number stands mirrored, to the left.
     Point labelOffset{5, -5};
@@ -51,6 +59,22 @@ struct LabelMetrics {
     double digitWidth = 0.636;
     double digitHeight = 0.729;
 };
+
+// The ends of the line from `parent` to `child` as `style` draws it.
+inline std::pair<Point, Point> lineEnds(Point parent, Point child, const PictureStyle& style)
+{
+    if (!style.linesEndAtCircles)
+        return {parent, child};
+    const double dx = child.x - parent.x;
+    const double dy = child.y - parent.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double radius = style.markDiameter / 2;
+    if (length <= 2 * radius)
+        return {parent, parent};
+    const double ux = dx / length * radius;
+    const double uy = dy / length * radius;
+    return {{parent.x + ux, parent.y + uy}, {child.x - ux, child.y - uy}};
+}
 
 // The number of decimal digits of a vertex number (1 for 0 to 9).
 inline int digitCount(std::int64_t number)

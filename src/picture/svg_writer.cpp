@@ -73,8 +73,9 @@ public:
         appendColour(imageInk_, style.imageInk);
     }
 
-    void line(Point parent, Point child, i32 vertex, i32 parentVertex) override
+    void line(Point from, Point to, i32 vertex, i32 parentVertex) override
     {
+        const auto [parent, child] = lineEnds(from, to, style_);
         out_ += "<line";
         appendAttribute(out_, "x1", parent.x);
         appendAttribute(out_, "y1", parent.y);

@@ -30,11 +30,12 @@ void appendNumber(std::string& out, double value)
         out += static_cast<char>('0' + size % 10);
 }
 
-// A length of the picture's pixels in points.
+// A length of the picture's pixels in PostScript points (TeX's bp), 1/72
+// inch, as PDF measures.
 void appendPoints(std::string& out, double pixels)
 {
     appendNumber(out, pixels * pointsPerPixel);
-    out += "pt";
+    out += "bp";
 }
 
 void appendPoint(std::string& out, Point at)
@@ -61,8 +62,9 @@ public:
     {
     }
 
-    void line(Point parent, Point child, i32 vertex, i32 parentVertex) override
+    void line(Point from, Point to, i32 vertex, i32 parentVertex) override
     {
+        const auto [parent, child] = lineEnds(from, to, style_);
         out_ += image_.holdsLine(vertex, parentVertex) ? "\\draw[qm image] " : "\\draw ";
         appendPoint(out_, parent);
         out_ += " -- ";
@@ -158,7 +160,7 @@ std::string tikzHead(PictureSize size, std::string_view title, const PictureStyl
     appendColour(head, "qmlabel", style.labelInk);
     appendColour(head, "qmpaper", style.paper);
     appendColour(head, "qmimage", style.imageInk);
-    head += "\\begin{tikzpicture}[x=0.75pt, y=-0.75pt, line cap=rect, color=qmink, line width=";
+    head += "\\begin{tikzpicture}[x=0.75bp, y=-0.75bp, line cap=rect, color=qmink, line width=";
     appendPoints(head, style.lineWidth);
     head += ",\n  qm mark/.style={fill=qmpaper},\n  qm image/.style={draw=qmimage, line width=";
     appendPoints(head, style.imageLineWidth);

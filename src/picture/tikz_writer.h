@@ -15,9 +15,10 @@ namespace qm::picture {
 // document that loads the tikz package; `standalone` makes it a whole
 // document instead (the article class, its page the picture's size, for
 // pdflatex, lualatex or xelatex). Coordinates are the picture's pixels, 3/4
-// point each, y downwards, exact to a hundredth; the numbers are set in the
-// document's own font at the style's size, each in a box of the font's
-// height as in the other formats. Needs TikZ 3 (Debian's texlive-pictures).
+// of a PostScript point (bp) each, y downwards, exact to a hundredth; the
+// numbers are set in the document's own font at the style's size, each in
+// a box of the font's height as in the other formats. Needs TikZ 3
+// (Debian's texlive-pictures).
 std::string tikzHead(PictureSize size, std::string_view title, const PictureStyle& style, bool standalone);
 void appendTikzStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
                        ImageMarks image = {}, const LabelMetrics& metrics = {});

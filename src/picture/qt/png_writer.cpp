@@ -89,7 +89,8 @@ RasterOutcome QtRasterPainter::write(const PaintedPicture& picture, PictureForma
     image.fill(QColor(paper.red, paper.green, paper.blue));
     {
         QPainter painter(&image);
-        if (!paint(painter, true))
+        painter.setRenderHint(QPainter::Antialiasing, picture.style.smooth);
+        if (!paint(painter, !picture.style.smooth))
             return RasterOutcome::Stopped;
     }
     SinkDevice device(out);

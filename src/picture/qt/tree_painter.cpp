@@ -116,22 +116,23 @@ void QtStrokePainter::mark(Point at, i32 vertex, bool numbered)
         number(pattern, mirrored, Qt::AlignRight, style_.imageInk);
 }
 
-void QtStrokePainter::line(Point parent, Point child, i32 vertex, i32 parentVertex)
+void QtStrokePainter::line(Point from, Point to, i32 vertex, i32 parentVertex)
 {
+    const auto [parent, child] = lineEnds(from, to, style_);
     std::vector<QLineF>& lines = image_.holdsLine(vertex, parentVertex) ? imageLines_ : lines_;
-    const double from = std::min(parent.x, child.x);
-    const double to = std::max(parent.x, child.x);
-    if (to - from <= linePiece) {
+    const double left = std::min(parent.x, child.x);
+    const double right = std::max(parent.x, child.x);
+    if (right - left <= linePiece) {
         segment(lines, QPointF(parent.x, parent.y), QPointF(child.x, child.y));
         return;
     }
     const auto at = [&](double x) {
         return QPointF(x, parent.y + (child.y - parent.y) * (x - parent.x) / (child.x - parent.x));
     };
-    const double first = std::floor(std::max(from, view_.left - linePen) / linePiece);
-    const double last = std::floor(std::min(to, view_.right + linePen) / linePiece);
+    const double first = std::floor(std::max(left, view_.left - linePen) / linePiece);
+    const double last = std::floor(std::min(right, view_.right + linePen) / linePiece);
     for (double piece = first; piece <= last; ++piece)
-        segment(lines, at(std::max(from, piece * linePiece)), at(std::min(to, (piece + 1) * linePiece)));
+        segment(lines, at(std::max(left, piece * linePiece)), at(std::min(right, (piece + 1) * linePiece)));
 }
 
 void QtStrokePainter::segment(std::vector<QLineF>& lines, QPointF from, QPointF to)
