@@ -283,7 +283,7 @@ Subcommand declareDraw(CLI::App& program)
     imageColour->type_name("C");
     CLI::Option* const pattern = app->add_option(
         "--pattern", options->pattern,
-        "mark the image of an embedding of entry ENTRY of LIBRARY2 into the tree: with --substitution");
+        "mark the image of an embedding of the tree ENTRY2 of LIBRARY2 into the tree, with --substitution");
     pattern->type_name("LIBRARY2 ENTRY2")->expected(2)->allow_extra_args(false);
     CLI::Option* const substitution = app->add_option(
         "--substitution", options->substitution,

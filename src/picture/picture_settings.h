@@ -23,13 +23,13 @@ enum class PictureLook { Paper, Window };
 struct PictureSettings {
     PictureLayout layout = PictureLayout::Level;
     PictureLook look = PictureLook::Paper;
-    std::optional<LabelPlace> labels;
+    std::optional<LabelPlace> labels{};
     double scale = 1;
-    std::optional<double> fontSize;
-    std::optional<double> lineWidth;
-    std::optional<double> nodeSize;
-    std::optional<Colour> colour;      // lines and circles
-    std::optional<Colour> imageColour; // an embedding's image
+    std::optional<double> fontSize{};
+    std::optional<double> lineWidth{};
+    std::optional<double> nodeSize{};
+    std::optional<Colour> colour{};      // lines and circles
+    std::optional<Colour> imageColour{}; // an embedding's image
     friend bool operator==(const PictureSettings&, const PictureSettings&) = default;
 };
 

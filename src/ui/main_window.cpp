@@ -495,8 +495,13 @@ void MainWindow::updateCommands()
         panel(slot).bClear->setEnabled(idle && workspace_.loaded(slot));
         panel(slot).bChoose->setEnabled(idle && chooseEnabled_[static_cast<std::size_t>(slot - 1)]);
         panel(slot).cbRoot->setEnabled(idle && workspace_.state(slot) == GraphState::Accepted);
-        miSavePicture_[static_cast<std::size_t>(slot - 1)]->setEnabled(idle
-                                                                     && workspace_.state(slot) == GraphState::Accepted);
+        const auto at = static_cast<std::size_t>(slot - 1);
+        const bool shown = workspace_.state(slot) == GraphState::Accepted;
+        miSavePicture_[at]->setEnabled(idle && shown);
+        miTidyLayout_[at]->setEnabled(idle && shown);
+        miTidyLayout_[at]->setChecked(layouts_[at] == picture::PictureLayout::Tidy);
+        for (QAction* zoom : {miZoomIn_[at], miZoomOut_[at], miActualSize_[at]})
+            zoom->setEnabled(shown);
     }
     miSave->setEnabled(idle && saveEnabled_);
     if (!idle) {

@@ -251,8 +251,15 @@ void PictureTest::millionLevelChain()
     f.reroot(1, n / 2); // levels of 1, then 2 a level, then vertex n alone on level n / 2
     QCOMPARE(box->range(), QSize(315, 20 * (n / 2 + 1) + 20));
     verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {50, 20});
-    verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {20, 40});
     verifyMark(box->paintedArea(QRect(0, 20 * (n / 2) + 20 - 50, 315, 70)), {50, 50});
+    // Vertex 499999's number would cover its neighbour's circle 30 pixels
+    // away: only its circle is drawn, until zooming in makes room.
+    const QImage crowded = box->paintedArea(QRect(0, 0, 315, 137));
+    for (QPoint side : {QPoint(-3, 0), QPoint(3, 0), QPoint(0, -3), QPoint(0, 3)})
+        QCOMPARE(crowded.pixel(QPoint(20, 40) + side), blue);
+    QCOMPARE(crowded.pixel(30, 38), white);
+    box->zoomBy(2, {0, 0});
+    verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {40, 80});
 }
 
 // "Save Picture..." sits in each picture's context menu and is offered
@@ -319,7 +326,9 @@ void PictureTest::savedPicture()
     const auto& asked = f.dialogs.fileRequests.constLast();
     QVERIFY(asked.saving);
     QCOMPARE(asked.title, QStringLiteral("Save Picture"));
-    QCOMPARE(asked.filter, QStringLiteral("SVG Picture (*.svg);PNG Image (*.png)"));
+    QCOMPARE(asked.filter, QStringLiteral("SVG Picture (*.svg);PNG Image (*.png);PDF Document (*.pdf);"
+                                          "TikZ Picture for LaTeX (*.tex)"));
+    QCOMPARE(f.dialogs.dialogsAsked, QStringList{"dgPicture"});
     QCOMPARE(asked.suggested, graph + ".svg");
     QCOMPARE(QDir(asked.folder), QDir(f.workFolder()));
     QCOMPARE(f.find<QStatusBar>("sbBar")->currentMessage(), QStringLiteral("Ready to work."));

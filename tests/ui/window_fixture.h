@@ -22,6 +22,7 @@
 #include <QTreeView>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,15 @@ struct ScriptedDialogs : qm::ui::Dialogs {
     }
     std::optional<QString> saveFile(QFileDialog& dialog) override { return openFile(dialog); }
     void showModal(QDialog& dialog) override { modalsShown << dialog.objectName(); }
+    // The dialogs of questions asked; each is answered by `answerDialog`
+    // (which may fill it in first), else accepted as it stands.
+    QStringList dialogsAsked;
+    std::function<bool(QDialog&)> answerDialog;
+    bool ask(QDialog& dialog) override
+    {
+        dialogsAsked << dialog.objectName();
+        return answerDialog ? answerDialog(dialog) : true;
+    }
 
     QStringList messageTexts() const
     {

@@ -158,6 +158,12 @@ void QtStrokePainter::flush()
 QImage paintedArea(const TreeSnapshot& tree, const TreePlaces& places, const QFont& font, const QRect& area,
                    qreal ratio, const PictureStyle& style, ImageMarks image)
 {
+    return paintedArea(tree, places, font, area, ratio, style, image, {});
+}
+
+QImage paintedArea(const TreeSnapshot& tree, const TreePlaces& places, const QFont& font, const QRect& area,
+                   qreal ratio, const PictureStyle& style, ImageMarks image, BoxDetail detail)
+{
     // The canvas's margins are whole device pixels, so the area starts on one.
     const auto device = [ratio](int logical) { return static_cast<int>(std::ceil(logical * ratio)); };
     const int marginX = device(canvasMargin);
@@ -174,9 +180,25 @@ QImage paintedArea(const TreeSnapshot& tree, const TreePlaces& places, const QFo
     const View view{left, top, left + area.width() - 1, top + area.height() - 1};
     if (!tree.empty()) {
         QtStrokePainter draw(painter, font, style, {left, top}, view, image);
-        for (const Stroke& stroke : strokesInView(tree, places, view, markReach(tree, font, style))) {
+        ViewDetail shown;
+        if (detail.clearNumbersOnly) {
+            const QFontMetrics metrics(font);
+            int digitWidth = 0;
+            for (char digit = '0'; digit <= '9'; ++digit)
+                digitWidth = std::max(digitWidth, metrics.horizontalAdvance(QLatin1Char(digit)));
+            shown.labels = LabelRule{.digitWidth = static_cast<double>(digitWidth),
+                                     .padding = 0,
+                                     .height = static_cast<double>(metrics.height()),
+                                     .offset = style.labelOffset,
+                                     .radius = style.markDiameter / 2};
+        }
+        if (detail.coarse) {
+            shown.markCell = std::max(2.0, style.markDiameter / 2);
+            shown.lineCell = 1;
+        }
+        for (const Stroke& stroke : strokesInView(tree, places, view, markReach(tree, font, style), shown)) {
             if (stroke.isMark)
-                draw.mark(stroke.from, stroke.vertex);
+                draw.mark(stroke.from, stroke.vertex, stroke.numbered);
             else
                 draw.line(stroke.from, stroke.to, stroke.vertex, stroke.parentVertex);
         }

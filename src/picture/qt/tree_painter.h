@@ -31,6 +31,16 @@ QSize qtSize(PictureSize size);
 QImage paintedArea(const TreeSnapshot& tree, const TreePlaces& places, const QFont& font, const QRect& area,
                    qreal ratio = 1, const PictureStyle& style = {}, ImageMarks image = {});
 
+// What the window's box leaves out of a view: the numbers that are not
+// clear of other vertices' numbers and circles, and (far out) all but one
+// of the marks and lines that fall on the same few pixels.
+struct BoxDetail {
+    bool clearNumbersOnly = false;
+    bool coarse = false;
+};
+QImage paintedArea(const TreeSnapshot& tree, const TreePlaces& places, const QFont& font, const QRect& area,
+                   qreal ratio, const PictureStyle& style, ImageMarks image, BoxDetail detail);
+
 // Paints strokes into a QPainter as the window does: a vertex's number in the
 // font on a box of the paper beside its circle (or centred inside it), its
 // circle outlined in the ink and filled with the paper, lines in the ink, an
