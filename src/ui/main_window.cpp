@@ -144,6 +144,8 @@ void MainWindow::createPages()
     editorPage_ = new EditorPage;
     connect(editorPage_, &EditorPage::changed, this, &MainWindow::mmEditorChange);
     connect(reportPage_->reReport, &TextPane::copyRefused, this, &MainWindow::tellCopyRefused);
+    connect(reportPage_->reReport, &ReportView::showInPictureRequested, this,
+            [this](qint64 lineStart) { showInPicture(lineStart); });
     connect(editorPage_->mmEditor, &TextPane::copyRefused, this, &MainWindow::tellCopyRefused);
     // The menu's shortcuts win over the text boxes' own keys.
     reportPage_->reReport->installEventFilter(this);

@@ -72,9 +72,17 @@ inline QString badColour(const QString& text)
 // "Show in Picture" in the context menu of a substitution line of the
 // Report tab.
 inline const QString menuShowInPicture = QStringLiteral("Show in Picture");
-inline QString noTargetShown(const QString& graph)
+inline QString noTargetShown(const QString& graph, const QString& library)
 {
-    return QStringLiteral("The target of this substitution, %1, is not shown in either slot.").arg(graph);
+    return QStringLiteral("The target of this substitution, %1 of %2, is not shown in either slot. Choose it to "
+                          "see the substitution in its picture.")
+        .arg(graph, library);
+}
+inline const QString noSectionHead =
+    QStringLiteral("This substitution stands in no section with a head that names its graphs.");
+inline QString notASubstitution(const QString& graph)
+{
+    return QStringLiteral("This line is no substitution into %1 as the slot shows it.").arg(graph);
 }
 
 inline const QString group1 = QStringLiteral("Library1");
