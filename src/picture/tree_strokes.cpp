@@ -198,6 +198,20 @@ private:
 
     static double width(const LabelRule& rule, i32 vertex) { return rule.digitWidth * digitCount(vertex) + rule.padding; }
 
+    // The squares of the ends of the part of a line between x = left and
+    // x = right.
+    CellPair visibleCells(Point from, Point to, double left, double right) const
+    {
+        const auto clip = [&](Point a, Point b) {
+            if (a.x >= left && a.x <= right)
+                return a;
+            const double x = a.x < left ? left : right;
+            return Point{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+        };
+        const Point origin{view_.left, view_.top};
+        return {cellOf(clip(from, to), origin, detail_.lineCell), cellOf(clip(to, from), origin, detail_.lineCell)};
+    }
+
     // The lines from level `row` to level row + 1 that touch the view.
     void collectLines(std::size_t row)
     {
@@ -218,17 +232,24 @@ private:
         auto childrenFrom = [&](i32 parent) {
             return static_cast<i32>(std::lower_bound(parents.begin(), parents.end(), parent) - parents.begin());
         };
-        // Where line k crosses x, in steps of 1 / crossingSteps pixel.
+        // Where line k crosses x, in steps of 1 / crossingSteps pixel (far
+        // out, of a square).
+        const double steps = detail_.lineCell > 0 ? 1 / detail_.lineCell : crossingSteps;
         auto crossing = [&](i32 k, double x) {
             const double xp = parentX(k);
             const double y = parentY + (childY - parentY) * (xp - x) / (xp - childX(k));
-            return static_cast<i64>(std::floor(y * crossingSteps));
+            return static_cast<i64>(std::floor(y * steps));
         };
         auto line = [&](i32 k) {
             const auto at = static_cast<std::size_t>(k);
+            const Point from{parentX(k), parentY};
+            const Point to{childX(k), childY};
+            // Far out, one of the lines whose parts in view fall on the same
+            // squares.
+            if (detail_.lineCell > 0 && !lineCells_.insert(visibleCells(from, to, left, right)).second)
+                return;
             const std::size_t parent = parentStart + static_cast<std::size_t>(parents[at]);
-            strokes_.push_back({orders[at], false, children[at], {parentX(k), parentY}, {childX(k), childY},
-                                tree_.levels.vertices()[parent]});
+            strokes_.push_back({orders[at], false, children[at], from, to, tree_.levels.vertices()[parent]});
         };
         // Where the marks fall among this level's lines: lines before cuts[i]
         // come before mark i in the drawing order, the others after it.
@@ -238,7 +259,7 @@ private:
         // One line per run of like lines in [first, end), no run spanning a
         // mark; each line when there are few.
         auto runs = [&](i32 first, i32 end, const auto& key) {
-            if (end - first <= everyLineUpTo) {
+            if (end - first <= everyLineUpTo && detail_.lineCell == 0) {
                 for (i32 k = first; k < end; ++k)
                     line(k);
                 return;
@@ -278,11 +299,23 @@ private:
             for (i32 k = childrenInFrom; k < childrenInEnd; ++k)
                 line(k);
         }
-        for (i32 parent = parentsInFrom; parent < parentsInEnd; ++parent) {
+        // Parents in view with children beyond its left edge are those up to
+        // the parent of the last child left of it, and likewise on the right:
+        // the parents between, whose children are all in view, cost nothing.
+        const auto childCount = static_cast<i32>(children.size());
+        const i32 leftParentsEnd =
+            childrenInFrom == 0 ? parentsInFrom
+                                : std::min(parentsInEnd, parents[static_cast<std::size_t>(childrenInFrom - 1)] + 1);
+        const i32 rightParentsFrom =
+            childrenInEnd >= childCount ? parentsInEnd
+                                        : std::max(parentsInFrom, parents[static_cast<std::size_t>(childrenInEnd)]);
+        for (i32 parent = parentsInFrom; parent < leftParentsEnd; ++parent) {
             const i32 first = childrenFrom(parent);
+            runs(first, std::min(childrenFrom(parent + 1), childrenInFrom), [&](i32 k) { return crossing(k, left); });
+        }
+        for (i32 parent = rightParentsFrom; parent < parentsInEnd; ++parent) {
             const i32 end = childrenFrom(parent + 1);
-            runs(first, std::min(end, childrenInFrom), [&](i32 k) { return crossing(k, left); });
-            runs(std::max(first, childrenInEnd), end, [&](i32 k) { return crossing(k, right); });
+            runs(std::max(childrenFrom(parent), childrenInEnd), end, [&](i32 k) { return crossing(k, right); });
         }
         auto across = [&](i32 k) { return std::pair(crossing(k, left), crossing(k, right)); };
         runs(childrenFrom(parentsInEnd), childrenInFrom, across); // children left, parents right

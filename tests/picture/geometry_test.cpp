@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -171,3 +173,121 @@ TEST(StrokesInView, KeepOneOfLinesThatCrossAlike)
 }
 
 } // namespace
+
+namespace {
+
+struct LabelBox {
+    double left, top, right, bottom;
+};
+
+bool meets(const LabelBox& a, const LabelBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Whether vertex k's number meets no other vertex's number or circle, every
+// pair weighed.
+std::vector<bool> clearNumbers(const TreeSnapshot& tree, const TreePlaces& places, const LabelRule& rule)
+{
+    std::vector<LabelBox> numbers, circles;
+    for (std::size_t row = 0; row < tree.rowCount(); ++row)
+        for (std::size_t k = tree.levels.rowStart(row); k < tree.levels.rowStart(row + 1); ++k) {
+            const Point at = places.at(k, row);
+            const double width = rule.digitWidth * qm::picture::digitCount(tree.levels.vertices()[k]) + rule.padding;
+            numbers.push_back({at.x + rule.offset.x, at.y + rule.offset.y, at.x + rule.offset.x + width,
+                               at.y + rule.offset.y + rule.height});
+            circles.push_back({at.x - rule.radius, at.y - rule.radius, at.x + rule.radius, at.y + rule.radius});
+        }
+    std::vector<bool> clear(numbers.size(), true);
+    for (std::size_t a = 0; a < numbers.size(); ++a)
+        for (std::size_t b = 0; b < numbers.size(); ++b)
+            if (a != b && (meets(numbers[a], numbers[b]) || meets(numbers[a], circles[b])))
+                clear[a] = false;
+    return clear;
+}
+
+} // namespace
+
+// A number is shown only where it meets no other vertex's number or
+// circle; where the marks are no denser than at the window's 1:1, exactly
+// there. Every view finds the same for a vertex.
+TEST(StrokesInView, NumbersOnlyWhereClear)
+{
+    std::mt19937 random(99);
+    const LabelRule rule{.digitWidth = 7, .padding = 0, .height = 13, .offset = {5, -5}, .radius = 3};
+    for (int round = 0; round < 80; ++round) {
+        const i32 n = std::uniform_int_distribution<i32>(1, round % 4 == 0 ? 1500 : 90)(random);
+        std::vector<i32> parents;
+        for (i32 v = 2; v <= n; ++v)
+            parents.push_back(std::uniform_int_distribution<i32>(std::max(1, v - 30), v - 1)(random));
+        const TreeSnapshot tree = snapshotOfParents(parents);
+        TreePlaces places = levelPlaces(tree);
+        const double zoom = round % 3 == 0 ? 1 : std::uniform_real_distribution<double>(0.2, 3)(random);
+        scalePlaces(places, zoom);
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", " << n << " vertices, zoom " << zoom);
+        const std::vector<bool> clear = clearNumbers(tree, places, rule);
+        std::vector<int> numbered(tree.vertexCount() + 1, -1); // by vertex
+        const View all{-100, -100, places.width + 100, places.height + 100};
+        for (const Stroke& s : strokesInView(tree, places, all, {40, 40, 20, 20}, {.labels = rule}))
+            if (s.isMark)
+                numbered[static_cast<std::size_t>(s.vertex)] = s.numbered;
+        const auto vertices = tree.levels.vertices();
+        for (std::size_t k = 0; k < vertices.size(); ++k) {
+            const int shown = numbered[static_cast<std::size_t>(vertices[k])];
+            ASSERT_NE(shown, -1);
+            if (shown == 1) {
+                EXPECT_TRUE(clear[k]) << "vertex " << vertices[k];
+            }
+            if (zoom >= 1) {
+                EXPECT_EQ(shown == 1, clear[k]) << "vertex " << vertices[k];
+            }
+        }
+        // A part of the picture finds the same of each vertex in it.
+        const View part{places.width / 3, 0, places.width / 3 + 200, places.height};
+        for (const Stroke& s : strokesInView(tree, places, part, {40, 40, 20, 20}, {.labels = rule}))
+            if (s.isMark) {
+                EXPECT_EQ(s.numbered, numbered[static_cast<std::size_t>(s.vertex)] == 1) << "vertex " << s.vertex;
+            }
+    }
+}
+
+// Far out, a view keeps one mark of those in each square and one line of
+// those whose parts in view end in the same squares: every square that
+// holds a mark still does, no two kept share one, and they
+// are far fewer than the strokes in view.
+TEST(StrokesInView, FarOutOnePerSquare)
+{
+    // A root over 300 vertices of 60 leaves each: 18,301 vertices.
+    std::vector<i32> parents(300, 1);
+    for (i32 v = 2; v <= 301; ++v)
+        parents.insert(parents.end(), 60, v);
+    const TreeSnapshot tree = snapshotOfParents(parents);
+    TreePlaces places = levelPlaces(tree);
+    scalePlaces(places, 0.01);
+    const View view{places.width * 0.2, 0, places.width * 0.2 + 60, places.height};
+    const MarkReach reach{4, 19, 5, 9};
+    const ViewDetail far{.labels = {}, .markCell = 3, .lineCell = 1};
+    const auto every = strokesInView(tree, places, view, reach);
+    const auto kept = strokesInView(tree, places, view, reach, far);
+    const auto square = [&](Point at, double cell) {
+        return std::pair(static_cast<long>(std::floor((at.x - view.left) / cell)),
+                         static_cast<long>(std::floor((at.y - view.top) / cell)));
+    };
+    std::set<std::pair<long, long>> marksEvery, marksKept;
+    std::size_t keptMarks = 0, keptLines = 0;
+    for (const Stroke& s : every)
+        if (s.isMark)
+            marksEvery.insert(square(s.from, 3));
+    for (const Stroke& s : kept) {
+        if (s.isMark) {
+            ++keptMarks;
+            marksKept.insert(square(s.from, 3));
+        } else {
+            ++keptLines;
+        }
+    }
+    EXPECT_EQ(marksKept, marksEvery);
+    EXPECT_EQ(keptMarks, marksKept.size());
+    EXPECT_GT(every.size(), 4 * kept.size());
+    EXPECT_GT(keptLines, 0u);
+}
