@@ -1,5 +1,7 @@
 #include "svg_writer.h"
 
+#include "number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,27 +17,8 @@ constexpr std::size_t bytesPerVertex = 200;
 // `value` to a hundredth, without trailing zeros: 20, 25.21, -0.5.
 void appendNumber(std::string& out, double value)
 {
-    char digits[32];
-    char* const last = digits + sizeof digits;
-    if (!(std::abs(value) < 9e15)) { // beyond what hundredths hold exactly
-        out.append(digits, std::to_chars(digits, last, value).ptr);
-        return;
-    }
-    if (const auto whole = static_cast<std::int64_t>(value); static_cast<double>(whole) == value) {
-        out.append(digits, std::to_chars(digits, last, whole).ptr);
-        return;
-    }
-    const std::int64_t hundredths = std::llround(value * 100);
-    const std::int64_t size = hundredths < 0 ? -hundredths : hundredths;
-    if (hundredths < 0)
-        out += '-';
-    out.append(digits, std::to_chars(digits, last, size / 100).ptr);
-    if (size % 100 == 0)
-        return;
-    out += '.';
-    out += static_cast<char>('0' + size % 100 / 10);
-    if (size % 10 != 0)
-        out += static_cast<char>('0' + size % 10);
+    char digits[longestNumber];
+    out.append(digits, numberText(digits, value));
 }
 
 void appendColour(std::string& out, Colour colour)
@@ -76,14 +59,15 @@ public:
     void line(Point from, Point to, i32 vertex, i32 parentVertex) override
     {
         const auto [parent, child] = lineEnds(from, to, style_);
-        out_ += "<line";
-        appendAttribute(out_, "x1", parent.x);
-        appendAttribute(out_, "y1", parent.y);
-        appendAttribute(out_, "x2", child.x);
-        appendAttribute(out_, "y2", child.y);
+        element_.text("<line");
+        element_.attribute(" x1=\"", parent.x);
+        element_.attribute(" y1=\"", parent.y);
+        element_.attribute(" x2=\"", child.x);
+        element_.attribute(" y2=\"", child.y);
         if (image_.holdsLine(vertex, parentVertex))
-            out_ += imageStroke_;
-        out_ += "/>\n";
+            element_.text(imageStroke_);
+        element_.text("/>\n");
+        element_.appendTo(out_);
     }
 
     void mark(Point at, i32 vertex) override
@@ -98,14 +82,15 @@ public:
             break;
         case LabelPlace::Inside:
             circle(at, pattern != 0);
-            out_ += "<text";
-            appendAttribute(out_, "x", at.x);
-            appendAttribute(out_, "y", at.y + insideBaseline_);
-            out_ += " text-anchor=\"middle\" fill=\"";
-            out_ += labelInk_;
-            out_ += "\" stroke=\"none\">";
-            out_ += digits(vertex);
-            out_ += "</text>\n";
+            element_.text("<text");
+            element_.attribute(" x=\"", at.x);
+            element_.attribute(" y=\"", at.y + insideBaseline_);
+            element_.text(" text-anchor=\"middle\" fill=\"");
+            element_.text(labelInk_);
+            element_.text("\" stroke=\"none\">");
+            element_.whole(vertex);
+            element_.text("</text>\n");
+            element_.appendTo(out_);
             if (pattern != 0)
                 number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
             break;
@@ -118,45 +103,41 @@ public:
     }
 
 private:
-    std::string_view digits(i32 value)
-    {
-        const auto end = std::to_chars(digits_, digits_ + sizeof digits_, value).ptr;
-        return {digits_, static_cast<std::size_t>(end - digits_)};
-    }
-
     // A number on a box of the paper whose top-left corner is at (x, top),
     // or its top-right corner where `leftward`.
     void number(i32 value, double x, double top, const std::string& ink, bool leftward)
     {
-        const std::string_view text = digits(value);
-        const double width = labelWidth_ * static_cast<double>(text.size());
+        const double width = labelWidth_ * digitCount(value);
         const double left = leftward ? x - width : x;
-        out_ += "<rect";
-        appendAttribute(out_, "x", left);
-        appendAttribute(out_, "y", top);
-        appendAttribute(out_, "width", width);
-        appendAttribute(out_, "height", labelHeight_);
-        out_ += " stroke=\"none\"/>\n<text";
-        appendAttribute(out_, "x", left);
-        appendAttribute(out_, "y", top + baseline_);
-        out_ += " fill=\"";
-        out_ += ink;
-        out_ += "\" stroke=\"none\">";
-        out_ += text;
-        out_ += "</text>\n";
+        element_.text("<rect");
+        element_.attribute(" x=\"", left);
+        element_.attribute(" y=\"", top);
+        element_.attribute(" width=\"", width);
+        element_.attribute(" height=\"", labelHeight_);
+        element_.text(" stroke=\"none\"/>\n<text");
+        element_.attribute(" x=\"", left);
+        element_.attribute(" y=\"", top + baseline_);
+        element_.text(" fill=\"");
+        element_.text(ink);
+        element_.text("\" stroke=\"none\">");
+        element_.whole(value);
+        element_.text("</text>\n");
+        element_.appendTo(out_);
     }
 
     void circle(Point at, bool inImage)
     {
-        out_ += "<circle";
-        appendAttribute(out_, "cx", at.x);
-        appendAttribute(out_, "cy", at.y);
-        appendAttribute(out_, "r", style_.markDiameter / 2);
+        element_.text("<circle");
+        element_.attribute(" cx=\"", at.x);
+        element_.attribute(" cy=\"", at.y);
+        element_.attribute(" r=\"", style_.markDiameter / 2);
         if (inImage)
-            out_ += imageStroke_;
-        out_ += "/>\n";
+            element_.text(imageStroke_);
+        element_.text("/>\n");
+        element_.appendTo(out_);
     }
 
+    ElementText element_;
     std::string& out_;
     const PictureStyle& style_;
     ImageMarks image_;
@@ -167,7 +148,6 @@ private:
     std::string labelInk_;
     std::string imageInk_;
     std::string imageStroke_; // the attributes of an image's line or circle
-    char digits_[16];
 };
 
 // The length of the UTF-8 character that starts `bytes`, or 0 when it does
