@@ -15,7 +15,8 @@ DEB_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark
                 qt6-base-dev qt6-svg-dev libcli11-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
                 help2man man-db bash-completion shared-mime-info appstream dpkg-dev lintian \
                 libnauty2-dev nauty python3-networkx graphviz nlohmann-json3-dev parallel \
-                pybind11-dev python3-dev python3-pytest
+                pybind11-dev python3-dev python3-pytest \
+                texlive-latex-base texlive-pictures poppler-utils librsvg2-bin
 # For make test-cluster only: a one-node Slurm of the test's own.
 CLUSTER_PACKAGES := slurm-wlm munge
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -30,7 +30,7 @@ struct TidyLayout {
 // as close to the subtrees on its left as their contours allow, the smaller
 // subtrees between two that touch spread evenly; a tree whose runs are all
 // reversed is drawn mirrored. The graph must be a tree rooted by rootTree.
-// Linear time, no recursion; about 68 bytes a vertex, the result included.
+// Linear time, no recursion; about 76 bytes a vertex, the result included.
 TidyLayout tidyLayout(const Graph& graph, const TidySpacing& spacing = {});
 
 } // namespace qm::picture

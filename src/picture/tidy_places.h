@@ -10,7 +10,7 @@ namespace qm::picture {
 // the least 0. The children of a vertex are the ranks below it in their
 // order, so the snapshot alone gives the layout, whatever the graph has
 // become since it was taken; a row's vertices stay in their order from left
-// to right. Linear time, no recursion; some 70 bytes a vertex at the peak.
+// to right. Linear time, no recursion; some 84 bytes a vertex at the peak.
 std::vector<double> tidyColumns(const TreeSnapshot& tree);
 
 } // namespace qm::picture
