@@ -13,53 +13,16 @@
 #include "picture/picture_settings.h"
 #include "picture/tree_snapshot.h"
 
+#include "heap_peak.h"
+
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 extern char** environ;
-
-namespace {
-
-std::atomic<std::size_t> heapNow{0};
-std::atomic<std::size_t> heapPeak{0};
-
-void counted(void* p)
-{
-    const std::size_t now = heapNow += malloc_usable_size(p);
-    for (std::size_t peak = heapPeak; now > peak && !heapPeak.compare_exchange_weak(peak, now);)
-        ;
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    counted(p);
-    return p;
-}
-// GCC sees free() in a delete and warns, not knowing this new is malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    if (p == nullptr)
-        return;
-    heapNow -= malloc_usable_size(p);
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -105,14 +68,14 @@ void BM_TidyPicture(benchmark::State& state)
     double total = 0;
     std::size_t peak = 0;
     for (auto _ : state) {
-        const std::size_t before = heapNow;
-        heapPeak = before;
+        const std::size_t before = bench::heapNow;
+        bench::heapPeak = before;
         const auto start = std::chrono::steady_clock::now();
         const qm::picture::TreeSnapshot tree = qm::picture::snapshotTree(graph);
         const qm::picture::PictureGeometry picture = qm::picture::pictureGeometry(tree, settings);
         benchmark::DoNotOptimize(picture.places.x.data());
         total += bench::seconds(std::chrono::steady_clock::now() - start);
-        peak = std::max(peak, heapPeak - before);
+        peak = std::max(peak, bench::heapPeak - before);
     }
     state.counters["layout_s"] = total / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);

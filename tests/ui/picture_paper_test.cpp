@@ -67,18 +67,6 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
-// A library of one star of `leaves` leaves, named Wide.
-QByteArray starLibrary(int leaves)
-{
-    QByteArray text = "1\nWide " + QByteArray::number(leaves + 1) + "\n";
-    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
-        text += QByteArray::number(leaf) + ' ';
-    text += "0\n";
-    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
-        text += "1 0\n";
-    return text;
-}
-
 // Whether the area right of a mark at `at` holds a dark pixel of a number.
 bool numberBeside(const QImage& image, QPoint at)
 {

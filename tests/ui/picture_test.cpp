@@ -73,18 +73,6 @@ QString writeLibrary(const QTemporaryDir& folder, const QByteArray& text)
     return file.fileName();
 }
 
-// A library of one star of `leaves` leaves, named Wide.
-QByteArray starLibrary(int leaves)
-{
-    QByteArray text = "1\nWide " + QByteArray::number(leaves + 1) + "\n";
-    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
-        text += QByteArray::number(leaf) + ' ';
-    text += "0\n";
-    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
-        text += "1 0\n";
-    return text;
-}
-
 } // namespace
 
 void PictureTest::layout_data()

@@ -112,6 +112,15 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+// A library of one tree of a million vertices of degree at most 4, in the
+// window's working folder.
+QString millionLibrary(const WindowFixture& f)
+{
+    return writeFile(f.workFolder() + "million.drg",
+                     "1\nMillion " + QByteArray::fromStdString(
+                                         test_trees::foText(test_trees::boundedRandomTree(1'000'000, 7))));
+}
+
 } // namespace
 
 void ResponsiveTest::initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -123,10 +132,7 @@ void ResponsiveTest::aTreeOfAMillionVertices()
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     constexpr int n = 1'000'000;
-    const QString library = writeFile(f.workFolder() + "million.drg",
-                                      "1\nMillion " + QByteArray::fromStdString(test_trees::foText(
-                                                          test_trees::boundedRandomTree(n, 7))));
-    f.openLibrary(library);
+    f.openLibrary(millionLibrary(f));
     f.select(1, "Million");
     QM_VERIFY_RESPONSIVE(longestBlock([&] { f.choose(1); }, 1));
     auto* roots = f.find<QComboBox>("cbRoot1");
@@ -159,11 +165,7 @@ void ResponsiveTest::zoomingAMillionVertexPicture()
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    constexpr int n = 1'000'000;
-    const QString library = writeFile(f.workFolder() + "million.drg",
-                                      "1\nMillion " + QByteArray::fromStdString(test_trees::foText(
-                                                          test_trees::boundedRandomTree(n, 7))));
-    f.openLibrary(library);
+    f.openLibrary(millionLibrary(f));
     f.pick(1, "Million");
     auto* box = f.find<qm::ui::TreeBox>("sbTree1");
     box->setFocus();

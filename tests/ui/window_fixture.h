@@ -29,6 +29,18 @@
 inline const QString uiTestData = QStringLiteral(QM_UI_TEST_DATA_DIR);
 inline QString fixture(const QString& name) { return uiTestData + u'/' + name; }
 
+// A library's text: one star of `leaves` leaves, named Wide.
+inline QByteArray starLibrary(int leaves)
+{
+    QByteArray text = "1\nWide " + QByteArray::number(leaves + 1) + "\n";
+    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
+        text += QByteArray::number(leaf) + ' ';
+    text += "0\n";
+    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
+        text += "1 0\n";
+    return text;
+}
+
 // Answers the window's modal calls from a script and records what was asked.
 struct ScriptedDialogs : qm::ui::Dialogs {
     struct Message {
