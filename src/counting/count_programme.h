@@ -170,6 +170,17 @@ typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTar
     // on the parent's other neighbours. Empty for leaves (always 1), for the
     // root's kind, and once no later kind needs them.
     std::vector<std::vector<Stored>> down(kinds.size()), up(kinds.size());
+    // Tables given up by kinds past their last user are taken again by later
+    // kinds: fresh memory would cost a page fault per page, reused a fill.
+    std::vector<std::vector<Stored>> spare;
+    const auto take = [&](std::vector<Stored>& table) {
+        if (!spare.empty()) {
+            table = std::move(spare.back());
+            spare.pop_back();
+        }
+        table.assign(n, Stored{});
+    };
+    const auto giveUp = [&](std::vector<Stored>& table) { spare.push_back(std::move(table)); };
     Value total{};
     std::vector<const Stored*> values;
     ChildMatching<Arithmetic> matching(arithmetic);
@@ -180,8 +191,8 @@ typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTar
         if (kind.childCount == 0 && !isRoot)
             continue;
         if (!isRoot) {
-            down[x].assign(n, Stored{});
-            up[x].assign(n, Stored{});
+            take(down[x]);
+            take(up[x]);
         }
         const std::span<const i32> childKinds = pattern.childKindsOf(kind);
         const typename Arithmetic::Factor factor = arithmetic.orderings(pattern.countsOf(kind));
@@ -234,8 +245,8 @@ typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTar
 
         for (i32 childKind : childKinds)
             if (kinds[static_cast<std::size_t>(childKind)].lastUser == static_cast<i32>(x)) {
-                down[static_cast<std::size_t>(childKind)] = {};
-                up[static_cast<std::size_t>(childKind)] = {};
+                giveUp(down[static_cast<std::size_t>(childKind)]);
+                giveUp(up[static_cast<std::size_t>(childKind)]);
             }
     }
     return total;

@@ -1,5 +1,6 @@
 #include "substitution_count.h"
 
+#include "analysis/fetch_ahead.h"
 #include "counting/pattern_kinds.h"
 
 #include "count_arithmetic.h"
@@ -268,19 +269,58 @@ CountPattern prepareCountPattern(const Graph& pattern)
     return prepared;
 }
 
-CountTarget prepareCountTarget(const Graph& target)
+namespace {
+
+// Breadth first from the graph's own root, whose runs hang from it (each
+// vertex's parent first, as rooting leaves them): nothing to mark, and the
+// runs asked for some steps before they are read. False, with `tree` to be
+// thrown away, when a run does not start with the parent it was reached from.
+bool breadthFirstFromRoot(const Graph& target, CountTarget& tree)
 {
-    CountTarget tree;
-    const auto n = static_cast<std::size_t>(std::max(target.vertexCount, 0));
-    tree.vertexCount = static_cast<i32>(n);
-    if (n == 0)
-        return tree;
+    const i32 root = target.root;
+    if (root < 1 || root > target.vertexCount)
+        return false;
+    const auto n = tree.size();
+    std::vector<i32> order;
+    order.reserve(n);
+    order.push_back(root);
+    std::size_t parentAt = 0; // the position whose children hold `head`
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        if (head + indexAhead < order.size())
+            fetchRunIndex(target, order[head + indexAhead]);
+        if (head + runAhead < order.size())
+            fetchRun(target, order[head + runAhead]);
+        const i32 v = order[head];
+        tree.childStart.push_back(static_cast<i32>(order.size()));
+        auto run = target.run(v);
+        tree.maxDegree = std::max(tree.maxDegree, run.size());
+        if (head > 0) {
+            while (static_cast<std::size_t>(tree.childStart[parentAt + 1]) <= head)
+                ++parentAt;
+            if (run.empty() || run.front() != order[parentAt])
+                return false;
+            run = run.subspan(1);
+        }
+        if (order.size() + run.size() > n)
+            return false;
+        order.insert(order.end(), run.begin(), run.end());
+    }
+    tree.childStart.push_back(static_cast<i32>(order.size()));
+    return order.size() == n;
+}
+
+// The same from vertex 1 for a graph in any rooting, marking the vertices
+// reached.
+void breadthFirstMarked(const Graph& target, CountTarget& tree)
+{
+    const auto n = tree.size();
+    tree.childStart.clear();
+    tree.maxDegree = maxDegree(target);
     std::vector<std::uint8_t> seen(n, 0);
     std::vector<i32> order;
     order.reserve(n);
     order.push_back(1);
     seen[0] = 1;
-    tree.childStart.reserve(n + 1);
     for (std::size_t head = 0; head < order.size(); ++head) {
         tree.childStart.push_back(static_cast<i32>(order.size()));
         for (i32 w : target.run(order[head]))
@@ -290,8 +330,20 @@ CountTarget prepareCountTarget(const Graph& target)
             }
     }
     tree.childStart.push_back(static_cast<i32>(order.size()));
+}
 
-    tree.maxDegree = maxDegree(target);
+} // namespace
+
+CountTarget prepareCountTarget(const Graph& target)
+{
+    CountTarget tree;
+    const auto n = static_cast<std::size_t>(std::max(target.vertexCount, 0));
+    tree.vertexCount = static_cast<i32>(n);
+    if (n == 0)
+        return tree;
+    tree.childStart.reserve(n + 1);
+    if (!breadthFirstFromRoot(target, tree))
+        breadthFirstMarked(target, tree);
     tree.longestPath = longestPathSize(tree);
     return tree;
 }

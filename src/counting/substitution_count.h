@@ -87,7 +87,8 @@ struct CountPattern {
 };
 
 // A target made ready for counting, once for any number of patterns: rooted
-// at vertex 1 and renumbered 0, 1, ... in breadth-first order, so that every
+// at the graph's root (vertex 1 when its runs are not hung from one) and
+// renumbered 0, 1, ... in breadth-first order, so that every
 // vertex's children are consecutive (those of i are childStart[i] ..
 // childStart[i + 1] - 1) and reading them is a sequential scan.
 struct CountTarget {
@@ -103,8 +104,9 @@ struct CountTarget {
 };
 
 // Both need an accepted tree (an empty graph gives an empty record, into which
-// nothing fits and which fits nowhere); its rooting is neither used nor
-// changed. Linear in the graph, the pattern's kinds up to a logarithm.
+// nothing fits and which fits nowhere); its rooting is never changed, and
+// only the target's is used, to walk it faster. Linear in the graph, the
+// pattern's kinds up to a logarithm.
 CountPattern prepareCountPattern(const Graph& pattern);
 CountTarget prepareCountTarget(const Graph& target);
 

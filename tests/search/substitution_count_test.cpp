@@ -119,6 +119,32 @@ TEST(SubstitutionCount, EqualsTheNumberAComparisonWrites)
     EXPECT_GT(withSubstitutions, 250);
 }
 
+// The count walks the target from its own root when the runs hang from it,
+// and from vertex 1 otherwise: rooted anywhere, not rooted, or with a root
+// its runs do not hang from, the number is the brute force's.
+TEST(SubstitutionCount, TheTargetsRootingChangesNothing)
+{
+    std::mt19937 random(1618);
+    for (int round = 0; round < 40; ++round) {
+        const Adjacency pattern = randomPattern(Shape::Tree, random);
+        const Adjacency target = randomTarget(Shape::Tree, pattern, round, random);
+        SCOPED_TRACE("round " + std::to_string(round) + "\npattern:\n" + foText(pattern) + "target:\n" + foText(target));
+        const std::string expected = std::to_string(allEmbeddings(pattern, target).size());
+        const auto t = static_cast<i32>(target.size());
+        const qm::Graph p = treeFrom(pattern);
+        qm::Graph unrooted = treeFrom(target);
+        unrooted.root = 0;
+        qm::Graph misrooted = rootedAt(target, uniform(1, t, random));
+        misrooted.root = misrooted.root % t + 1;
+        for (const qm::Graph* rooted : {&unrooted, &misrooted})
+            EXPECT_EQ(countText(p, *rooted), expected);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(countText(p, rootedAt(target, uniform(1, t, random))), expected);
+        if (HasFailure())
+            return;
+    }
+}
+
 qm::BigCount falling(std::uint64_t n, std::uint64_t k)
 {
     qm::BigCount product = 1;
