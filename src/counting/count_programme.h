@@ -154,102 +154,235 @@ private:
     bool quotientKnown_ = false;
 };
 
+// The same matching when every child is of one kind, `count` of them: the
+// table is the sums of the products of up to `count` of the neighbours'
+// values, and leaving a neighbour out divides its factor (1 + v x) out
+// again. No values to gather and no digits to step: chains and the spines
+// of deep patterns are made of such kinds.
+template <class Arithmetic>
+class OneKindMatching {
+public:
+    using Value = typename Arithmetic::Value;
+
+    explicit OneKindMatching(Arithmetic& arithmetic) : arithmetic_(arithmetic) {}
+
+    void setCount(i32 count)
+    {
+        sums_.resize(static_cast<std::size_t>(count) + 1);
+        quotient_.resize(sums_.size());
+    }
+    void reset()
+    {
+        std::fill(sums_.begin(), sums_.end(), Value{});
+        sums_[0] = arithmetic_.one();
+        quotientKnown_ = false;
+    }
+    void add(const Value& v)
+    {
+        if (Arithmetic::isZero(v))
+            return;
+        quotientKnown_ = false;
+        for (std::size_t a = sums_.size() - 1; a > 0; --a)
+            arithmetic_.addProduct(sums_[a], v, sums_[a - 1]);
+    }
+    const Value& all() const { return sums_.back(); }
+    // As ChildMatching::allBut.
+    const Value& allBut(const Value& v)
+    {
+        if constexpr (!Arithmetic::exactQuotients) {
+            return sums_.back();
+        } else {
+            if (Arithmetic::isZero(v))
+                return sums_.back();
+            // The many leaves of a hub all have the same value.
+            if (quotientKnown_ && v == quotientOf_)
+                return quotient_.back();
+            quotientKnown_ = true;
+            quotientOf_ = v;
+            quotient_[0] = sums_[0];
+            for (std::size_t a = 1; a < sums_.size(); ++a) {
+                Value q = sums_[a];
+                arithmetic_.subtractProduct(q, v, quotient_[a - 1]);
+                quotient_[a] = q;
+            }
+            return quotient_.back();
+        }
+    }
+
+private:
+    Arithmetic& arithmetic_;
+    std::vector<Value> sums_;
+    std::vector<Value> quotient_;
+    Value quotientOf_{};
+    bool quotientKnown_ = false;
+};
+
 // Embeddings of every kind at every directed edge of the target, kind after
 // kind; the root's kind is summed over the target's vertices. Stops early
 // when the arithmetic says so (a 64-bit count overflowed, the caller asked).
 template <class Arithmetic>
-typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic)
-{
-    const std::vector<PatternKind>& kinds = pattern.kinds;
+class CountingProgramme {
+public:
     using Value = typename Arithmetic::Value;
     using Stored = typename Arithmetic::Stored;
-    const std::size_t n = tree.size();
-    const Stored one = arithmetic.stored(arithmetic.one());
-    // For kind x and target vertex i > 0: down[x][i] with x on i and its
-    // children on i's children, up[x][i] with x on i's parent and its children
-    // on the parent's other neighbours. Empty for leaves (always 1), for the
-    // root's kind, and once no later kind needs them.
-    std::vector<std::vector<Stored>> down(kinds.size()), up(kinds.size());
-    // Tables given up by kinds past their last user are taken again by later
-    // kinds: fresh memory would cost a page fault per page, reused a fill.
-    std::vector<std::vector<Stored>> spare;
-    const auto take = [&](std::vector<Stored>& table) {
-        if (!spare.empty()) {
-            table = std::move(spare.back());
-            spare.pop_back();
-        }
-        table.assign(n, Stored{});
-    };
-    const auto giveUp = [&](std::vector<Stored>& table) { spare.push_back(std::move(table)); };
-    Value total{};
-    std::vector<const Stored*> values;
-    ChildMatching<Arithmetic> matching(arithmetic);
+    using Factor = typename Arithmetic::Factor;
 
-    for (std::size_t x = 0; x < kinds.size(); ++x) {
-        const PatternKind& kind = kinds[x];
-        const bool isRoot = x + 1 == kinds.size();
-        if (kind.childCount == 0 && !isRoot)
-            continue;
-        if (!isRoot) {
-            take(down[x]);
-            take(up[x]);
-        }
-        const std::span<const i32> childKinds = pattern.childKindsOf(kind);
-        const typename Arithmetic::Factor factor = arithmetic.orderings(pattern.countsOf(kind));
-        const std::size_t r = childKinds.size();
-        const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
-        matching.setKind(pattern.countsOf(kind));
-        const auto valuesOf = [&](std::size_t neighbour) {
-            return typename ChildMatching<Arithmetic>::Values(values.data() + neighbour * r, r);
-        };
+    CountingProgramme(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic)
+        : pattern_(pattern), tree_(tree), arithmetic_(arithmetic), one_(arithmetic.stored(arithmetic.one())),
+          down_(pattern.kinds.size()), up_(pattern.kinds.size()), matching_(arithmetic), single_(arithmetic)
+    {
+    }
 
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t degree = tree.degree(i);
-            if (degree < needed)
+    Value run()
+    {
+        const std::vector<PatternKind>& kinds = pattern_.kinds;
+        for (std::size_t x = 0; x < kinds.size(); ++x) {
+            const PatternKind& kind = kinds[x];
+            const bool isRoot = x + 1 == kinds.size();
+            if (kind.childCount == 0 && !isRoot)
                 continue;
-            const std::size_t first = tree.firstChild(i);
-            const std::size_t end = tree.childrenEnd(i);
-            // The children first, then the parent (when there is one): the
-            // table over the children alone is the count downwards.
-            values.clear();
-            const auto push = [&](const std::vector<std::vector<Stored>>& side, std::size_t vertex) {
-                for (i32 childKind : childKinds) {
-                    const auto k = static_cast<std::size_t>(childKind);
-                    values.push_back(kinds[k].childCount == 0 ? &one : &side[k][vertex]);
+            if (!isRoot) {
+                take(down_[x]);
+                take(up_[x]);
+            }
+            const bool going = kind.childKindCount == 1 ? passOfOneKind(x) : passOfManyKinds(x);
+            if (!going)
+                break;
+            for (i32 childKind : pattern_.childKindsOf(kind))
+                if (kinds[static_cast<std::size_t>(childKind)].lastUser == static_cast<i32>(x)) {
+                    giveUp(down_[static_cast<std::size_t>(childKind)]);
+                    giveUp(up_[static_cast<std::size_t>(childKind)]);
                 }
-            };
-            for (std::size_t c = first; c < end; ++c)
-                push(down, c);
-            if (i > 0)
-                push(up, i);
-            // A hub may hold many neighbours: stop within it, not after it.
-            matching.reset();
-            const std::size_t children = end - first;
-            for (std::size_t neighbour = 0; neighbour < children && !arithmetic.stopped(); ++neighbour)
-                matching.add(valuesOf(neighbour));
+        }
+        return total_;
+    }
+
+private:
+    // A kind whose children are all of one kind. False once told to stop.
+    bool passOfOneKind(std::size_t x)
+    {
+        const PatternKind& kind = pattern_.kinds[x];
+        const bool isRoot = x + 1 == pattern_.kinds.size();
+        const Factor factor = arithmetic_.orderings(pattern_.countsOf(kind));
+        const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
+        const auto k = static_cast<std::size_t>(pattern_.childKindsOf(kind)[0]);
+        const bool leafChild = pattern_.kinds[k].childCount == 0;
+        const Stored* const below = leafChild ? nullptr : down_[k].data();
+        const Stored* const above = leafChild ? nullptr : up_[k].data();
+        const auto valueOf = [&](const Stored* side, std::size_t vertex) {
+            return side == nullptr ? arithmetic_.one() : arithmetic_.loaded(side[vertex]);
+        };
+        single_.setCount(pattern_.countsOf(kind)[0]);
+        for (std::size_t i = 0; i < tree_.size(); ++i) {
+            if (tree_.degree(i) < needed)
+                continue;
+            const std::size_t first = tree_.firstChild(i);
+            const std::size_t end = tree_.childrenEnd(i);
+            single_.reset();
+            for (std::size_t c = first; c < end && !arithmetic_.stopped(); ++c)
+                single_.add(valueOf(below, c));
             if (i > 0) {
                 if (!isRoot)
-                    down[x][i] = arithmetic.stored(arithmetic.scaled(matching.all(), factor));
-                matching.add(valuesOf(children));
+                    down_[x][i] = arithmetic_.stored(arithmetic_.scaled(single_.all(), factor));
+                single_.add(valueOf(above, i));
             }
-
             if (isRoot) {
-                arithmetic.add(total, arithmetic.scaled(matching.all(), factor));
-            } else if (!Arithmetic::isZero(matching.all())) {
-                for (std::size_t c = first; c < end && !arithmetic.stopped(); ++c)
-                    up[x][c] = arithmetic.stored(arithmetic.scaled(matching.allBut(valuesOf(c - first)), factor));
+                arithmetic_.add(total_, arithmetic_.scaled(single_.all(), factor));
+            } else if (!Arithmetic::isZero(single_.all())) {
+                for (std::size_t c = first; c < end && !arithmetic_.stopped(); ++c)
+                    up_[x][c] = arithmetic_.stored(arithmetic_.scaled(single_.allBut(valueOf(below, c)), factor));
             }
-            if (arithmetic.stopped())
-                return total;
+            if (arithmetic_.stopped())
+                return false;
         }
-
-        for (i32 childKind : childKinds)
-            if (kinds[static_cast<std::size_t>(childKind)].lastUser == static_cast<i32>(x)) {
-                giveUp(down[static_cast<std::size_t>(childKind)]);
-                giveUp(up[static_cast<std::size_t>(childKind)]);
-            }
+        return true;
     }
-    return total;
+
+    bool passOfManyKinds(std::size_t x)
+    {
+        const PatternKind& kind = pattern_.kinds[x];
+        const bool isRoot = x + 1 == pattern_.kinds.size();
+        const std::span<const i32> childKinds = pattern_.childKindsOf(kind);
+        const Factor factor = arithmetic_.orderings(pattern_.countsOf(kind));
+        const std::size_t r = childKinds.size();
+        const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
+        matching_.setKind(pattern_.countsOf(kind));
+        const auto valuesOf = [&](std::size_t neighbour) {
+            return typename ChildMatching<Arithmetic>::Values(values_.data() + neighbour * r, r);
+        };
+        const auto push = [&](const std::vector<std::vector<Stored>>& side, std::size_t vertex) {
+            for (i32 childKind : childKinds) {
+                const auto k = static_cast<std::size_t>(childKind);
+                values_.push_back(pattern_.kinds[k].childCount == 0 ? &one_ : &side[k][vertex]);
+            }
+        };
+        for (std::size_t i = 0; i < tree_.size(); ++i) {
+            if (tree_.degree(i) < needed)
+                continue;
+            const std::size_t first = tree_.firstChild(i);
+            const std::size_t end = tree_.childrenEnd(i);
+            // The children first, then the parent (when there is one): the
+            // table over the children alone is the count downwards.
+            values_.clear();
+            for (std::size_t c = first; c < end; ++c)
+                push(down_, c);
+            if (i > 0)
+                push(up_, i);
+            // A hub may hold many neighbours: stop within it, not after it.
+            matching_.reset();
+            const std::size_t children = end - first;
+            for (std::size_t neighbour = 0; neighbour < children && !arithmetic_.stopped(); ++neighbour)
+                matching_.add(valuesOf(neighbour));
+            if (i > 0) {
+                if (!isRoot)
+                    down_[x][i] = arithmetic_.stored(arithmetic_.scaled(matching_.all(), factor));
+                matching_.add(valuesOf(children));
+            }
+            if (isRoot) {
+                arithmetic_.add(total_, arithmetic_.scaled(matching_.all(), factor));
+            } else if (!Arithmetic::isZero(matching_.all())) {
+                for (std::size_t c = first; c < end && !arithmetic_.stopped(); ++c)
+                    up_[x][c] =
+                        arithmetic_.stored(arithmetic_.scaled(matching_.allBut(valuesOf(c - first)), factor));
+            }
+            if (arithmetic_.stopped())
+                return false;
+        }
+        return true;
+    }
+
+    // Tables given up by kinds past their last user are taken again by later
+    // kinds: fresh memory would cost a page fault per page, reused a fill.
+    void take(std::vector<Stored>& table)
+    {
+        if (!spare_.empty()) {
+            table = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        table.assign(tree_.size(), Stored{});
+    }
+    void giveUp(std::vector<Stored>& table) { spare_.push_back(std::move(table)); }
+
+    const CountPattern& pattern_;
+    const CountTarget& tree_;
+    Arithmetic& arithmetic_;
+    const Stored one_;
+    // For kind x and target vertex i > 0: down_[x][i] with x on i and its
+    // children on i's children, up_[x][i] with x on i's parent and its
+    // children on the parent's other neighbours. Empty for leaves (always 1),
+    // for the root's kind, and once no later kind needs them.
+    std::vector<std::vector<Stored>> down_, up_;
+    std::vector<std::vector<Stored>> spare_;
+    Value total_{};
+    std::vector<const Stored*> values_;
+    ChildMatching<Arithmetic> matching_;
+    OneKindMatching<Arithmetic> single_;
+};
+
+template <class Arithmetic>
+typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic)
+{
+    return CountingProgramme<Arithmetic>(pattern, tree, arithmetic).run();
 }
 
 } // namespace qm::counting
