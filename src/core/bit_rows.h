@@ -47,6 +47,7 @@ public:
     }
     bool test(std::size_t i) const { return bits_.test(i); }
     std::size_t bytes() const { return bits_.bytes() + summary_.bytes(); }
+    const BitRow& bits() const { return bits_; }
 
     // The first set bit in [from, to), or `to` when there is none.
     std::size_t next(std::size_t from, std::size_t to) const

@@ -56,6 +56,17 @@ std::size_t FitRow::nextSlot(std::size_t from, std::size_t to) const
     return found == slotList_.end() ? to : std::min<std::size_t>(*found, to);
 }
 
+BitRow FitRow::belowRow(std::size_t vertices) const
+{
+    if (dense_)
+        return below_;
+    BitRow row;
+    row.assign(vertices);
+    for (std::uint32_t v : belowList_)
+        row.set(v);
+    return row;
+}
+
 std::size_t FitRow::bytes() const
 {
     if (dense_)

@@ -2,6 +2,7 @@
 #include "core/bit_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,23 @@ public:
 
     std::size_t slotsFitting() const { return fitting_; }
     std::size_t bytes() const;
+
+    // Every fitting slot, in order.
+    template <class Visit>
+    void forEachSlot(Visit&& visit) const
+    {
+        if (!dense_) {
+            for (std::uint32_t slot : slotList_)
+                visit(static_cast<std::size_t>(slot));
+            return;
+        }
+        const auto& words = slots_.bits().words();
+        for (std::size_t k = 0; k < words.size(); ++k)
+            for (std::uint64_t w = words[k]; w != 0; w &= w - 1)
+                visit(k * 64 + static_cast<std::size_t>(std::countr_zero(w)));
+    }
+    // The vertices' part as a row of bits, `vertices` long.
+    BitRow belowRow(std::size_t vertices) const;
 
 private:
     static bool listed(const std::vector<std::uint32_t>& list, std::size_t i)

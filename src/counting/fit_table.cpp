@@ -1,5 +1,7 @@
 #include "fit_table.h"
 
+#include "analysis/fetch_ahead.h"
+
 #include <algorithm>
 #include <bit>
 #include <numeric>
@@ -102,13 +104,67 @@ private:
 
 } // namespace
 
-// Works the kinds out one after the other, children first, and decides for
-// each what the search keeps of it.
+// The target numbered breadth first from its root along the fixed rooting:
+// position i's children are the positions childStart[i] .. childStart[i+1]
+// - 1, in run order, and its run's slots (parent first, then children)
+// start at slotBase(i), so that a pass over the positions reads and writes
+// the rows in order, where the vertices' own numbers would scatter it.
+struct FitTable::Layout {
+    std::vector<i32> vertex;     // by position
+    std::vector<i32> childStart; // by position, and one past the last
+    std::vector<i32> parent;     // by position: the parent's position, -1 for the root
+
+    explicit Layout(const Graph& target)
+    {
+        const auto n = static_cast<std::size_t>(target.listsRead());
+        vertex.reserve(n);
+        childStart.reserve(n + 1);
+        parent.reserve(n);
+        if (target.root < 1 || static_cast<std::size_t>(target.root) > n)
+            return;
+        vertex.push_back(target.root);
+        parent.push_back(-1);
+        for (std::size_t head = 0; head < vertex.size(); ++head) {
+            if (head + indexAhead < vertex.size())
+                fetchRunIndex(target, vertex[head + indexAhead]);
+            if (head + runAhead < vertex.size())
+                fetchRun(target, vertex[head + runAhead]);
+            childStart.push_back(static_cast<i32>(vertex.size()));
+            const auto run = target.run(vertex[head]);
+            for (std::size_t q = head == 0 ? 0 : 1; q < run.size() && vertex.size() < n; ++q) {
+                vertex.push_back(run[q]);
+                parent.push_back(static_cast<i32>(head));
+            }
+        }
+        childStart.push_back(static_cast<i32>(vertex.size()));
+    }
+
+    std::size_t size() const { return vertex.size(); }
+    std::size_t slotBase(std::size_t i) const { return i == 0 ? 0 : static_cast<std::size_t>(childStart[i]) + i - 2; }
+    std::size_t degree(std::size_t i) const
+    {
+        return static_cast<std::size_t>(childStart[i + 1] - childStart[i]) + (i > 0 ? 1 : 0);
+    }
+    // The slot of position i > 0 in its parent's run.
+    std::size_t slotInParent(std::size_t i) const
+    {
+        const auto p = static_cast<std::size_t>(parent[i]);
+        return slotBase(p) + (i - static_cast<std::size_t>(childStart[p])) + (p > 0 ? 1 : 0);
+    }
+    // The position of the q-th neighbour of position i, q > 0 or i the root.
+    std::size_t child(std::size_t i, std::size_t q) const
+    {
+        return static_cast<std::size_t>(childStart[i]) + q - (i > 0 ? 1 : 0);
+    }
+};
+
+// Works the kinds out one after the other, children first, over the
+// breadth-first layout, and decides for each what the search keeps of it.
 class FitTable::Builder {
 public:
     Builder(FitTable& table, const PatternKinds& kinds, const Graph& target, const Limits& limits,
             const std::function<bool()>& stopRequested)
-        : table_(table), kinds_(kinds.kinds), target_(target), n_(static_cast<std::size_t>(target.listsRead())),
+        : table_(table), kinds_(kinds.kinds), target_(target), layout_(target), n_(layout_.size()),
           slotCount_(target.foEntries.size()), budget_(limits.budgetFor(n_)),
           work_(limits.workFor(n_ + slotCount_)), stopRequested_(stopRequested), lastUser_(kinds_.size(), -1),
           parents_(kinds_.size()), worth_(kinds_.size(), 0)
@@ -124,19 +180,12 @@ public:
                 lastUser_[static_cast<std::size_t>(child)] = static_cast<i32>(at);
                 parents_[static_cast<std::size_t>(child)].push_back(static_cast<i32>(order_[at]));
             }
-        // The slot of each vertex in its parent's run, for this build only.
-        childSlot_.assign(n_, -1);
-        for (i32 v = 1; v <= static_cast<i32>(n_); ++v) {
-            const auto run = target.run(v);
-            for (std::size_t q = v == target.root ? 0 : 1; q < run.size(); ++q)
-                childSlot_[at(run[q])] = target.foStart[at(v)] + static_cast<i32>(q);
-        }
     }
 
     // False once stopped.
     bool run(i32 rootKind)
     {
-        table_.rootFits_.assign(n_);
+        table_.rootFits_.assign(static_cast<std::size_t>(target_.listsRead()));
         used_ = table_.rootFits_.bytes();
         for (at_ = 0; at_ < order_.size(); ++at_) {
             const std::size_t k = order_[at_];
@@ -144,7 +193,7 @@ public:
             Entry& entry = table_.entries_[k];
             const bool isRoot = static_cast<i32>(k) == rootKind;
             if (kind.childCount == 0) {
-                entry.answer = Answer::Leaf;
+                entry = {Answer::Leaf, true, -1};
                 continue;
             }
             if (kind.childKinds.size() > maskWidth)
@@ -153,11 +202,16 @@ public:
             // assumed to fit.
             if (spent_ > work_) {
                 if (answerableFromChildren(k))
-                    entry.answer = Answer::FromChildren;
+                    entry = {Answer::FromChildren, childrenExact(k), -1};
                 continue;
             }
             if (!pass(k, isRoot))
                 return false;
+            // Worked out with a child that has no row, it may say "fits"
+            // where the kind does not.
+            entry.exact = childrenExact(k);
+            for (i32 child : kind.childKinds)
+                entry.exact = entry.exact && table_.entries_[static_cast<std::size_t>(child)].answer != Answer::FromChildren;
             if (isRoot) {
                 entry.answer = Answer::Row;
                 table_.rootKnown_ = true;
@@ -165,7 +219,10 @@ public:
                 settle(k);
             }
         }
-        return !(stopRequested_ && stopRequested_());
+        if (stopRequested_ && stopRequested_())
+            return false;
+        placeRows();
+        return true;
     }
 
 private:
@@ -176,11 +233,11 @@ private:
         const SubtreeKind& kind = kinds_[k];
         if (!isRoot) {
             slots_.assign(slotCount_);
-            below_.assign(n_);
+            below_.assign(static_cast<std::size_t>(target_.listsRead()));
         }
         // A kind needs a child of each of its child kinds: where one fits
         // nowhere, so does the kind, and where one fits at few edges, only the
-        // vertices holding those can take it.
+        // positions holding those can take it.
         const FitRow* sparsest = nullptr;
         childRows_.clear();
         for (i32 child : kind.childKinds) {
@@ -194,35 +251,34 @@ private:
         if (sparsest != nullptr && sparsest->slotsFitting() == 0)
             return true;
         if (sparsest != nullptr && sparsest->slotsFitting() < n_ / 8) {
-            i32 w = 1;
+            std::size_t i = 0;
             for (std::size_t slot = sparsest->nextSlot(0, slotCount_); slot < slotCount_;) {
-                while (static_cast<std::size_t>(target_.foStart[at(w) + 1]) <= slot)
-                    ++w;
-                if (!place(kind, w, isRoot))
+                while (layout_.slotBase(i + 1) <= slot)
+                    ++i;
+                if (!place(kind, i, isRoot))
                     return false;
-                slot = sparsest->nextSlot(static_cast<std::size_t>(target_.foStart[at(w) + 1]), slotCount_);
+                slot = sparsest->nextSlot(layout_.slotBase(i + 1), slotCount_);
             }
             return true;
         }
-        for (i32 w = 1; w <= static_cast<i32>(n_); ++w)
-            if (!place(kind, w, isRoot))
+        for (std::size_t i = 0; i < n_; ++i)
+            if (!place(kind, i, isRoot))
                 return false;
         return true;
     }
 
-    // The kind with its root on w: the neighbours of w it can come from.
+    // The kind with its root on position i: the neighbours it can come from.
     // False once stopped.
-    bool place(const SubtreeKind& kind, i32 w, bool isRoot)
+    bool place(const SubtreeKind& kind, std::size_t i, bool isRoot)
     {
-        const auto run = target_.run(w);
-        const auto degree = run.size();
+        const std::size_t degree = layout_.degree(i);
         spent_ += degree + 1;
         if (degree < static_cast<std::size_t>(kind.childCount) + (isRoot ? 0 : 1))
             return true;
         // Asked now and then, and at every big vertex.
         if (stopRequested_ && ((++polled_ & 255) == 0 || degree >= 1024) && stopRequested_())
             return false;
-        const auto first = static_cast<std::size_t>(target_.foStart[at(w)]);
+        const std::size_t first = layout_.slotBase(i);
         if (kind.childKinds.size() == 1) {
             // Children of one kind: they fit where enough neighbours take it,
             // and can spare a neighbour when enough others do.
@@ -237,13 +293,13 @@ private:
             if (taking < count)
                 return true;
             if (isRoot) {
-                table_.rootFits_.set(at(w));
+                table_.rootFits_.set(at(layout_.vertex[i]));
                 return true;
             }
             const bool spareAny = taking > count;
             for (std::size_t q = 0; q < degree; ++q)
                 if (spareAny || (row != nullptr && !row->onSlot(first + q)))
-                    comesFrom(w, q);
+                    comesFrom(i, q);
             return true;
         }
         masks_.assign(degree, 0);
@@ -254,25 +310,25 @@ private:
         if (!matching_.match(kind, masks_, degree))
             return true;
         if (isRoot) {
-            table_.rootFits_.set(at(w));
+            table_.rootFits_.set(at(layout_.vertex[i]));
             return true;
         }
         for (std::size_t q = 0; q < degree; ++q)
             if (matching_.canSpare(q))
-                comesFrom(w, q);
+                comesFrom(i, q);
         return true;
     }
 
-    // The kind fits on w coming from its q-th neighbour: from the parent, the
-    // slot of w in the parent's run; from a child u, the first slot of u's
-    // run.
-    void comesFrom(i32 w, std::size_t q)
+    // The kind fits on position i coming from its q-th neighbour: the slot
+    // of i in that neighbour's run, the parent's slot for i or a child's
+    // first.
+    void comesFrom(std::size_t i, std::size_t q)
     {
-        if (q == 0 && w != target_.root) {
-            below_.set(at(w));
-            slots_.set(static_cast<std::size_t>(childSlot_[at(w)]));
+        if (q == 0 && i > 0) {
+            below_.set(at(layout_.vertex[i]));
+            slots_.set(layout_.slotInParent(i));
         } else {
-            slots_.set(static_cast<std::size_t>(target_.foStart[at(target_.run(w)[q])]));
+            slots_.set(layout_.slotBase(layout_.child(i, q)));
         }
     }
 
@@ -281,6 +337,36 @@ private:
         const i32 row = table_.entries_[static_cast<std::size_t>(kind)].row;
         return row < 0 ? nullptr : &table_.rows_[static_cast<std::size_t>(row)];
     }
+
+    // The rows are in the layout's slots. Kept so, the table keeps where
+    // each vertex's run starts there; a few rows are cheaper to move back to
+    // the runs' own slots.
+    void placeRows()
+    {
+        std::size_t kept = 0;
+        for (const FitRow& row : table_.rows_)
+            kept += row.slotsFitting() > 0 ? 1 : 0;
+        if (kept > rowsMovedBack) {
+            table_.slotBaseOf_.assign(n_, 0);
+            for (std::size_t i = 0; i < n_; ++i)
+                table_.slotBaseOf_[at(layout_.vertex[i])] = static_cast<i32>(layout_.slotBase(i));
+            return;
+        }
+        BitRow slots;
+        for (FitRow& row : table_.rows_) {
+            if (row.slotsFitting() == 0)
+                continue;
+            slots.assign(slotCount_);
+            std::size_t i = 0;
+            row.forEachSlot([&](std::size_t slot) {
+                while (layout_.slotBase(i + 1) <= slot)
+                    ++i;
+                slots.set(static_cast<std::size_t>(target_.foStart[at(layout_.vertex[i])]) + slot - layout_.slotBase(i));
+            });
+            row = FitRow(slots, row.belowRow(static_cast<std::size_t>(target_.listsRead())));
+        }
+    }
+
     // Keeps kind k's row when the budget allows, making room among the rows
     // that rule out fewer edges for their bytes; else the kind is answered
     // from its children's rows, or not at all.
@@ -298,7 +384,16 @@ private:
             worth_[k] = worth;
             return;
         }
-        entry.answer = answerableFromChildren(k) ? Answer::FromChildren : Answer::Everywhere;
+        if (answerableFromChildren(k))
+            entry.answer = Answer::FromChildren;
+        else
+            entry = {};
+    }
+
+    bool childrenExact(std::size_t k) const
+    {
+        return std::all_of(kinds_[k].childKinds.begin(), kinds_[k].childKinds.end(),
+                           [&](i32 child) { return table_.entries_[static_cast<std::size_t>(child)].exact; });
     }
 
     double worthOf(const FitRow& row) const
@@ -354,7 +449,8 @@ private:
             Entry& entry = table_.entries_[i];
             used_ -= table_.rows_[static_cast<std::size_t>(entry.row)].bytes();
             table_.rows_[static_cast<std::size_t>(entry.row)] = FitRow();
-            entry = {Answer::FromChildren, -1};
+            entry.answer = Answer::FromChildren;
+            entry.row = -1;
         }
         return true;
     }
@@ -364,6 +460,7 @@ private:
     FitTable& table_;
     const std::vector<SubtreeKind>& kinds_;
     const Graph& target_;
+    const Layout layout_;
     const std::size_t n_, slotCount_, budget_, work_;
     const std::function<bool()>& stopRequested_;
     std::size_t used_ = 0, polled_ = 0, spent_ = 0;
@@ -372,9 +469,10 @@ private:
     std::vector<i32> lastUser_;             // by kind: the place in order_ of the last kind built on it, or -1
     std::vector<std::vector<i32>> parents_; // by kind: the kinds built on it
     std::vector<double> worth_;             // by kind with a row: edges it rules out per byte
-    std::vector<i32> childSlot_;            // by vertex
     BitRow slots_, below_;                  // the kind being worked out, by slot and by vertex
     std::vector<const FitRow*> childRows_;  // of the kind being worked out, by child kind; none: fits
+    // At most this many rows are moved back to the runs' slots.
+    static constexpr std::size_t rowsMovedBack = 4;
     std::vector<std::uint64_t> masks_;
     NeighbourMatching matching_;
 };
@@ -400,6 +498,7 @@ bool FitTable::fitsByChildren(i32 kind, i32 x, i32 y) const
     const SubtreeKind& shape = kinds_[static_cast<std::size_t>(kind)];
     const auto begin = static_cast<std::size_t>(first(y));
     const auto end = static_cast<std::size_t>((*starts_)[at(y) + 1]);
+    const std::size_t from = base(y), to = from + (end - begin);
     const std::vector<i32>& runs = *runs_;
     const auto childRow = [&](i32 child) {
         const i32 row = entries_[static_cast<std::size_t>(child)].row;
@@ -409,10 +508,10 @@ bool FitTable::fitsByChildren(i32 kind, i32 x, i32 y) const
         const FitRow* row = childRow(shape.childKinds[0]);
         const auto count = static_cast<std::size_t>(shape.counts[0]);
         if (row == nullptr) // leaves
-            return end - begin >= count + 1;
+            return end - begin >= count + (x == 0 ? 0 : 1);
         std::size_t taking = 0;
-        for (std::size_t slot = row->nextSlot(begin, end); slot < end; slot = row->nextSlot(slot + 1, end))
-            if (runs[slot] != x && ++taking >= count)
+        for (std::size_t slot = row->nextSlot(from, to); slot < to; slot = row->nextSlot(slot + 1, to))
+            if (runs[begin + slot - from] != x && ++taking >= count)
                 return true;
         return false;
     }
@@ -420,13 +519,13 @@ bool FitTable::fitsByChildren(i32 kind, i32 x, i32 y) const
     thread_local std::vector<std::uint64_t> masks;
     thread_local NeighbourMatching matching;
     masks.clear();
-    for (std::size_t slot = begin; slot < end; ++slot) {
-        if (runs[slot] == x)
+    for (std::size_t q = 0; q < end - begin; ++q) {
+        if (runs[begin + q] == x)
             continue;
         std::uint64_t mask = 0;
         for (std::size_t j = 0; j < shape.childKinds.size(); ++j) {
             const FitRow* row = childRow(shape.childKinds[j]);
-            if (row == nullptr || row->onSlot(slot))
+            if (row == nullptr || row->onSlot(from + q))
                 mask |= std::uint64_t{1} << j;
         }
         masks.push_back(mask);

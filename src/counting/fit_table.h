@@ -71,7 +71,7 @@ public:
         const Entry& entry = entries_[static_cast<std::size_t>(kind)];
         if (entry.row >= 0) {
             const FitRow& row = rows_[static_cast<std::size_t>(entry.row)];
-            return isFixedParent(x, y) ? row.onSlot(static_cast<std::size_t>(first(x))) : row.below(at(y));
+            return isFixedParent(x, y) ? row.onSlot(base(x)) : row.below(at(y));
         }
         return entry.answer != Answer::FromChildren || fitsByChildren(kind, x, y);
     }
@@ -91,9 +91,9 @@ public:
     template <class Visit>
     void forEachFit(i32 kind, i32 x, i32 except, Visit&& visit) const;
 
-    // Kinds whose places are known exactly: leaves, kinds with a row, and
-    // kinds answered from their children's rows.
-    bool known(i32 kind) const { return entries_[static_cast<std::size_t>(kind)].answer != Answer::Everywhere; }
+    // Kinds whose places are known exactly (the root's kind: through
+    // fitsAsRoot). Any other kind's answers may say "fits" where it does not.
+    bool known(i32 kind) const { return entries_[static_cast<std::size_t>(kind)].exact; }
     // Kinds that keep a row of their own.
     bool kept(i32 kind) const { return entries_[static_cast<std::size_t>(kind)].row >= 0; }
     std::size_t bytes() const;
@@ -107,12 +107,22 @@ private:
     };
     struct Entry {
         Answer answer = Answer::Everywhere;
+        // Its answers are the definition's, not only never "no" where the
+        // definition says yes: none of its kinds below was assumed to fit.
+        bool exact = false;
         i32 row = -1; // its place in rows_, or -1
     };
+    struct Layout;
     class Builder;
 
     static std::size_t at(i32 v) { return static_cast<std::size_t>(v - 1); }
     i32 first(i32 v) const { return (*starts_)[at(v)]; }
+    // Where the rows hold the slots of v's run: the run's own slots, or the
+    // breadth-first layout's the rows were worked out in.
+    std::size_t base(i32 v) const
+    {
+        return static_cast<std::size_t>(slotBaseOf_.empty() ? first(v) : slotBaseOf_[at(v)]);
+    }
     bool isFixedParent(i32 x, i32 y) const { return x != root_ && (*runs_)[static_cast<std::size_t>(first(x))] == y; }
     // A kind whose row gave way, on y coming from x: its children matched to
     // y's other neighbours through their rows (to all of them when x is 0).
@@ -125,6 +135,7 @@ private:
     i32 rootKind_ = -1;
     std::vector<Entry> entries_; // by kind
     std::vector<FitRow> rows_;
+    std::vector<i32> slotBaseOf_; // by vertex, when the rows keep the layout's slots
     BitRow rootFits_;
     bool rootKnown_ = false;
 };
@@ -138,9 +149,10 @@ void FitTable::forEachFit(i32 kind, i32 x, i32 except, Visit&& visit) const
     const std::vector<i32>& runs = *runs_;
     if (entry.row >= 0) {
         const FitRow& row = rows_[static_cast<std::size_t>(entry.row)];
-        for (std::size_t slot = row.nextSlot(begin, end); slot < end; slot = row.nextSlot(slot + 1, end))
-            if (runs[slot] != except)
-                visit(runs[slot]);
+        const std::size_t from = base(x), to = from + (end - begin);
+        for (std::size_t slot = row.nextSlot(from, to); slot < to; slot = row.nextSlot(slot + 1, to))
+            if (const i32 y = runs[begin + slot - from]; y != except)
+                visit(y);
         return;
     }
     const bool byChildren = entry.answer == Answer::FromChildren;
