@@ -15,16 +15,13 @@ __extension__ using u128 = unsigned __int128;
 
 // Asks the caller's predicate whether to stop, and remembers a yes, over
 // every pass of one count.
-// The predicate is asked at every 64th poll: the programme polls at every
-// neighbour, and a question costs more than a neighbour.
 struct Interruption {
     const std::function<bool()>* stopRequested = nullptr;
     bool interrupted = false;
-    unsigned polls = 0;
 
     bool poll()
     {
-        if (!interrupted && (polls++ & 63) == 0 && stopRequested != nullptr && *stopRequested)
+        if (!interrupted && stopRequested != nullptr && *stopRequested)
             interrupted = (*stopRequested)();
         return interrupted;
     }
