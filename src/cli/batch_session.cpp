@@ -95,7 +95,9 @@ ActionResult BatchSession::choose(int slot, i32 entry)
                              + " (its entries are numbered 1 to " + std::to_string(library.count) + ")"};
     ChooseOutcome outcome = ChooseOutcome::Accepted;
     if (!guardMemory(ui_, [&] {
-            outcome = chooseGraph(workspace_, slot, entry, ui_);
+            CountTarget* const forCounting =
+                afterwards_ == Afterwards::EndsWithACount ? &countTargets_[static_cast<std::size_t>(slot - 1)] : nullptr;
+            outcome = chooseGraph(workspace_, slot, entry, ui_, forCounting);
             if (outcome == ChooseOutcome::Accepted && afterwards_ == Afterwards::KeepsState)
                 buildLevels(workspace_.graph(slot));
         }))
@@ -169,7 +171,21 @@ ActionResult BatchSession::count(bool reverse)
         return failure;
     SubstitutionCount counted;
     if (!guardMemory(ui_, [&] {
-            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), {},
+            Graph& pattern = workspace_.graph(patternSlot);
+            Graph& target = workspace_.graph(3 - patternSlot);
+            const CountPattern preparedPattern = prepareCountPattern(pattern);
+            if (afterwards_ != Afterwards::EndsWithACount) {
+                counted = countSubstitutions(preparedPattern, prepareCountTarget(target), {}, stopSignalled);
+                return;
+            }
+            // A single count ends here, its target laid out when it was
+            // chosen: the graphs' memory is the tables'.
+            releaseGraph(pattern);
+            releaseGraph(target);
+            for (CountTarget& unused : countTargets_)
+                if (&unused != &countTargets_[static_cast<std::size_t>(2 - patternSlot)])
+                    unused = {};
+            counted = countSubstitutions(preparedPattern, countTargets_[static_cast<std::size_t>(2 - patternSlot)], {},
                                          stopSignalled);
         }))
         return outOfMemory();

@@ -62,7 +62,7 @@ ChooseOutcome checkGraph(Graph& graph, UserInterface& ui)
     return ChooseOutcome::Accepted;
 }
 
-ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui)
+ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui, CountTarget* forCounting)
 {
     Graph& graph = workspace.graph(slot);
     if (workspace.state(slot) != GraphState::None) {
@@ -78,12 +78,19 @@ ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterfa
     ui.setProgressPosition(0);
     ui.setStatus(text::ready);
 
-    const ChooseOutcome outcome = checkGraph(graph, ui);
+    // The walk that tells a plain tree lays it out for a count as well.
+    PlainTreeTest plain;
+    const bool plainTree = forCounting != nullptr && recordPlainTree(graph, plain);
+    const ChooseOutcome outcome = plainTree ? ChooseOutcome::Accepted : checkGraph(graph, ui);
     if (outcome != ChooseOutcome::Accepted) {
         workspace.state(slot) = GraphState::Rejected;
         return outcome;
     }
     workspace.state(slot) = GraphState::Accepted;
+    if (forCounting != nullptr) {
+        *forCounting = plainTree ? prepareCountTarget(graph, plain.walked()) : prepareCountTarget(graph);
+        return ChooseOutcome::Accepted;
+    }
     rootTree(graph, 1);
     classifyShape(graph);
     return ChooseOutcome::Accepted;

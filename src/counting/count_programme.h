@@ -272,15 +272,61 @@ private:
         const auto valueOf = [&](const Stored* side, std::size_t vertex) {
             return side == nullptr ? arithmetic_.one() : arithmetic_.loaded(side[vertex]);
         };
+        // A neighbour costs a few steps here, fewer than asking whether to
+        // stop: that is asked every 64 vertices and every 1024 neighbours of
+        // a big one.
+        const auto stopped = [&](std::size_t step) { return (step & 1023) == 1023 && arithmetic_.stopped(); };
+        if (pattern_.countsOf(kind)[0] == 1) {
+            // One child: the kind's count on an edge is the sum of the
+            // child's on the edges onwards, and leaving a neighbour out takes
+            // its own away again (no orderings to multiply by).
+            for (std::size_t i = 0; i < tree_.size(); ++i) {
+                if ((i & 63) == 0 && arithmetic_.stopped())
+                    return false;
+                if (tree_.degree(i) < needed)
+                    continue;
+                const std::size_t first = tree_.firstChild(i);
+                const std::size_t end = tree_.childrenEnd(i);
+                Value sum{};
+                for (std::size_t c = first; c < end; ++c) {
+                    arithmetic_.add(sum, valueOf(below, c));
+                    if (stopped(c - first))
+                        return false;
+                }
+                if (i > 0) {
+                    if (!isRoot)
+                        down_[x][i] = arithmetic_.stored(sum);
+                    arithmetic_.add(sum, valueOf(above, i));
+                }
+                if (isRoot) {
+                    arithmetic_.add(total_, sum);
+                } else if (!Arithmetic::isZero(sum)) {
+                    for (std::size_t c = first; c < end; ++c) {
+                        Value rest = sum;
+                        if constexpr (Arithmetic::exactQuotients)
+                            arithmetic_.subtractProduct(rest, arithmetic_.one(), valueOf(below, c));
+                        up_[x][c] = arithmetic_.stored(rest);
+                        if (stopped(c - first))
+                            return false;
+                    }
+                }
+            }
+            return !arithmetic_.stopped();
+        }
         single_.setCount(pattern_.countsOf(kind)[0]);
         for (std::size_t i = 0; i < tree_.size(); ++i) {
+            if ((i & 63) == 0 && arithmetic_.stopped())
+                return false;
             if (tree_.degree(i) < needed)
                 continue;
             const std::size_t first = tree_.firstChild(i);
             const std::size_t end = tree_.childrenEnd(i);
             single_.reset();
-            for (std::size_t c = first; c < end && !arithmetic_.stopped(); ++c)
+            for (std::size_t c = first; c < end; ++c) {
                 single_.add(valueOf(below, c));
+                if (stopped(c - first))
+                    return false;
+            }
             if (i > 0) {
                 if (!isRoot)
                     down_[x][i] = arithmetic_.stored(arithmetic_.scaled(single_.all(), factor));
@@ -289,13 +335,14 @@ private:
             if (isRoot) {
                 arithmetic_.add(total_, arithmetic_.scaled(single_.all(), factor));
             } else if (!Arithmetic::isZero(single_.all())) {
-                for (std::size_t c = first; c < end && !arithmetic_.stopped(); ++c)
+                for (std::size_t c = first; c < end; ++c) {
                     up_[x][c] = arithmetic_.stored(arithmetic_.scaled(single_.allBut(valueOf(below, c)), factor));
+                    if (stopped(c - first))
+                        return false;
+                }
             }
-            if (arithmetic_.stopped())
-                return false;
         }
-        return true;
+        return !arithmetic_.stopped();
     }
 
     bool passOfManyKinds(std::size_t x)

@@ -72,11 +72,31 @@ std::size_t maxDegree(const Graph& graph)
     return largest;
 }
 
-// The kinds of the pattern rooted at `root` into `prepared`, each after the
-// kinds of its children; the root's own kind comes last.
-void addKinds(CountPattern& prepared, const Graph& pattern, i32 root)
+// Patterns of at most this many vertices are rooted where their passes
+// cost least.
+constexpr i32 rootsWeighed = 64;
+
+// What the programme's passes over the kinds cost, about, in passes of a
+// kind whose children are all of one kind: a kind with children of several
+// kinds steps a table of its states for each of them.
+u64 passesCost(const PatternKinds& found)
 {
-    const PatternKinds found = patternKinds(pattern, root);
+    u64 cost = 0;
+    for (const SubtreeKind& kind : found.kinds) {
+        if (kind.childCount == 0)
+            continue;
+        u64 states = 1;
+        for (i32 count : kind.counts)
+            states = saturatingProduct(states, static_cast<u64>(count) + 1);
+        cost = saturatingSum(cost, kind.childKinds.size() == 1 ? 1 : saturatingProduct(states, kind.childKinds.size()));
+    }
+    return cost;
+}
+
+// The kinds of the pattern as `found` into `prepared`, each after the kinds
+// of its children; the root's own kind comes last.
+void addKinds(CountPattern& prepared, const PatternKinds& found)
+{
     std::vector<PatternKind>& kinds = prepared.kinds;
     kinds.reserve(found.kinds.size());
     for (const SubtreeKind& subtree : found.kinds) {
@@ -265,7 +285,19 @@ CountPattern prepareCountPattern(const Graph& pattern)
     prepared.maxDegree = maxDegree(pattern);
     const std::vector<i32> path = longestPath(pattern);
     prepared.longestPath = path.size();
-    addKinds(prepared, pattern, path[path.size() / 2]);
+    // Rooted at a centre, the kinds are fewest; a small pattern is rooted
+    // where its passes cost least, which for a chain is an end: its kinds
+    // then each have children of one kind.
+    PatternKinds best = patternKinds(pattern, path[path.size() / 2]);
+    if (pattern.vertexCount <= rootsWeighed) {
+        u64 least = passesCost(best);
+        for (i32 root = 1; root <= pattern.vertexCount; ++root)
+            if (PatternKinds kinds = patternKinds(pattern, root); passesCost(kinds) < least) {
+                least = passesCost(kinds);
+                best = std::move(kinds);
+            }
+    }
+    addKinds(prepared, best);
     return prepared;
 }
 
@@ -309,25 +341,36 @@ bool breadthFirstFromRoot(const Graph& target, CountTarget& tree)
     return order.size() == n;
 }
 
-// The same from vertex 1 for a graph in any rooting, marking the vertices
-// reached.
-void breadthFirstMarked(const Graph& target, CountTarget& tree)
+// The same from vertex 1 for a graph in any rooting: in a tree the one
+// neighbour already reached is the vertex a vertex was reached from, so
+// that is the one left out.
+void breadthFirstFromVertexOne(const Graph& target, CountTarget& tree)
 {
     const auto n = tree.size();
     tree.childStart.clear();
-    tree.maxDegree = maxDegree(target);
-    std::vector<std::uint8_t> seen(n, 0);
-    std::vector<i32> order;
+    tree.maxDegree = 0;
+    std::vector<i32> order, from;
     order.reserve(n);
+    from.reserve(n);
     order.push_back(1);
-    seen[0] = 1;
+    from.push_back(0);
     for (std::size_t head = 0; head < order.size(); ++head) {
+        if (head + indexAhead < order.size())
+            fetchRunIndex(target, order[head + indexAhead]);
+        if (head + runAhead < order.size())
+            fetchRun(target, order[head + runAhead]);
         tree.childStart.push_back(static_cast<i32>(order.size()));
-        for (i32 w : target.run(order[head]))
-            if (seen[at(w)] == 0) {
-                seen[at(w)] = 1;
+        const auto run = target.run(order[head]);
+        tree.maxDegree = std::max(tree.maxDegree, run.size());
+        bool fromLeft = from[head] == 0;
+        for (i32 w : run) {
+            if (w == from[head] && !fromLeft) {
+                fromLeft = true;
+            } else if (order.size() < n) {
                 order.push_back(w);
+                from.push_back(order[head]);
             }
+        }
     }
     tree.childStart.push_back(static_cast<i32>(order.size()));
 }
@@ -343,7 +386,29 @@ CountTarget prepareCountTarget(const Graph& target)
         return tree;
     tree.childStart.reserve(n + 1);
     if (!breadthFirstFromRoot(target, tree))
-        breadthFirstMarked(target, tree);
+        breadthFirstFromVertexOne(target, tree);
+    tree.longestPath = longestPathSize(tree);
+    return tree;
+}
+
+CountTarget prepareCountTarget(const Graph& target, std::span<const i32> walked)
+{
+    CountTarget tree;
+    const std::size_t n = walked.size();
+    tree.vertexCount = static_cast<i32>(n);
+    if (n == 0)
+        return tree;
+    tree.childStart.reserve(n + 1);
+    std::size_t next = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + indexAhead < n)
+            fetchRunIndex(target, walked[k + indexAhead]);
+        tree.childStart.push_back(static_cast<i32>(next));
+        const std::size_t degree = target.run(walked[k]).size();
+        tree.maxDegree = std::max(tree.maxDegree, degree);
+        next += degree - (k > 0 ? 1 : 0);
+    }
+    tree.childStart.push_back(static_cast<i32>(n));
     tree.longestPath = longestPathSize(tree);
     return tree;
 }

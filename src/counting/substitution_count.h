@@ -109,6 +109,10 @@ struct CountTarget {
 // pattern's kinds up to a logarithm.
 CountPattern prepareCountPattern(const Graph& pattern);
 CountTarget prepareCountTarget(const Graph& target);
+// The same from a breadth-first walk of the target already made (every
+// vertex once, each vertex's children, in run order, after it, and after
+// every vertex walked before it): only the runs' sizes are read again.
+CountTarget prepareCountTarget(const Graph& target, std::span<const i32> walked);
 
 // The number of substitutions a comparison of the pattern into the target
 // finds: the embeddings of the one tree in the other, i.e. the injective maps

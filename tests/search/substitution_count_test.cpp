@@ -1,6 +1,7 @@
 // The count against the number of substitutions a comparison writes, on
 // seeded random pairs of every shape pair, and against closed forms past
 // 2^32 and 2^64.
+#include "analysis/checks.h"
 #include "commands/comparison.h"
 #include "counting/count_programme.h"
 #include "counting/substitution_count.h"
@@ -120,8 +121,9 @@ TEST(SubstitutionCount, EqualsTheNumberAComparisonWrites)
 }
 
 // The count walks the target from its own root when the runs hang from it,
-// and from vertex 1 otherwise: rooted anywhere, not rooted, or with a root
-// its runs do not hang from, the number is the brute force's.
+// and from vertex 1 otherwise, or takes the walk of the tree test: rooted
+// anywhere, not rooted, with a root its runs do not hang from, or laid out
+// from the test's walk, the number is the brute force's.
 TEST(SubstitutionCount, TheTargetsRootingChangesNothing)
 {
     std::mt19937 random(1618);
@@ -140,6 +142,11 @@ TEST(SubstitutionCount, TheTargetsRootingChangesNothing)
             EXPECT_EQ(countText(p, *rooted), expected);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(countText(p, rootedAt(target, uniform(1, t, random))), expected);
+        qm::PlainTreeTest test;
+        ASSERT_TRUE(test(unrooted));
+        const qm::SubstitutionCount walked =
+            qm::countSubstitutions(qm::prepareCountPattern(p), qm::prepareCountTarget(unrooted, test.walked()));
+        EXPECT_EQ(qm::decimalText(walked.substitutions), expected);
         if (HasFailure())
             return;
     }
