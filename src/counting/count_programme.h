@@ -4,6 +4,7 @@
 #include "counting/substitution_count.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -267,8 +268,8 @@ private:
         const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
         const auto k = static_cast<std::size_t>(pattern_.childKindsOf(kind)[0]);
         const bool leafChild = pattern_.kinds[k].childCount == 0;
-        const Stored* const below = leafChild ? nullptr : down_[k].data();
-        const Stored* const above = leafChild ? nullptr : up_[k].data();
+        const Stored* const below = leafChild ? nullptr : down_[k].get();
+        const Stored* const above = leafChild ? nullptr : up_[k].get();
         const auto valueOf = [&](const Stored* side, std::size_t vertex) {
             return side == nullptr ? arithmetic_.one() : arithmetic_.loaded(side[vertex]);
         };
@@ -283,8 +284,10 @@ private:
             for (std::size_t i = 0; i < tree_.size(); ++i) {
                 if ((i & 63) == 0 && arithmetic_.stopped())
                     return false;
-                if (tree_.degree(i) < needed)
+                if (tree_.degree(i) < needed) {
+                    fitsNowhere(x, i, isRoot);
                     continue;
+                }
                 const std::size_t first = tree_.firstChild(i);
                 const std::size_t end = tree_.childrenEnd(i);
                 Value sum{};
@@ -309,6 +312,8 @@ private:
                         if (stopped(c - first))
                             return false;
                     }
+                } else {
+                    std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
                 }
             }
             return !arithmetic_.stopped();
@@ -317,8 +322,10 @@ private:
         for (std::size_t i = 0; i < tree_.size(); ++i) {
             if ((i & 63) == 0 && arithmetic_.stopped())
                 return false;
-            if (tree_.degree(i) < needed)
+            if (tree_.degree(i) < needed) {
+                fitsNowhere(x, i, isRoot);
                 continue;
+            }
             const std::size_t first = tree_.firstChild(i);
             const std::size_t end = tree_.childrenEnd(i);
             single_.reset();
@@ -340,6 +347,8 @@ private:
                     if (stopped(c - first))
                         return false;
                 }
+            } else {
+                std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
             }
         }
         return !arithmetic_.stopped();
@@ -357,15 +366,17 @@ private:
         const auto valuesOf = [&](std::size_t neighbour) {
             return typename ChildMatching<Arithmetic>::Values(values_.data() + neighbour * r, r);
         };
-        const auto push = [&](const std::vector<std::vector<Stored>>& side, std::size_t vertex) {
+        const auto push = [&](const std::vector<Table>& side, std::size_t vertex) {
             for (i32 childKind : childKinds) {
                 const auto k = static_cast<std::size_t>(childKind);
-                values_.push_back(pattern_.kinds[k].childCount == 0 ? &one_ : &side[k][vertex]);
+                values_.push_back(pattern_.kinds[k].childCount == 0 ? &one_ : side[k].get() + vertex);
             }
         };
         for (std::size_t i = 0; i < tree_.size(); ++i) {
-            if (tree_.degree(i) < needed)
+            if (tree_.degree(i) < needed) {
+                fitsNowhere(x, i, isRoot);
                 continue;
+            }
             const std::size_t first = tree_.firstChild(i);
             const std::size_t end = tree_.childrenEnd(i);
             // The children first, then the parent (when there is one): the
@@ -391,6 +402,8 @@ private:
                 for (std::size_t c = first; c < end && !arithmetic_.stopped(); ++c)
                     up_[x][c] =
                         arithmetic_.stored(arithmetic_.scaled(matching_.allBut(valuesOf(c - first)), factor));
+            } else {
+                std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
             }
             if (arithmetic_.stopped())
                 return false;
@@ -398,17 +411,36 @@ private:
         return true;
     }
 
+    // A table of a value per target vertex, every value written by the pass
+    // of its kind, so none is set beforehand.
+    using Table = std::unique_ptr<Stored[]>;
+
     // Tables given up by kinds past their last user are taken again by later
-    // kinds: fresh memory would cost a page fault per page, reused a fill.
-    void take(std::vector<Stored>& table)
+    // kinds: fresh memory costs a page fault per page.
+    void take(Table& table)
     {
-        if (!spare_.empty()) {
+        if (spare_.empty()) {
+            table.reset(new Stored[tree_.size()]);
+        } else {
             table = std::move(spare_.back());
             spare_.pop_back();
         }
-        table.assign(tree_.size(), Stored{});
     }
-    void giveUp(std::vector<Stored>& table) { spare_.push_back(std::move(table)); }
+    void giveUp(Table& table)
+    {
+        if (table) // a leaf's kind has none
+            spare_.push_back(std::move(table));
+    }
+
+    // Kind x fits on none of the edges out of position i.
+    void fitsNowhere(std::size_t x, std::size_t i, bool isRoot)
+    {
+        if (isRoot)
+            return;
+        if (i > 0)
+            down_[x][i] = Stored{};
+        std::fill(up_[x].get() + tree_.firstChild(i), up_[x].get() + tree_.childrenEnd(i), Stored{});
+    }
 
     const CountPattern& pattern_;
     const CountTarget& tree_;
@@ -418,8 +450,8 @@ private:
     // children on i's children, up_[x][i] with x on i's parent and its
     // children on the parent's other neighbours. Empty for leaves (always 1),
     // for the root's kind, and once no later kind needs them.
-    std::vector<std::vector<Stored>> down_, up_;
-    std::vector<std::vector<Stored>> spare_;
+    std::vector<Table> down_, up_;
+    std::vector<Table> spare_;
     Value total_{};
     std::vector<const Stored*> values_;
     ChildMatching<Arithmetic> matching_;
