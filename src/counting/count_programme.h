@@ -246,7 +246,9 @@ public:
                 take(down_[x]);
                 take(up_[x]);
             }
-            const bool going = kind.childKindCount == 1 ? passOfOneKind(x) : passOfManyKinds(x);
+            const bool going = kind.childKindCount == 1 ? passOfOneKind(x)
+                               : oneOfTwoKinds(kind)   ? passOfOneOfTwoKinds(x)
+                                                       : passOfManyKinds(x);
             if (!going)
                 break;
             for (i32 childKind : pattern_.childKindsOf(kind))
@@ -344,6 +346,96 @@ private:
             } else if (!Arithmetic::isZero(single_.all())) {
                 for (std::size_t c = first; c < end; ++c) {
                     up_[x][c] = arithmetic_.stored(arithmetic_.scaled(single_.allBut(valueOf(below, c)), factor));
+                    if (stopped(c - first))
+                        return false;
+                }
+            } else {
+                std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
+            }
+        }
+        return !arithmetic_.stopped();
+    }
+
+    // Two children of different kinds, A and B: over the neighbours, the
+    // sums of the A and B values times each other, less the neighbours that
+    // would take both; leaving a neighbour out takes its values out of all
+    // three sums. Where quotients are exact only.
+    bool oneOfTwoKinds(const PatternKind& kind) const
+    {
+        const auto counts = pattern_.countsOf(kind);
+        return Arithmetic::exactQuotients && counts.size() == 2 && counts[0] == 1 && counts[1] == 1;
+    }
+
+    bool passOfOneOfTwoKinds(std::size_t x)
+    {
+        if constexpr (!Arithmetic::exactQuotients)
+            return passOfManyKinds(x);
+        else
+            return summedOverTwoKinds(x);
+    }
+
+    bool summedOverTwoKinds(std::size_t x)
+    {
+        const PatternKind& kind = pattern_.kinds[x];
+        const bool isRoot = x + 1 == pattern_.kinds.size();
+        const std::span<const i32> childKinds = pattern_.childKindsOf(kind);
+        const std::size_t needed = 2 + (isRoot ? 0 : 1);
+        const auto side = [&](const std::vector<Table>& tables, std::size_t j) -> const Stored* {
+            const auto k = static_cast<std::size_t>(childKinds[j]);
+            return pattern_.kinds[k].childCount == 0 ? nullptr : tables[k].get();
+        };
+        const Stored* const belowA = side(down_, 0);
+        const Stored* const belowB = side(down_, 1);
+        const Stored* const aboveA = side(up_, 0);
+        const Stored* const aboveB = side(up_, 1);
+        const auto valueOf = [&](const Stored* values, std::size_t vertex) {
+            return values == nullptr ? arithmetic_.one() : arithmetic_.loaded(values[vertex]);
+        };
+        const Value one = arithmetic_.one();
+        // a * b - both, the two children on distinct neighbours.
+        const auto apart = [&](const Value& a, const Value& b, const Value& both) {
+            Value ways{};
+            arithmetic_.addProduct(ways, a, b);
+            arithmetic_.subtractProduct(ways, one, both);
+            return ways;
+        };
+        const auto stopped = [&](std::size_t step) { return (step & 1023) == 1023 && arithmetic_.stopped(); };
+        for (std::size_t i = 0; i < tree_.size(); ++i) {
+            if ((i & 63) == 0 && arithmetic_.stopped())
+                return false;
+            if (tree_.degree(i) < needed) {
+                fitsNowhere(x, i, isRoot);
+                continue;
+            }
+            const std::size_t first = tree_.firstChild(i);
+            const std::size_t end = tree_.childrenEnd(i);
+            Value a{}, b{}, both{};
+            const auto add = [&](const Value& va, const Value& vb) {
+                arithmetic_.add(a, va);
+                arithmetic_.add(b, vb);
+                arithmetic_.addProduct(both, va, vb);
+            };
+            for (std::size_t c = first; c < end; ++c) {
+                add(valueOf(belowA, c), valueOf(belowB, c));
+                if (stopped(c - first))
+                    return false;
+            }
+            if (i > 0) {
+                if (!isRoot)
+                    down_[x][i] = arithmetic_.stored(apart(a, b, both));
+                add(valueOf(aboveA, i), valueOf(aboveB, i));
+            }
+            const Value all = apart(a, b, both);
+            if (isRoot) {
+                arithmetic_.add(total_, all);
+            } else if (!Arithmetic::isZero(all)) {
+                for (std::size_t c = first; c < end; ++c) {
+                    const Value va = valueOf(belowA, c), vb = valueOf(belowB, c);
+                    Value restA = a, restB = b, restBoth = both;
+                    arithmetic_.subtractProduct(restA, one, va);
+                    arithmetic_.subtractProduct(restB, one, vb);
+                    arithmetic_.subtractProduct(restBoth, va, vb);
+                    up_[x][c] = arithmetic_.stored(apart(restA, restB, restBoth));
                     if (stopped(c - first))
                         return false;
                 }
