@@ -119,6 +119,19 @@ void addKinds(CountPattern& prepared, const PatternKinds& found)
     prepared.counts.shrink_to_fit();
 }
 
+// Levels of the layout below position 0, itself included: the children of
+// one level's positions are the next level's.
+std::size_t depthOf(const CountTarget& tree)
+{
+    std::size_t levels = 0;
+    for (std::size_t begin = 0, end = tree.size() > 0 ? 1 : 0; begin < end; ++levels) {
+        const std::size_t nextEnd = tree.childrenEnd(end - 1);
+        begin = tree.firstChild(begin);
+        end = nextEnd;
+    }
+    return levels;
+}
+
 // Vertices on a longest path, from the heights of the subtrees.
 std::size_t longestPathSize(const CountTarget& tree)
 {
@@ -168,6 +181,19 @@ u64 programmeSteps(const std::vector<PatternKind>& kinds, const CountTarget& tre
         const std::size_t needed = std::min<std::size_t>(kind.childCount + (isRoot ? 0 : 1), tree.maxDegree + 1);
         const u64 perEdge = saturatingProduct(kind.states, kind.childKindCount + 1);
         const u64 edges = saturatingSum(degreeSum[needed], isRoot ? 0 : quotientSum[needed]);
+        steps = saturatingSum(steps, saturatingSum(saturatingProduct(perEdge, edges), tree.size()));
+    }
+    return steps;
+}
+
+// At least programmeSteps, without a walk of the target: every vertex with
+// all its neighbours and a quotient for each of its children.
+u64 programmeStepsBound(const std::vector<PatternKind>& kinds, const CountTarget& tree)
+{
+    const u64 edges = 3 * static_cast<u64>(tree.size());
+    u64 steps = 0;
+    for (const PatternKind& kind : kinds) {
+        const u64 perEdge = saturatingProduct(kind.states, kind.childKindCount + 1);
         steps = saturatingSum(steps, saturatingSum(saturatingProduct(perEdge, edges), tree.size()));
     }
     return steps;
@@ -389,7 +415,7 @@ CountTarget prepareCountTarget(const Graph& target)
     tree.childStart.reserve(n + 1);
     if (!breadthFirstFromRoot(target, tree))
         breadthFirstFromVertexOne(target, tree);
-    tree.longestPath = longestPathSize(tree);
+    tree.depth = depthOf(tree);
     return tree;
 }
 
@@ -411,7 +437,7 @@ CountTarget prepareCountTarget(const Graph& target, std::span<const i32> walked)
         next += degree - (k > 0 ? 1 : 0);
     }
     tree.childStart.push_back(static_cast<i32>(n));
-    tree.longestPath = longestPathSize(tree);
+    tree.depth = depthOf(tree);
     return tree;
 }
 
@@ -423,7 +449,10 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
     // Cheap cases without any programme: too big, too wide or too long to
     // fit, or a chain into a chain, which fits at every position from
     // either end.
-    if (p < 1 || p > t || pattern.maxDegree > target.maxDegree || pattern.longestPath > target.longestPath)
+    // The target's longest path is worked out only when the walk's depth
+    // does not settle it.
+    if (p < 1 || p > t || pattern.maxDegree > target.maxDegree
+        || (pattern.longestPath > target.depth && pattern.longestPath > longestPathSize(target)))
         return {};
     if (p >= 2 && pattern.maxDegree <= 2 && target.maxDegree <= 2)
         return {BigCount(2 * static_cast<u64>(t - p + 1)), std::nullopt};
@@ -437,9 +466,13 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
                                  widest->vertex}};
     if (const u64 bytes = programmeBytes(kinds, target); bytes > limits.bytes)
         return {{}, CountRefusal{CountRefusal::Limit::Bytes, bytes, limits.bytes}};
-    const u64 steps = programmeSteps(kinds, target);
-    if (steps > limits.steps)
-        return {{}, CountRefusal{CountRefusal::Limit::Steps, steps, limits.steps}};
+    // The steps are counted exactly only when a bound does not settle it.
+    std::optional<u64> steps;
+    if (programmeStepsBound(kinds, target) > limits.steps) {
+        steps = programmeSteps(kinds, target);
+        if (*steps > limits.steps)
+            return {{}, CountRefusal{CountRefusal::Limit::Steps, *steps, limits.steps}};
+    }
 
     counting::Interruption interruption{&stopRequested};
     counting::Wide64 wide{.interruption = &interruption};
@@ -448,7 +481,8 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
         return {{}, std::nullopt, true};
     if (!wide.overflowed)
         return {BigCount(total), std::nullopt};
-    return countPastSixtyFourBits(pattern, target, steps, limits, interruption);
+    return countPastSixtyFourBits(pattern, target, steps ? *steps : programmeSteps(kinds, target), limits,
+                                  interruption);
 }
 
 SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, const CountLimits& limits,

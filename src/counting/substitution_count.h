@@ -94,7 +94,9 @@ struct CountPattern {
 struct CountTarget {
     i32 vertexCount = 0;
     std::size_t maxDegree = 0;
-    std::size_t longestPath = 0;
+    // Levels below position 0, itself included: vertices on the longest path
+    // from it, so at most the longest path's.
+    std::size_t depth = 0;
     std::vector<i32> childStart;
 
     std::size_t size() const { return static_cast<std::size_t>(vertexCount); }

@@ -152,6 +152,25 @@ TEST(SubstitutionCount, TheTargetsRootingChangesNothing)
     }
 }
 
+// A pattern longer than the walk from the target's first vertex goes deep
+// may still fit along the target's longest path; one longer than that fits
+// nowhere. The target: a path of 11 with vertex 1 in its middle, and a
+// leaf on vertex 1.
+TEST(SubstitutionCount, ALongPatternIsWeighedAgainstTheTargetsLongestPath)
+{
+    std::vector<std::pair<i32, i32>> edges{{1, 12}};
+    for (i32 v = 2; v <= 11; ++v)
+        edges.emplace_back(v == 7 ? 1 : v - 1, v);
+    const Adjacency target = test_trees::fromEdges(12, edges);
+    for (const auto& [length, fits] : {std::pair{7, true}, {9, true}, {11, true}, {12, false}}) {
+        SCOPED_TRACE("a path of " + std::to_string(length) + " with a leaf in its middle");
+        const Adjacency pattern = withBranch(test_trees::chain(length), (length + 1) / 2, 1, false);
+        const std::size_t expected = allEmbeddings(pattern, target).size();
+        EXPECT_EQ(expected > 0, fits);
+        EXPECT_EQ(countText(treeFrom(pattern), treeFrom(target)), std::to_string(expected));
+    }
+}
+
 qm::BigCount falling(std::uint64_t n, std::uint64_t k)
 {
     qm::BigCount product = 1;
