@@ -14,12 +14,13 @@ SECONDS ?= 60
 DEB_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
                 qt6-base-dev qt6-svg-dev libcli11-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev \
                 help2man man-db bash-completion shared-mime-info appstream dpkg-dev lintian \
-                libnauty2-dev nauty python3-networkx nlohmann-json3-dev parallel
+                libnauty2-dev nauty python3-networkx graphviz nlohmann-json3-dev parallel \
+                pybind11-dev python3-dev python3-pytest
 # For make test-cluster only: a one-node Slurm of the test's own.
 CLUSTER_PACKAGES := slurm-wlm munge
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-cluster configure build programs test test-cluster run demo bench fuzz test-sanitize deb clean
+.PHONY: all deps deps-cluster configure build programs python test test-cluster run demo bench fuzz test-sanitize deb clean
 
 all: build
 
@@ -51,10 +52,17 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Only the two programs: the tests and benchmarks are built by `make test`
-# and `make bench`.
+# Only the two programs and the plug-in that paints draw's PNG files: the
+# tests and benchmarks are built by `make test` and `make bench`.
 programs: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore quillmore-cli
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore quillmore-cli quillmore_picture_plugin
+
+# The Python module quillmore, in $(BUILD_DIR)/src/python (see the README).
+python: configure
+	@grep -qx 'QUILLMORE_BUILD_PYTHON:[A-Z]*=ON' $(BUILD_DIR)/CMakeCache.txt || \
+	    cmake -S . -B $(BUILD_DIR) -DQUILLMORE_BUILD_PYTHON=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore_python
+	@echo "PYTHONPATH=$(BUILD_DIR)/src/python python3 -c 'import quillmore' imports it from here."
 
 run: programs
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -86,7 +94,7 @@ test-sanitize: deps
 # libFuzzer over the library reader, the checks, rooting and a comparison run:
 # `make fuzz SECONDS=600`.
 fuzz: deps
-	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLMORE_FUZZ=ON -DQUILLMORE_BUILD_UI=OFF -DQUILLMORE_BUILD_PICTURE=OFF \
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLMORE_FUZZ=ON -DQUILLMORE_BUILD_UI=OFF -DQUILLMORE_BUILD_PICTURE=OFF -DQUILLMORE_BUILD_PYTHON=OFF \
 	    -DQUILLMORE_BUILD_TESTS=OFF -DQUILLMORE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_library
 	mkdir -p fuzz/corpus-run

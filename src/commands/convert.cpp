@@ -11,12 +11,13 @@
 #include "core/formats/text_output.h"
 #include "core/formats/undirected.h"
 #include "core/graph_file_error.h"
+#include "core/input_file.h"
 #include "core/library.h"
 #include "core/open_library.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <limits>
 
 namespace qm {
@@ -46,7 +47,8 @@ public:
     GraphWriter(GraphFormat format, const ConvertRequest& request) : format_(format), request_(request) {}
 
     // Appends the graph to `out`; returns why the format cannot hold it.
-    std::string append(std::string& out, const NamedGraph& graph)
+    // `tree`: the graph passed the tree test.
+    std::string append(std::string& out, const NamedGraph& graph, bool tree)
     {
         const std::int64_t entry = ++written_;
         std::string_view name = graph.name;
@@ -59,7 +61,7 @@ public:
         }
         switch (format_) {
         case GraphFormat::Drg: appendDrgEntry(out, entry, name, graph.graph); return {};
-        case GraphFormat::Dot: appendDot(out, name, graph.graph); return {};
+        case GraphFormat::Dot: dot_.append(out, name, graph.graph, tree); return {};
         case GraphFormat::Edges:
             if (entry >= 2)
                 out += '\n';
@@ -80,6 +82,7 @@ private:
     GraphFormat format_;
     const ConvertRequest& request_;
     NautyCodec nauty_;
+    DotWriter dot_;
     std::string name_;
     std::int64_t written_ = 0;
 };
@@ -128,13 +131,20 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
         for (std::size_t k = 0; k < request.inputs.size() && batch != nullptr; ++k) {
             const std::string& input = request.inputs[k];
             const std::string& name = names[k];
-            std::ifstream file;
+            // A pipe is waited for in a way a stop ends: the input then
+            // ends, and the stop is seen below.
+            std::unique_ptr<InputFile> file;
+            std::optional<std::istream> opened;
             if (input != "-") {
                 if (const std::string why = streamOpenError(input); !why.empty())
                     throw GraphFileError("cannot open " + input + ": " + why);
-                file.open(input, std::ios::binary);
+                auto made = InputFile::open(input, [&ui] { return ui.stopRequested(); });
+                if (const auto* why = std::get_if<std::string>(&made))
+                    throw GraphFileError("cannot open " + input + ": " + *why);
+                file = std::move(std::get<std::unique_ptr<InputFile>>(made));
+                opened.emplace(file.get());
             }
-            GraphReader reader(input == "-" ? standardInput : file, name, request.read);
+            GraphReader reader(input == "-" ? standardInput : *opened, name, request.read);
             reader.deferDecoding();
             batch->file = &name;
             for (;;) {
@@ -210,7 +220,7 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
             if (*format == GraphFormat::Drg && writer.written() == std::numeric_limits<i32>::max())
                 throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())
                                      + " graphs");
-            if (const std::string problem = writer.append(chunk, graph); !problem.empty())
+            if (const std::string problem = writer.append(chunk, graph, batch->marks[k] != 0); !problem.empty())
                 throw GraphFileError(*batch->file, graph.line,
                                      "cannot be written as " + std::string(formatName(*format)) + ": " + problem);
             if (chunk.size() >= flushBytes)

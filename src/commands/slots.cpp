@@ -78,19 +78,26 @@ ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterfa
     ui.setProgressPosition(0);
     ui.setStatus(text::ready);
 
-    // The walk that tells a plain tree lays it out for a count as well.
-    PlainTreeTest plain;
-    const bool plainTree = forCounting != nullptr && recordPlainTree(graph, plain);
-    const ChooseOutcome outcome = plainTree ? ChooseOutcome::Accepted : checkGraph(graph, ui);
-    if (outcome != ChooseOutcome::Accepted) {
-        workspace.state(slot) = GraphState::Rejected;
+    if (forCounting == nullptr) {
+        const ChooseOutcome outcome = acceptGraph(graph, ui);
+        workspace.state(slot) = outcome == ChooseOutcome::Accepted ? GraphState::Accepted : GraphState::Rejected;
         return outcome;
     }
-    workspace.state(slot) = GraphState::Accepted;
-    if (forCounting != nullptr) {
+    // The walk that tells a plain tree lays it out for the count as well.
+    PlainTreeTest plain;
+    const bool plainTree = recordPlainTree(graph, plain);
+    const ChooseOutcome outcome = plainTree ? ChooseOutcome::Accepted : checkGraph(graph, ui);
+    workspace.state(slot) = outcome == ChooseOutcome::Accepted ? GraphState::Accepted : GraphState::Rejected;
+    if (outcome == ChooseOutcome::Accepted)
         *forCounting = plainTree ? prepareCountTarget(graph, plain.walked()) : prepareCountTarget(graph);
-        return ChooseOutcome::Accepted;
-    }
+    return outcome;
+}
+
+ChooseOutcome acceptGraph(Graph& graph, UserInterface& ui)
+{
+    const ChooseOutcome outcome = checkGraph(graph, ui);
+    if (outcome != ChooseOutcome::Accepted)
+        return outcome;
     rootTree(graph, 1);
     classifyShape(graph);
     return ChooseOutcome::Accepted;
