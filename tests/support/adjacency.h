@@ -278,9 +278,10 @@ inline Adjacency decoy(i32 legs, i32 length, i32 deep, bool shortLeg = false)
     return fromEdges(next - 1, edges);
 }
 
-// The decoy with its short leg, its first leg's end joined to a seeded
-// uniform random tree of n vertices: a target with nothing to find for the
-// decoy pattern of the same measures.
+// The decoy with its short leg, a seeded uniform random tree of n vertices
+// hung from the third vertex of its branch: every level as wide as the
+// pattern's, and nothing to find for the decoy pattern of the same measures
+// (a leg may run into the random tree, but then the branch has no room).
 inline Adjacency decoyTarget(i32 legs, i32 length, i32 deep, i32 n, std::uint32_t seed)
 {
     Adjacency tree = uniformRandomTree(n, seed);
@@ -290,10 +291,9 @@ inline Adjacency decoyTarget(i32 legs, i32 length, i32 deep, i32 n, std::uint32_
         for (i32 v : run)
             tree.back().push_back(v + n);
     }
-    // The first leg's end: after the root, the branch and its two leaves.
-    const i32 legEnd = n + 1 + deep + 2 + length;
-    tree[static_cast<std::size_t>(n - 1)].push_back(legEnd);
-    tree[static_cast<std::size_t>(legEnd - 1)].push_back(n);
+    const i32 branch = n + 1 + std::min(deep, 3);
+    tree[static_cast<std::size_t>(n - 1)].push_back(branch);
+    tree[static_cast<std::size_t>(branch - 1)].push_back(n);
     return tree;
 }
 
