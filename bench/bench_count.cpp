@@ -4,7 +4,8 @@
 // and checking both files included) against `wc -w` over the target's
 // file, the physical limit of reading it. Counters of the whole command
 // (medians of five runs, taken in turn with wc's): count_s, wc_s, ratio =
-// count_s / wc_s, and peak_MiB, the command's largest resident size.
+// count_s / wc_s, and peak_MiB, the command's largest resident size (told
+// by peak_memory, which starts it; its own start takes a millisecond).
 #include "accepted_graph.h"
 #include "bench_support.h"
 #include "counting/substitution_count.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -57,8 +59,10 @@ void againstWordCount(benchmark::State& state, const std::string& name, const Ad
     const std::string targetLibrary = libraryFile(name + "-T", target);
     for (auto _ : state) {
         std::vector<double> countTimes, wcTimes, peaks;
+        const std::string peakFile = (folder() / "peak.txt").string();
         for (int k = 0; k < 5; ++k) {
-            const Ran counted = runProcess({QM_CLI_PROGRAM, "count", patternLibrary, "1", targetLibrary, "1"});
+            const Ran counted = runProcess(
+                {QM_PEAK_MEMORY_PROGRAM, peakFile, QM_CLI_PROGRAM, "count", patternLibrary, "1", targetLibrary, "1"});
             const Ran read = runProcess({"wc", "-w", targetLibrary});
             if (!counted.succeeded || !read.succeeded) {
                 state.SkipWithError("the count or wc failed");
@@ -66,7 +70,9 @@ void againstWordCount(benchmark::State& state, const std::string& name, const Ad
             }
             countTimes.push_back(counted.seconds);
             wcTimes.push_back(read.seconds);
-            peaks.push_back(counted.peakMiB);
+            double kibibytes = 0;
+            std::ifstream(peakFile) >> kibibytes;
+            peaks.push_back(kibibytes / 1024);
         }
         state.SetIterationTime(median(countTimes));
         state.counters["count_s"] = median(countTimes);

@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,7 +91,6 @@ inline double rewriteSeconds(const fs::path& from, const fs::path& to)
 
 struct Ran {
     double seconds = 0;
-    double peakMiB = 0; // the process's largest resident size
     bool succeeded = false;
 };
 
@@ -110,12 +108,11 @@ inline Ran runProcess(std::vector<std::string> args)
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     int status = -1;
-    rusage usage{};
     if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        wait4(child, &status, 0, &usage);
+        waitpid(child, &status, 0);
     const double elapsed = seconds(std::chrono::steady_clock::now() - start);
     posix_spawn_file_actions_destroy(&actions);
-    return {elapsed, static_cast<double>(usage.ru_maxrss) / 1024, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    return {elapsed, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 // Both libraries opened and their graphs chosen, as the batch command does.
