@@ -56,7 +56,4 @@ inline constexpr int exitStopped = 130;
 // err, a report section closed).
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment);
 
-// "quillmore-cli 0.9.0": what --version prints.
-std::string versionText();
-
 } // namespace qm::cli
