@@ -16,7 +16,7 @@ SECONDS ?= 60
 BUILD_PACKAGES := cmake make g++ pkgconf help2man qt6-base-dev qt6-svg-dev libxcb1-dev fonts-dejavu-core \
                   libcli11-dev libnauty2-dev nlohmann-json3-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth man-db bash-completion shared-mime-info appstream \
-                 nauty python3-networkx parallel
+                 nauty python3-networkx graphviz parallel
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 DEB_PACKAGES := dpkg-dev debhelper lintian

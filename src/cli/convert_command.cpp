@@ -88,8 +88,10 @@ Subcommand declareConvert(CLI::App& program)
         ->disable_flag_override();
     app->footer("Reads the graphs of every INPUT in turn and writes them as one library or file. --base "
                 "numbers the vertices of the edge lists read and written; vertex i of a library is vertex i-1 "
-                "of graph6 and sparse6. Graphs that are not trees are written as they are, and standard error "
-                "says how many there were and where (FILE:LINE).\n\n"
+                "of graph6 and sparse6. A tree written as DOT names vertex 1 as its root and writes each edge "
+                "parent first, so that Graphviz's dot draws it from vertex 1 down. Graphs that are not trees "
+                "are written as they are, and standard error says how many there were and where "
+                "(FILE:LINE).\n\n"
                 "The output is written to a temporary file beside it and moved into place once every graph is "
                 "written, so a conversion that fails leaves no half file and an existing OUTPUT as it was. "
                 "Ctrl-C (SIGINT) or SIGTERM stops it the same way, with exit status 130.\n\n"

@@ -46,7 +46,8 @@ public:
     GraphWriter(GraphFormat format, const ConvertRequest& request) : format_(format), request_(request) {}
 
     // Appends the graph to `out`; returns why the format cannot hold it.
-    std::string append(std::string& out, const NamedGraph& graph)
+    // `tree`: the graph passed the tree test.
+    std::string append(std::string& out, const NamedGraph& graph, bool tree)
     {
         const std::int64_t entry = ++written_;
         std::string_view name = graph.name;
@@ -59,7 +60,7 @@ public:
         }
         switch (format_) {
         case GraphFormat::Drg: appendDrgEntry(out, entry, name, graph.graph); return {};
-        case GraphFormat::Dot: appendDot(out, name, graph.graph); return {};
+        case GraphFormat::Dot: dot_.append(out, name, graph.graph, tree); return {};
         case GraphFormat::Edges:
             if (entry >= 2)
                 out += '\n';
@@ -80,6 +81,7 @@ private:
     GraphFormat format_;
     const ConvertRequest& request_;
     NautyCodec nauty_;
+    DotWriter dot_;
     std::string name_;
     std::int64_t written_ = 0;
 };
@@ -210,7 +212,7 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
             if (*format == GraphFormat::Drg && writer.written() == std::numeric_limits<i32>::max())
                 throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())
                                      + " graphs");
-            if (const std::string problem = writer.append(chunk, graph); !problem.empty())
+            if (const std::string problem = writer.append(chunk, graph, batch->marks[k] != 0); !problem.empty())
                 throw GraphFileError(*batch->file, graph.line,
                                      "cannot be written as " + std::string(formatName(*format)) + ": " + problem);
             if (chunk.size() >= flushBytes)

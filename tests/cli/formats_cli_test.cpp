@@ -113,7 +113,7 @@ TEST_F(BatchFormats, ConvertWritesTheOutputAndSaysNothingMore)
     EXPECT_EQ(run({"convert", at("trees.drg"), "--to", "sparse6"}), 0);
     EXPECT_EQ(out.str(), ":Bd\n:Ccf\n");
     EXPECT_EQ(run({"convert", "-", "--from", "edges", "--base", "0", "--to", "dot", "--name", "T"}, "0 1\n"), 0);
-    EXPECT_EQ(out.str(), "graph \"T1\" {\n  1 -- 2;\n}\n");
+    EXPECT_EQ(out.str(), "graph \"T1\" {\n  root=1;\n  ordering=out;\n  1 -- 2;\n}\n");
 }
 
 TEST_F(BatchFormats, ConvertTellsWhatIsNotATree)
