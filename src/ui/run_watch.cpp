@@ -1,8 +1,8 @@
 #include "run_watch.h"
 
-#include "window_texts.h"
-
 #include <QFile>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -23,13 +23,21 @@ RunWatch::RunWatch(ComparisonRun& run)
     run.onTargetRoot = [this](i32 root, i32 roots) {
         root_.store(root, std::memory_order_relaxed);
         roots_.store(roots, std::memory_order_relaxed);
+        rootsDone_.tell(root, roots);
     };
 }
 
-QString RunWatch::progressText(bool brief) const
+RunFigures RunWatch::figures() const
 {
-    return text::runProgress(substitutions_.load(std::memory_order_relaxed), root_.load(std::memory_order_relaxed),
-                             roots_.load(std::memory_order_relaxed), clock_.elapsed(), brief);
+    return {substitutions_.load(std::memory_order_relaxed), root_.load(std::memory_order_relaxed),
+            roots_.load(std::memory_order_relaxed), clock_.elapsed()};
+}
+
+RunInterface::Progress barDuringRun(RunInterface::Progress steps, RootsDone::Count roots)
+{
+    if (roots.total <= 0)
+        return steps;
+    return {roots.total, std::clamp(roots.done, 0, roots.total)};
 }
 
 ShownFile::ShownFile(const QString& path)

@@ -6,6 +6,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -65,17 +67,19 @@ StartupFiles startupFiles(const QStringList& arguments)
         files.error = parser.errorText();
         return files;
     }
+    const auto fullPath = [](const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); };
     for (const QString& file : parser.positionalArguments()) {
         if (file.endsWith(QStringLiteral(".") + text::reportExtension, Qt::CaseInsensitive)) {
             if (files.report)
-                files.error = QStringLiteral("only one report can be shown, not %1 and %2").arg(*files.report, file);
-            files.report = file;
+                files.notOpened << file;
+            else
+                files.report = fullPath(file);
+        } else if (files.libraries.size() < 2) {
+            files.libraries << fullPath(file);
         } else {
-            files.libraries << file;
+            files.notOpened << file;
         }
     }
-    if (files.libraries.size() > 2)
-        files.error = QStringLiteral("at most two libraries, one for each slot, not %1").arg(files.libraries.size());
     return files;
 }
 
@@ -98,6 +102,18 @@ void openStartupFiles(MainWindow& window, PresetDialogs& dialogs, const StartupF
         dialogs.answerNextFile(*files.report);
         window.miOpRepClick();
     }
+    if (!files.notOpened.isEmpty())
+        dialogs.message(&window, text::notOpenedAtStart(files.notOpened), text::appTitle, MessageButtons::Ok,
+                        MessageIcon::Information);
+}
+
+QString startupProblem(const StartupFiles& files)
+{
+    if (!files.error.isEmpty())
+        return files.error + u'\n' + text::tryHelp;
+    if (!files.notOpened.isEmpty())
+        return text::notOpenedAtStart(files.notOpened);
+    return {};
 }
 
 } // namespace qm::ui
