@@ -30,7 +30,8 @@ std::unique_ptr<CLI::App> programParser()
                 "library or graph refused, a report that is one of the run's inputs or cannot be written, a "
                 "session script that cannot be read, standard output that cannot be written); 2 bad "
                 "arguments, or a session line that does not read as words (a quote left open, a NUL byte, a "
-                "path with a control character); 130 stopped by SIGINT or SIGTERM.");
+                "path with a control character); 130 stopped by SIGINT or SIGTERM; 129 stopped by SIGHUP (a "
+                "terminal or ssh session that closed), which stops a command as SIGTERM does.");
     return app;
 }
 
@@ -93,8 +94,10 @@ int runBatchCommand(const std::vector<std::string>& args, Environment& environme
         return usageError(*app, error, args, environment);
     }
     for (const Subcommand& subcommand : subcommands)
-        if (subcommand.app->parsed())
-            return subcommand.work(environment);
+        if (subcommand.app->parsed()) {
+            const int code = subcommand.work(environment);
+            return code == exitStopped ? stoppedExitCode() : code;
+        }
     return exitUsage; // the parser requires a subcommand
 }
 

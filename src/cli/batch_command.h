@@ -43,7 +43,8 @@ struct Environment {
 inline constexpr int exitSuccess = 0;
 inline constexpr int exitFailure = 1;
 inline constexpr int exitUsage = 2;
-// The comparison was stopped by SIGINT or SIGTERM (128 + SIGINT, as shells do).
+// The comparison was stopped by SIGINT or SIGTERM (128 + SIGINT, as shells
+// do); by SIGHUP it is 129 (stoppedExitCode).
 inline constexpr int exitStopped = 130;
 
 // Runs `quillmore-cli` with `args` (the program name left out): one
@@ -53,7 +54,7 @@ inline constexpr int exitStopped = 130;
 // the command could not be carried out (said on err; compare then writes no
 // report), 2 bad arguments (two lines on err: the problem and where the help
 // is) or a session line that does not parse, 130 a run was stopped (said on
-// err, a report section closed).
+// err, a report section closed; 129 when SIGHUP stopped it).
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment);
 
 } // namespace qm::cli

@@ -29,7 +29,7 @@ void onStopSignal(int signal)
     const std::int64_t now = monotonicMilliseconds();
     if (stopSignal == 0) {
         firstSignalAt = now;
-        stopSignal = 1;
+        stopSignal = signal;
         return;
     }
     if (now - firstSignalAt < 1000)
@@ -50,10 +50,18 @@ void catchStopSignals()
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : stopSignals) {
+        // One ignored from the start stays ignored: nohup's SIGHUP, the
+        // SIGINT of a script's background job.
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool stopSignalled() { return stopSignal != 0; }
+
+int stoppedExitCode() { return stopSignal == SIGHUP ? 128 + SIGHUP : exitStopped; }
 
 } // namespace qm::cli

@@ -4,6 +4,7 @@
 #include "search/run_state.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -13,14 +14,22 @@ namespace qm::cli {
 
 inline constexpr std::string_view program = "quillmore-cli";
 
-// From now on SIGINT and SIGTERM ask the running comparison or count to
+// The signals that ask a run to stop: Ctrl-C, kill and a batch system's
+// end of time, and a terminal or ssh session that closes.
+inline constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// From now on the stop signals ask the running comparison or count to
 // stop (another one a second or more after the first ends the program at
 // once; one that comes sooner is taken as the same request), and a write
 // past a file-size limit fails like a full disk instead of killing the
-// program.
+// program. A stop signal ignored when the program starts (nohup) stays
+// ignored.
 void catchStopSignals();
-// True once SIGINT or SIGTERM has arrived since catchStopSignals().
+// True once a stop signal has arrived since catchStopSignals().
 bool stopSignalled();
+// The exit status of a stopped command: 129 (128 + SIGHUP, as shells give
+// it) when the first stop signal was SIGHUP, else exitStopped.
+int stoppedExitCode();
 
 // Messages to stderr, the overwrite question answered by --overwrite, a stop
 // asked for by a signal.

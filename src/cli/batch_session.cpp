@@ -12,7 +12,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <optional>
+
+#include <unistd.h>
 
 namespace qm::cli {
 
@@ -78,8 +81,18 @@ ActionResult BatchSession::open(int slot, const std::string& library)
     std::string problem;
     if (!guardMemory(ui_, [&] { problem = openLibraryInto(workspace_, slot, library, options, ui_); }))
         return outOfMemory();
+    // A stop ends the wait for a pipe's writer: what was read is no library.
+    if (!problem.empty() && ui_.stopRequested())
+        return ActionFailure{"stopped while opening the library " + library, exitStopped};
     if (!problem.empty())
         return ActionFailure{problem};
+    // Standard input is an input like any other: the file the shell gave
+    // it is never a report of this workspace, under any name.
+    if (library == "-" && environment_.in == &std::cin && !standardInputRecorded_)
+        if (const auto identity = regularFileIdentity(STDIN_FILENO)) {
+            addInput({std::string(text::standardInputLibrary), *identity});
+            standardInputRecorded_ = true;
+        }
     return std::nullopt;
 }
 

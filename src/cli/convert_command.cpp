@@ -41,7 +41,10 @@ int convertCommand(const ConvertCommand& command, Environment& environment)
         if (!guardMemory(ui, [&] { outcome = convertGraphs(command.request, *environment.in, environment.out, ui); }))
             return exitFailure;
     } catch (const GraphFileError& error) {
-        return fail(error.what());
+        // An input a stop cut short may end inside a graph.
+        if (!ui.stopRequested())
+            return fail(error.what());
+        outcome.stopped = true;
     }
     if (outcome.stopped) {
         environment.err << program << ": stopped; nothing was written\n";
@@ -97,7 +100,7 @@ Subcommand declareConvert(CLI::App& program)
                 "Ctrl-C (SIGINT) or SIGTERM stops it the same way, with exit status 130.\n\n"
                 "Exit status: 0 done, 1 a line that is no part of its format, a graph the output format cannot "
                 "hold, or a file that cannot be read or written (said on standard error, naming FILE:LINE), "
-                "2 bad arguments, 130 stopped.");
+                "2 bad arguments, 130 stopped (129 by SIGHUP).");
     app->callback([options] {
         ConvertRequest& request = options->command.request;
         request.read = options->read.read();

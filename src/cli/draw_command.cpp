@@ -93,7 +93,7 @@ Subcommand declareDraw(CLI::App& program)
                 "Ctrl-C (SIGINT) or SIGTERM stops the drawing; nothing is written and the exit status is "
                 "130.\n\n"
                 "Exit status: 0 done, 1 the picture could not be made (the graph refused, a PNG too large, "
-                "the file not written; said on standard error), 2 bad arguments, 130 stopped.");
+                "the file not written; said on standard error), 2 bad arguments, 130 stopped (129 by SIGHUP).");
     app->callback([options, root] {
         options->command.read = options->read.read();
         const auto entry = parseNumber(options->entry);

@@ -11,12 +11,13 @@
 #include "core/formats/text_output.h"
 #include "core/formats/undirected.h"
 #include "core/graph_file_error.h"
+#include "core/input_file.h"
 #include "core/library.h"
 #include "core/open_library.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <limits>
 
 namespace qm {
@@ -130,13 +131,20 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
         for (std::size_t k = 0; k < request.inputs.size() && batch != nullptr; ++k) {
             const std::string& input = request.inputs[k];
             const std::string& name = names[k];
-            std::ifstream file;
+            // A pipe is waited for in a way a stop ends: the input then
+            // ends, and the stop is seen below.
+            std::unique_ptr<InputFile> file;
+            std::optional<std::istream> opened;
             if (input != "-") {
                 if (const std::string why = streamOpenError(input); !why.empty())
                     throw GraphFileError("cannot open " + input + ": " + why);
-                file.open(input, std::ios::binary);
+                auto made = InputFile::open(input, [&ui] { return ui.stopRequested(); });
+                if (const auto* why = std::get_if<std::string>(&made))
+                    throw GraphFileError("cannot open " + input + ": " + *why);
+                file = std::move(std::get<std::unique_ptr<InputFile>>(made));
+                opened.emplace(file.get());
             }
-            GraphReader reader(input == "-" ? standardInput : file, name, request.read);
+            GraphReader reader(input == "-" ? standardInput : *opened, name, request.read);
             reader.deferDecoding();
             batch->file = &name;
             for (;;) {

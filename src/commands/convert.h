@@ -54,7 +54,9 @@ std::optional<GraphFormat> outputFormat(const ConvertRequest& request);
 // a line of 10 characters, padded with blanks, kept for it at the start. Throws GraphFileError for a malformed input
 // line, a graph that the output format cannot hold (a graph whose lists do
 // not agree both ways is held only by a library) and a failed write; asks
-// ui.stopRequested() between graphs.
+// ui.stopRequested() between graphs, and from the reading thread while it
+// waits for a pipe. The output is ReplacedOutput's: a link is followed and
+// kept.
 ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standardInput, std::ostream& standardOutput,
                              UserInterface& ui);
 

@@ -37,10 +37,18 @@ inline std::string reportIsInput(std::string_view report, std::string_view input
     return "The report \"" + std::string(report) + "\" is the same file as " + std::string(input)
            + ", which the run reads; nothing was written.";
 }
+// A report another run holds, writing its section; shown with
+// warningCaption.
+inline std::string reportInUse(std::string_view report)
+{
+    return "The report \"" + std::string(report) + "\" is being written by another run; nothing was written.";
+}
 inline std::string libraryInput(std::string_view path, int slot)
 {
     return "the library \"" + std::string(path) + "\" of slot " + std::to_string(slot);
 }
+// A library read from standard input (its file, where the shell gave one).
+inline constexpr std::string_view standardInputLibrary = "the library read from standard input";
 // A session script; "-" stands for standard input.
 inline std::string scriptInput(std::string_view path)
 {

@@ -3,6 +3,7 @@
 #include "formats/edge_list.h"
 #include "formats/nauty_lines.h"
 #include "graph_file_error.h"
+#include "input_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -227,10 +228,15 @@ GraphLibrary openAnyLibrary(const std::string& path, const OpenOptions& options,
                 throw openError(path, "no standard input");
             bytes = readWhole(*options.standardInput);
         } else {
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
-                throw openError(path, std::strerror(errno != 0 ? errno : EACCES));
+            // A pipe: a stop ends the wait for its writer, and the open.
+            auto opened = InputFile::open(path, [&ui] { return ui.stopRequested(); });
+            if (const auto* why = std::get_if<std::string>(&opened))
+                throw openError(path, *why);
+            InputFile& file = *std::get<std::unique_ptr<InputFile>>(opened);
+            std::istream in(&file);
             bytes = readWhole(in);
+            if (file.stopped())
+                throw openError(path, "stopped");
         }
         if (options.cache != nullptr)
             (*options.cache)[path] = bytes;

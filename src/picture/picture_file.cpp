@@ -1,12 +1,14 @@
 #include "picture_file.h"
 
+#include "core/replaced_output.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <variant>
 
 namespace qm::picture {
 
@@ -32,11 +35,18 @@ constexpr int svgResolution = 96;
 
 i32 stretchCount(i32 vertices) { return (vertices + stretchVertices - 1) / stretchVertices; }
 
-QString writeReason(const QSaveFile& file)
+PictureWritten cannotWrite(int error)
 {
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+    return {Outcome::CannotWrite, QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO))};
+}
+
+// The picture's file, replaced as every command replaces a named output.
+std::variant<ReplacedOutput, PictureWritten> openOutput(const QString& path)
+{
+    auto opened = ReplacedOutput::open(QFile::encodeName(path).toStdString());
+    if (auto* why = std::get_if<std::string>(&opened))
+        return PictureWritten{Outcome::CannotWrite, QString::fromLocal8Bit(why->c_str())};
+    return std::move(std::get<ReplacedOutput>(opened));
 }
 
 // `text` as XML character data: QSvgGenerator writes its title as it is, and
@@ -170,40 +180,40 @@ PictureWritten writePng(const TreeStrokes& strokes, QSize range, const QString& 
             ui.stepProgress();
         }
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return {Outcome::CannotWrite, file.errorString()};
-    errno = 0;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        return {Outcome::CannotWrite, reason};
-    }
-    if (!file.commit())
-        return {Outcome::CannotWrite, writeReason(file)};
+    auto file = openOutput(path);
+    if (const auto* failed = std::get_if<PictureWritten>(&file))
+        return *failed;
+    // Encoded in memory (a fraction of the image), then written whole.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, "png");
+    if (!writer.write(image))
+        return {Outcome::CannotWrite, writer.errorString()};
+    ReplacedOutput& output = std::get<ReplacedOutput>(file);
+    if (const int error = output.write(std::string_view(encoded.data().constData(), encoded.data().size()));
+        error != 0)
+        return cannotWrite(error);
+    if (const int error = output.commit(); error != 0)
+        return cannotWrite(error);
     return {};
 }
 
 PictureWritten writeSvgFile(const TreeStrokes& strokes, QSize range, const QString& path, const QString& title,
                             UserInterface& ui)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return {Outcome::CannotWrite, file.errorString()};
+    auto file = openOutput(path);
+    if (const auto* failed = std::get_if<PictureWritten>(&file))
+        return *failed;
+    ReplacedOutput& output = std::get<ReplacedOutput>(file);
+    int error = 0;
     const auto put = [&](QByteArrayView bytes) {
-        errno = 0;
-        return file.write(bytes.data(), bytes.size()) == bytes.size();
+        error = output.write(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+        return error == 0;
     };
-    if (const Outcome outcome = writeSvg(strokes, range, title, ui, put); outcome != Outcome::Written) {
-        const QString reason = outcome == Outcome::CannotWrite ? writeReason(file) : QString();
-        file.cancelWriting();
-        return {outcome, reason};
-    }
-    if (!file.commit())
-        return {Outcome::CannotWrite, writeReason(file)};
+    if (const Outcome outcome = writeSvg(strokes, range, title, ui, put); outcome != Outcome::Written)
+        return outcome == Outcome::CannotWrite ? cannotWrite(error) : PictureWritten{outcome, {}};
+    if (const int failed = output.commit(); failed != 0)
+        return cannotWrite(failed);
     return {};
 }
 

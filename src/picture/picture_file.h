@@ -42,8 +42,10 @@ struct PictureWritten {
 
 // Writes the whole picture of `tree` (its scroll range, on white), painted
 // as the box paints it, to `path` as `format`; `title` names it inside an
-// SVG file. A new file beside `path` is renamed over it once it is whole, so
-// a failure or a stop leaves an old file as it was. The tree goes to the
+// SVG file. The file is replaced as ReplacedOutput replaces a named output:
+// a new file beside `path` is renamed over it once it is whole, so a
+// failure or a stop leaves an old file as it was; a link is followed and
+// kept; a device or a pipe is written straight. The tree goes to the
 // painter a stretch of vertices at a time: the progress maximum is set to
 // the number of stretches and stepped once per stretch, and a stop asked
 // for through `ui` is taken between stretches. An SVG file is written a

@@ -54,15 +54,55 @@ ReportOpening failed(int descriptor, int errorNumber)
     return opening;
 }
 
+// The write lock of a run on the regular file open on `descriptor`, held by
+// a description of its own: the report's own descriptor may be replaced
+// when the file is emptied (emptiedForWriting), and standard output is not
+// the run's to close. The lock descriptor, or -1 with `held` set when
+// another run holds the lock; -1 alone where the file system has no locks,
+// and the run goes on without one.
+int lockForRun(int descriptor, bool& held)
+{
+    held = false;
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    int lock;
+    do
+        lock = ::open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    while (lock < 0 && errno == EINTR);
+    if (lock < 0)
+        return -1;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET; // from the start to any end: the whole file
+    if (::fcntl(lock, F_OFD_SETLK, &whole) == 0)
+        return lock;
+    held = errno == EAGAIN || errno == EACCES;
+    ::close(lock);
+    return -1;
+}
+
+ReportOpening inUse(const std::string& path, UserInterface& ui)
+{
+    ReportOpening opening;
+    opening.refusal = text::reportInUse(path);
+    ui.showMessage(opening.refusal, text::warningCaption, MessageButtons::Ok, MessageIcon::Warning);
+    return opening;
+}
+
 // Standard output as the process has it. Its flags stay as they are: it is
 // the caller's.
-ReportOpening standardOutput()
+ReportOpening standardOutput(UserInterface& ui)
 {
     ReportOpening opening;
     opening.file.descriptor = STDOUT_FILENO;
     opening.file.standardOutput = true;
     struct stat status {};
     opening.file.regular = ::fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+    if (opening.file.regular) {
+        bool held = false;
+        opening.file.lockDescriptor = lockForRun(STDOUT_FILENO, held);
+        if (held)
+            return inUse("standard output", ui);
+    }
     return opening;
 }
 
@@ -71,16 +111,12 @@ ReportOpening standardOutput()
 ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs)
 {
     if (path == standardOutputPath)
-        return standardOutput();
+        return standardOutput(ui);
     // Asked before the question, so nobody is asked whether to overwrite a library.
     if (const RunInput* input = inputNamed(regularFileIdentity(path), inputs))
         return refuse(path, *input, ui);
     struct stat status {};
     const bool exists = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-    const bool empty = exists
-                       && ui.showMessage(text::reportExists, text::attentionCaption, MessageButtons::YesNo,
-                                         MessageIcon::Information)
-                              == MessageAnswer::Yes;
     // A new file is created exclusively: one that appeared since the test is
     // appended to, never emptied without the user's Yes. (A link to nothing
     // fails that way too, and is then followed.)
@@ -102,15 +138,39 @@ ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::sp
         return failed(descriptor, errno);
 
     const bool regular = S_ISREG(status.st_mode);
+    // Locked before the question: nobody is asked about a report that
+    // another run is writing, and nothing of it is changed.
+    int lock = -1;
+    if (regular) {
+        bool held = false;
+        lock = lockForRun(descriptor, held);
+        if (held) {
+            ::close(descriptor);
+            return inUse(path, ui);
+        }
+    }
+    const bool empty = exists
+                       && ui.showMessage(text::reportExists, text::attentionCaption, MessageButtons::YesNo,
+                                         MessageIcon::Information)
+                              == MessageAnswer::Yes;
     if (empty && regular) {
         const int writable = emptiedForWriting(descriptor);
-        if (writable < 0)
+        if (writable < 0) {
+            if (lock >= 0)
+                ::close(lock);
             return failed(descriptor, errno);
+        }
         descriptor = writable;
         status.st_size = 0;
+    } else if (regular && ::fstat(descriptor, &status) != 0) { // its size, now that no other run writes it
+        const int error = errno;
+        if (lock >= 0)
+            ::close(lock);
+        return failed(descriptor, error);
     }
     ReportOpening opening;
     opening.file.descriptor = descriptor;
+    opening.file.lockDescriptor = lock;
     opening.file.regular = regular;
     opening.file.startSize = regular ? static_cast<std::int64_t>(status.st_size) : 0;
     return opening;
@@ -150,9 +210,18 @@ int writeWholeLine(const ReportFile& file, std::string_view line)
 
 int closeReportFile(ReportFile& file)
 {
-    if (file.descriptor < 0)
+    // The lock goes with its own description, after the last line.
+    const auto unlock = [&file] {
+        if (file.lockDescriptor >= 0)
+            ::close(file.lockDescriptor);
+    };
+    if (file.descriptor < 0) {
+        unlock();
+        file = {};
         return 0;
+    }
     if (file.standardOutput) {
+        unlock();
         // Other output may follow; the program closes it as it ends.
         file = {};
         return 0;
@@ -160,6 +229,7 @@ int closeReportFile(ReportFile& file)
     // The descriptor is gone after close(), whatever it answers.
     const int result = ::close(file.descriptor);
     const int error = result != 0 && errno != EINTR ? errno : 0;
+    unlock();
     file = {};
     return error;
 }

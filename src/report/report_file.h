@@ -22,6 +22,10 @@ struct ReportFile {
     // Its size once opened: 0 for a new or emptied file, and for standard
     // output.
     std::int64_t startSize = 0;
+    // A description of the file of its own, holding the lock that keeps
+    // other runs out while this one writes its section; -1 when there is
+    // none (a device, a file system without locks).
+    int lockDescriptor = -1;
 };
 
 // What opening a report came to: the file, or why there is none.
@@ -38,10 +42,16 @@ struct ReportOpening {
 // is refused with text::reportIsInput, before the overwrite question and
 // again once it is open (so a file put there in between is caught too). A
 // pipe is never opened (ENXIO: opening one would wait for a reader). A
-// missing file is created; for an existing regular file the user is asked
-// text::reportExists (Yes empties it, anything else appends).
+// missing file is created. A regular file is then locked for the run
+// (an advisory write lock of the open file description, F_OFD_SETLK, held
+// until closeReportFile): one that another run holds is refused with
+// text::reportInUse, unchanged, so that two sections never interleave; a
+// run lasts as long as its search, hours maybe, and a run that waited for
+// it would look hung. Only then, for an existing regular file, is the user
+// asked text::reportExists (Yes empties it, anything else appends).
 // standardOutputPath is standard output as the process has it: nothing is
-// refused, asked or created, since nothing there can be overwritten.
+// asked or created, since nothing there can be overwritten; a regular file
+// there is locked (and refused) as any report file is.
 ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs);
 
 // Writes `line`, its line end included, whole: returns 0, or the system's

@@ -54,6 +54,14 @@ expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " compare --report
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " session ""
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg ""
 expect _quillmore_cli "--output= " table --o
+expect _quillmore_cli "json tsv " table a.drg a.drg --format ""
+expect _quillmore_cli "json " table a.drg a.drg --format j
+expect _quillmore_cli "--reverse " table --r
+expect _quillmore_cli "--base= --format= --from= --help --jobs= --output= --part= --reverse " table --
+expect _quillmore_cli "--base= --format= --from= --help --jobs= --output= --part= " table --reverse --
+expect _quillmore_cli "--root1= --root2= " compare --root1=2 --roo
+expect _quillmore_cli "--report= " compare --reverse --root1 2 --re
+expect _quillmore_cli "0 1 " table --base ""
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg a.drg --output ""
 expect _quillmore_cli "" table a.drg a.drg --jobs ""
 if [ -n "$draw" ]; then
