@@ -16,7 +16,8 @@ SECONDS ?= 60
 BUILD_PACKAGES := cmake make g++ pkgconf help2man qt6-base-dev qt6-svg-dev libxcb1-dev fonts-dejavu-core \
                   libcli11-dev libnauty2-dev nlohmann-json3-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth man-db bash-completion shared-mime-info appstream \
-                 nauty python3-networkx graphviz parallel
+                 nauty python3-networkx graphviz parallel pybind11-dev python3-dev python3-pytest
+PYTHON_PACKAGES := pybind11-dev python3-dev python3-networkx
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 DEB_PACKAGES := dpkg-dev debhelper lintian
@@ -24,8 +25,8 @@ DEB_PACKAGES := dpkg-dev debhelper lintian
 CLUSTER_PACKAGES := slurm-wlm munge
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-deb deps-cluster configure configure-programs build \
-        programs test test-cluster run demo benchmarks bench fuzz test-sanitize deb clean
+.PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-python deps-deb deps-cluster configure configure-programs \
+        build programs python test test-cluster run demo benchmarks bench fuzz test-sanitize deb clean
 
 all: build
 
@@ -43,7 +44,8 @@ endef
 
 # Every package of every target but the cluster's.
 deps:
-	$(call install_missing,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(DEB_PACKAGES))
+	$(call install_missing,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(PYTHON_PACKAGES) \
+	    $(DEB_PACKAGES))
 
 deps-build:
 	$(call install_missing,$(BUILD_PACKAGES))
@@ -57,6 +59,9 @@ deps-bench:
 deps-fuzz:
 	$(call install_missing,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
 
+deps-python:
+	$(call install_missing,$(BUILD_PACKAGES) $(PYTHON_PACKAGES))
+
 deps-deb:
 	$(call install_missing,$(BUILD_PACKAGES) $(DEB_PACKAGES))
 
@@ -67,7 +72,7 @@ deps-cluster:
 # build folder made here starts with the tests and benchmarks off, each
 # target turning on what it builds.
 define configure_with
-	@grep -qx '$(1):BOOL=ON' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null || \
+	@grep -qx '$(1):[A-Z]*=ON' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null || \
 	    cmake -S . -B $(BUILD_DIR) \
 	        $$([ -f $(BUILD_DIR)/CMakeCache.txt ] || echo -DQUILLMORE_BUILD_TESTS=OFF -DQUILLMORE_BUILD_BENCH=OFF) \
 	        -D$(1)=ON
@@ -90,6 +95,12 @@ test: build
 # and `make bench`.
 programs: configure-programs
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore quillmore-cli
+
+# The Python module quillmore, in $(BUILD_DIR)/src/python (see the README).
+python: deps-python
+	$(call configure_with,QUILLMORE_BUILD_PYTHON)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore_python
+	@echo "PYTHONPATH=$(BUILD_DIR)/src/python python3 -c 'import quillmore' imports it from here."
 
 run: programs
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -121,7 +132,7 @@ test-sanitize: deps-test
 # libFuzzer over the library reader, the checks, rooting and a comparison run:
 # `make fuzz SECONDS=600`.
 fuzz: deps-fuzz
-	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLMORE_FUZZ=ON -DQUILLMORE_BUILD_UI=OFF -DQUILLMORE_BUILD_PICTURE=OFF \
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLMORE_FUZZ=ON -DQUILLMORE_BUILD_UI=OFF -DQUILLMORE_BUILD_PICTURE=OFF -DQUILLMORE_BUILD_PYTHON=OFF \
 	    -DQUILLMORE_BUILD_TESTS=OFF -DQUILLMORE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_library
 	mkdir -p fuzz/corpus-run

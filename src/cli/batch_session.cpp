@@ -2,15 +2,14 @@
 
 #include "analysis/rooting.h"
 #include "commands/comparison.h"
+#include "commands/pair_count.h"
 #include "commands/slots.h"
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "counting/substitution_count.h"
 #include "report/report.h"
 #include "standard_input.h"
 
-#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -21,7 +20,6 @@ namespace qm::cli {
 
 namespace {
 
-std::string graphName(int slot) { return "Graph " + std::to_string(slot); }
 std::string slotName(int slot) { return "slot " + std::to_string(slot); }
 
 // Memory ran out, or the run refused its report: the interface has said so.
@@ -32,31 +30,6 @@ ActionFailure cannotWrite(const std::string& report, int errorNumber)
 {
     return {"cannot write the report " + report
             + (errorNumber != 0 ? ": " + reportOpenReason(report, errorNumber) : std::string())};
-}
-
-std::string refusalText(const CountRefusal& refusal)
-{
-    const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000) + " MB"; };
-    switch (refusal.limit) {
-    case CountRefusal::Limit::StatesPerVertex:
-        return "cannot count: the children of pattern vertex " + std::to_string(refusal.patternVertex)
-               + " have too many different shapes, the count would track " + std::to_string(refusal.figure)
-               + " states (at most " + std::to_string(refusal.allowed) + ")";
-    case CountRefusal::Limit::Bytes:
-        return "cannot count: the count would need about " + megabytes(refusal.figure) + " of memory (at most "
-               + megabytes(refusal.allowed) + ")";
-    case CountRefusal::Limit::Steps:
-        return "cannot count: the count would take about " + std::to_string(refusal.figure) + " steps (at most "
-               + std::to_string(refusal.allowed) + ")";
-    case CountRefusal::Limit::ExactSteps:
-        break;
-    }
-    if (refusal.digits == 0)
-        return "cannot count: the number passes 64 bits, and counting it exactly would take more than "
-               + std::to_string(refusal.figure) + " steps (at most " + std::to_string(refusal.allowed) + ")";
-    return "cannot count: the number passes 64 bits (it has at most " + std::to_string(refusal.digits)
-           + " digits), and counting it exactly would take about " + std::to_string(refusal.figure)
-           + " steps (at most " + std::to_string(refusal.allowed) + ")";
 }
 
 } // namespace
@@ -114,8 +87,9 @@ ActionResult BatchSession::choose(int slot, i32 entry)
         }))
         return outOfMemory();
     if (outcome != ChooseOutcome::Accepted)
-        return ActionFailure{library.path + " entry " + std::to_string(entry) + ": "
-                             + std::string(outcome == ChooseOutcome::Asymmetric ? text::asymmetric : text::notATree)};
+        return ActionFailure{text::entryRefused(library.path, entry,
+                                                outcome == ChooseOutcome::Asymmetric ? text::asymmetric
+                                                                                     : text::notATree)};
     return std::nullopt;
 }
 
@@ -125,8 +99,7 @@ ActionResult BatchSession::root(int slot, i32 root)
         return ActionFailure{slotName(slot) + " holds no accepted tree"};
     Graph& graph = workspace_.graph(slot);
     if (root < 1 || root > graph.vertexCount)
-        return ActionFailure{"root " + std::to_string(root) + " is out of range for " + graphName(slot)
-                             + " (vertices 1 to " + std::to_string(graph.vertexCount) + ")"};
+        return ActionFailure{text::rootOutOfRange(std::to_string(root), text::graphName(slot), graph.vertexCount)};
     if (!guardMemory(ui_, [&] {
             rerootGraph(workspace_, slot, root, ui_);
             buildLevels(graph);
@@ -152,9 +125,8 @@ ActionResult BatchSession::checkPair(int patternSlot)
     const i32 patternSize = workspace_.graph(patternSlot).vertexCount;
     const i32 targetSize = workspace_.graph(targetSlot).vertexCount;
     if (patternSize > targetSize)
-        return ActionFailure{"the pattern " + graphName(patternSlot) + " has more vertices ("
-                             + std::to_string(patternSize) + ") than its target " + graphName(targetSlot) + " ("
-                             + std::to_string(targetSize) + ")"};
+        return ActionFailure{
+            text::patternLarger(text::graphName(patternSlot), patternSize, text::graphName(targetSlot), targetSize)};
     return std::nullopt;
 }
 
@@ -180,16 +152,15 @@ ActionResult BatchSession::count(bool reverse)
         return stopped;
     if (auto failure = checkPair(patternSlot))
         return failure;
-    SubstitutionCount counted;
+    PairCount counted;
     if (!guardMemory(ui_, [&] {
-            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), {},
-                                         stopSignalled);
+            counted = countPair(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), stopSignalled);
         }))
         return outOfMemory();
     if (counted.stopped)
         return stopped;
-    if (counted.refusal)
-        return ActionFailure{refusalText(*counted.refusal)};
+    if (!counted.refusal.empty())
+        return ActionFailure{counted.refusal};
     environment_.out << decimalText(counted.substitutions) << " substitutions" << std::endl;
     return std::nullopt;
 }

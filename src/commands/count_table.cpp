@@ -16,19 +16,11 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
     NamedGraph named;
     TreeTest isTree;
     SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
-    const Graph none;
     while (reader.next(named)) {
         Graph& graph = named.graph;
         // The one walk tells a tree; the checks themselves say why another is not one.
         const ChooseOutcome check = isTree(graph) ? ChooseOutcome::Accepted : checkGraph(graph, quiet);
-        const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
-        library.entries.push_back(
-            {named.name.empty() ? generatedName("G", entry) : named.name, graph.vertexCount, check});
-        const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
-        if (role == TableRole::Patterns)
-            library.patterns.push_back(prepareCountPattern(prepared));
-        else
-            library.targets.push_back(prepareCountTarget(prepared));
+        addTableEntry(library, std::move(named.name), graph, check, role);
         ui.stepProgress();
     }
     library.missing = reader.missingEntries();
@@ -36,6 +28,18 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
     library.patterns.shrink_to_fit();
     library.targets.shrink_to_fit();
     return library;
+}
+
+void addTableEntry(TableLibrary& library, std::string name, const Graph& graph, ChooseOutcome check, TableRole role)
+{
+    static const Graph none;
+    const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
+    library.entries.push_back({name.empty() ? generatedName("G", entry) : std::move(name), graph.vertexCount, check});
+    const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
+    if (role == TableRole::Patterns)
+        library.patterns.push_back(prepareCountPattern(prepared));
+    else
+        library.targets.push_back(prepareCountTarget(prepared));
 }
 
 std::string_view statusWord(PairStatus status)

@@ -47,6 +47,11 @@ struct TableLibrary {
 TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
                               UserInterface& ui);
 
+// Appends one graph to a table library, as readTableLibrary appends each it
+// reads: named `name` (G and its place when empty), `check` the outcome of
+// its checks, prepared for counting in `role` when accepted.
+void addTableEntry(TableLibrary& library, std::string name, const Graph& graph, ChooseOutcome check, TableRole role);
+
 // Why a pair has the count it has.
 enum class PairStatus {
     Ok,

@@ -47,6 +47,8 @@ protected:
 
 constexpr std::size_t sniffBytes = 64 * 1024;
 
+} // namespace
+
 std::shared_ptr<const std::string> readWhole(std::istream& in)
 {
     auto bytes = std::make_shared<std::string>();
@@ -69,6 +71,8 @@ std::shared_ptr<const std::string> readWhole(std::istream& in)
     bytes->shrink_to_fit();
     return bytes;
 }
+
+namespace {
 
 std::string firstBytes(const std::string& path)
 {
@@ -241,10 +245,15 @@ GraphLibrary openAnyLibrary(const std::string& path, const OpenOptions& options,
         if (options.cache != nullptr)
             (*options.cache)[path] = bytes;
     }
+    return openLibraryBytes(path, std::move(bytes), options.read, ui);
+}
+
+GraphLibrary openLibraryBytes(const std::string& path, std::shared_ptr<const std::string> bytes,
+                              const ReadOptions& read, UserInterface& ui)
+{
     auto text = std::make_shared<LibraryText>();
-    text->format = readFormat(options.read, standardInput ? std::string() : path,
-                              std::string_view(*bytes).substr(0, sniffBytes));
-    text->base = options.read.base;
+    text->format = readFormat(read, path == "-" ? std::string() : path, std::string_view(*bytes).substr(0, sniffBytes));
+    text->base = read.base;
     text->bytes = std::move(bytes);
     return indexLibraryText(path, std::move(text), ui);
 }
