@@ -13,9 +13,9 @@ SECONDS ?= 60
 # The Debian packages each target installs when they are missing (what each
 # is for: docs/hacking.md). `make run` needs only the build's; the others add
 # their own.
-BUILD_PACKAGES := cmake make g++ pkgconf help2man qt6-base-dev qt6-svg-dev libxcb1-dev fonts-dejavu-core \
+BUILD_PACKAGES := cmake make g++ pkgconf help2man qt6-base-dev libxcb1-dev fonts-dejavu-core \
                   libcli11-dev libnauty2-dev nlohmann-json3-dev
-TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth man-db bash-completion shared-mime-info appstream \
+TEST_PACKAGES := libgtest-dev libgmock-dev qt6-svg-dev xvfb xauth man-db bash-completion shared-mime-info appstream \
                  nauty python3-networkx graphviz parallel pybind11-dev python3-dev python3-pytest
 PYTHON_PACKAGES := pybind11-dev python3-dev python3-networkx
 BENCH_PACKAGES := libbenchmark-dev
@@ -91,10 +91,10 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Only the two programs: the tests and benchmarks are built by `make test`
-# and `make bench`.
+# Only the two programs and the plug-in that paints draw's PNG files: the
+# tests and benchmarks are built by `make test` and `make bench`.
 programs: configure-programs
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore quillmore-cli
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmore quillmore-cli quillmore_picture_plugin
 
 # The Python module quillmore, in $(BUILD_DIR)/src/python (see the README).
 python: deps-python

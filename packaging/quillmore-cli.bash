@@ -92,13 +92,13 @@ _quillmore_cli()
         if [[ -n $takesValue ]]; then
             case $takesValue in
                 *=FILE) _filedir ;;
-                --to=*) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges dot' -- "$cur")) ;;
-                --from=*) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges' -- "$cur")) ;;
-                --format=*) COMPREPLY=($(compgen -W 'tsv json' -- "$cur")) ;;
                 *=*\|*)
                     values=${takesValue#*=}
                     COMPREPLY=($(compgen -W "${values//|/ }" -- "$cur"))
                     ;;
+                --to=*) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges dot' -- "$cur")) ;;
+                --from=*) COMPREPLY=($(compgen -W 'drg graph6 sparse6 edges' -- "$cur")) ;;
+                --format=*) COMPREPLY=($(compgen -W 'tsv json' -- "$cur")) ;;
             esac
             return
         fi

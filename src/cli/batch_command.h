@@ -34,6 +34,9 @@ struct Environment {
     std::chrono::milliseconds progressDelay{500};
     // Folder of the default report; empty: the current folder.
     std::string workFolder;
+    // The plug-in that draws draw's PNG files; empty: where the installed
+    // programs keep it, beside this one.
+    std::string rasterPlugin;
     // Empty: the system clock and the user's locale.
     std::function<Clock::time_point()> now;
     std::optional<std::locale> locale;

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,7 @@ InOrderEnd runInOrder(unsigned threads, std::size_t window, const std::function<
     bool exhausted = false, ending = false;
     std::optional<InOrderEnd> end;
     std::exception_ptr failure;
-    unsigned running = std::max(threads, 1u);
+    unsigned running = 0;
 
     const auto endRun = [&](InOrderEnd why) {
         if (!end)
@@ -90,10 +91,36 @@ InOrderEnd runInOrder(unsigned threads, std::size_t window, const std::function<
         doneOrEnd.notify_all();
     };
 
+    // A thread the system cannot start (no memory for its stack, under an
+    // address-space limit) leaves the work to those that started; with none,
+    // the calling thread works the pieces itself, one after the other.
     std::vector<std::thread> workers;
-    workers.reserve(running);
-    for (unsigned k = 0; k < std::max(threads, 1u); ++k)
-        workers.emplace_back(work);
+    workers.reserve(std::max(threads, 1u));
+    for (unsigned k = 0; k < std::max(threads, 1u); ++k) {
+        {
+            const std::lock_guard lock(mutex);
+            ++running;
+        }
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            const std::lock_guard lock(mutex);
+            --running;
+            break;
+        }
+    }
+    if (workers.empty()) {
+        for (;;) {
+            std::optional<Piece> piece = claim();
+            if (!piece)
+                return InOrderEnd::Finished;
+            std::optional<Result> result = compute(*piece);
+            if (!result)
+                return InOrderEnd::Stopped;
+            if (!deliver(*result))
+                return InOrderEnd::Refused;
+        }
+    }
 
     {
         std::unique_lock lock(mutex);

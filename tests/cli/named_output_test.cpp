@@ -78,11 +78,9 @@ const Command commands[] = {
     {"table", ".tsv", [](const std::string& in, const std::string& out) {
          return std::vector<std::string>{"table", in, in, "--output", out};
      }},
-#ifdef QM_TEST_DRAW
     {"draw", ".svg", [](const std::string& in, const std::string& out) {
          return std::vector<std::string>{"draw", in, "2", "-o", out};
      }},
-#endif
 };
 
 class NamedOutput : public ::testing::Test {

@@ -35,7 +35,7 @@ expect() {
     fi
 }
 
-# draw is built with the tree picture.
+# draw is in every build.
 draw=$("$program" --help | grep -q '^  draw ' && echo "draw ")
 expect _quillmore_cli "compare convert count ${draw}list session table " ""
 expect _quillmore_cli "compare convert count " co
@@ -71,6 +71,7 @@ if [ -n "$draw" ]; then
     expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " draw a.drg 1 --output ""
     expect _quillmore_cli "" draw -o tree.svg a.drg ""
     expect _quillmore_cli "--output= " draw --o
+    expect _quillmore_cli "png svg " draw a.drg 1 --to ""
 fi
 expect _quillmore "a.drg b.rep folder " ""
 expect _quillmore "--help --version " --

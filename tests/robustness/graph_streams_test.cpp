@@ -130,13 +130,10 @@ const WaitingCommand waitingCommands[] = {
                        }, "the table was stopped; 0 rows were written to standard output"},
         WaitingCommand{"TableToAFile", [](const std::string& pipe, const std::string& library, const std::string& output) {
                            return std::vector<std::string>{QM_CLI_PROGRAM, "table", pipe, library, "--output", output};
-                       }, "the table was stopped; OUTPUT was left as it was"}
-#ifdef QM_TEST_DRAW
-        ,
+                       }, "the table was stopped; OUTPUT was left as it was"},
         WaitingCommand{"Draw", [](const std::string& pipe, const std::string&, const std::string& output) {
                            return std::vector<std::string>{QM_CLI_PROGRAM, "draw", pipe, "1", "-o", output + ".svg"};
                        }, "stopped while opening the library PIPE"}
-#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, StoppedWhileOpening, ::testing::ValuesIn(waitingCommands),
