@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -246,9 +247,10 @@ public:
                 take(down_[x]);
                 take(up_[x]);
             }
-            const bool going = kind.childKindCount == 1 ? passOfOneKind(x)
-                               : oneOfTwoKinds(kind)   ? passOfOneOfTwoKinds(x)
-                                                       : passOfManyKinds(x);
+            const std::optional<OneKind> shape = oneKind(kind);
+            const bool going = shape               ? passOfOneKind(x, *shape)
+                               : oneOfTwoKinds(kind) ? passOfOneOfTwoKinds(x)
+                                                     : passOfManyKinds(x);
             if (!going)
                 break;
             for (i32 childKind : pattern_.childKindsOf(kind))
@@ -261,25 +263,72 @@ public:
     }
 
 private:
-    // A kind whose children are all of one kind. False once told to stop.
-    bool passOfOneKind(std::size_t x)
+    // Children of one kind, or of one kind and leaves: the leaves take any
+    // of the neighbours the others leave, in order, whatever those are.
+    struct OneKind {
+        std::size_t kind = 0; // the child kind other than the leaves, if any
+        i32 count = 0;        // its children
+        i32 leaves = 0;       // the leaves besides
+    };
+    std::optional<OneKind> oneKind(const PatternKind& kind) const
+    {
+        const auto childKinds = pattern_.childKindsOf(kind);
+        const auto counts = pattern_.countsOf(kind);
+        const auto isLeaf = [&](std::size_t j) {
+            return pattern_.kinds[static_cast<std::size_t>(childKinds[j])].childCount == 0;
+        };
+        if (childKinds.size() == 1)
+            return OneKind{static_cast<std::size_t>(childKinds[0]), counts[0], 0};
+        if (childKinds.size() == 2 && (isLeaf(0) || isLeaf(1))) {
+            const std::size_t other = isLeaf(0) ? 1 : 0;
+            return OneKind{static_cast<std::size_t>(childKinds[other]), counts[other], counts[1 - other]};
+        }
+        return std::nullopt;
+    }
+
+    // m (m - 1) ... (m - leaves + 1): the leaves in order on m neighbours.
+    Value leavesOn(std::size_t m, i32 leaves)
+    {
+        Value ways = arithmetic_.one();
+        for (i32 j = 0; j < leaves; ++j) {
+            if (m <= static_cast<std::size_t>(j))
+                return Value{};
+            Value next{};
+            arithmetic_.addProduct(next, ways, arithmetic_.integer(m - static_cast<std::size_t>(j)));
+            ways = next;
+        }
+        return ways;
+    }
+    Value times(const Value& a, const Value& b)
+    {
+        Value product{};
+        arithmetic_.addProduct(product, a, b);
+        return product;
+    }
+
+    // False once told to stop.
+    bool passOfOneKind(std::size_t x, const OneKind& shape)
     {
         const PatternKind& kind = pattern_.kinds[x];
         const bool isRoot = x + 1 == pattern_.kinds.size();
-        const Factor factor = arithmetic_.orderings(pattern_.countsOf(kind));
+        const i32 count = shape.count;
+        const Factor factor = arithmetic_.orderings(std::span<const i32>(&count, 1));
         const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
-        const auto k = static_cast<std::size_t>(pattern_.childKindsOf(kind)[0]);
-        const bool leafChild = pattern_.kinds[k].childCount == 0;
-        const Stored* const below = leafChild ? nullptr : down_[k].get();
-        const Stored* const above = leafChild ? nullptr : up_[k].get();
+        const bool leafChild = pattern_.kinds[shape.kind].childCount == 0;
+        const Stored* const below = leafChild ? nullptr : down_[shape.kind].get();
+        const Stored* const above = leafChild ? nullptr : up_[shape.kind].get();
         const auto valueOf = [&](const Stored* side, std::size_t vertex) {
             return side == nullptr ? arithmetic_.one() : arithmetic_.loaded(side[vertex]);
+        };
+        // With leaves besides, on m neighbours of which `count` take the others.
+        const auto withLeaves = [&](const Value& v, std::size_t m) {
+            return shape.leaves == 0 ? v : times(v, leavesOn(m - static_cast<std::size_t>(count), shape.leaves));
         };
         // A neighbour costs a few steps here, fewer than asking whether to
         // stop: that is asked every 64 vertices and every 1024 neighbours of
         // a big one.
         const auto stopped = [&](std::size_t step) { return (step & 1023) == 1023 && arithmetic_.stopped(); };
-        if (pattern_.countsOf(kind)[0] == 1) {
+        if (count == 1) {
             // One child: the kind's count on an edge is the sum of the
             // child's on the edges onwards, and leaving a neighbour out takes
             // its own away again (no orderings to multiply by).
@@ -292,6 +341,7 @@ private:
                 }
                 const std::size_t first = tree_.firstChild(i);
                 const std::size_t end = tree_.childrenEnd(i);
+                const std::size_t degree = tree_.degree(i);
                 Value sum{};
                 for (std::size_t c = first; c < end; ++c) {
                     arithmetic_.add(sum, valueOf(below, c));
@@ -300,17 +350,18 @@ private:
                 }
                 if (i > 0) {
                     if (!isRoot)
-                        down_[x][i] = arithmetic_.stored(sum);
+                        down_[x][i] = arithmetic_.stored(withLeaves(sum, end - first));
                     arithmetic_.add(sum, valueOf(above, i));
                 }
                 if (isRoot) {
-                    arithmetic_.add(total_, sum);
+                    arithmetic_.add(total_, withLeaves(sum, degree));
                 } else if (!Arithmetic::isZero(sum)) {
+                    const Value leaves = shape.leaves == 0 ? arithmetic_.one() : leavesOn(degree - 2, shape.leaves);
                     for (std::size_t c = first; c < end; ++c) {
                         Value rest = sum;
                         if constexpr (Arithmetic::exactQuotients)
                             arithmetic_.subtractProduct(rest, arithmetic_.one(), valueOf(below, c));
-                        up_[x][c] = arithmetic_.stored(rest);
+                        up_[x][c] = arithmetic_.stored(shape.leaves == 0 ? rest : times(rest, leaves));
                         if (stopped(c - first))
                             return false;
                     }
@@ -320,7 +371,7 @@ private:
             }
             return !arithmetic_.stopped();
         }
-        single_.setCount(pattern_.countsOf(kind)[0]);
+        single_.setCount(count);
         for (std::size_t i = 0; i < tree_.size(); ++i) {
             if ((i & 63) == 0 && arithmetic_.stopped())
                 return false;
@@ -330,6 +381,7 @@ private:
             }
             const std::size_t first = tree_.firstChild(i);
             const std::size_t end = tree_.childrenEnd(i);
+            const std::size_t degree = tree_.degree(i);
             single_.reset();
             for (std::size_t c = first; c < end; ++c) {
                 single_.add(valueOf(below, c));
@@ -338,14 +390,16 @@ private:
             }
             if (i > 0) {
                 if (!isRoot)
-                    down_[x][i] = arithmetic_.stored(arithmetic_.scaled(single_.all(), factor));
+                    down_[x][i] =
+                        arithmetic_.stored(withLeaves(arithmetic_.scaled(single_.all(), factor), end - first));
                 single_.add(valueOf(above, i));
             }
             if (isRoot) {
-                arithmetic_.add(total_, arithmetic_.scaled(single_.all(), factor));
+                arithmetic_.add(total_, withLeaves(arithmetic_.scaled(single_.all(), factor), degree));
             } else if (!Arithmetic::isZero(single_.all())) {
                 for (std::size_t c = first; c < end; ++c) {
-                    up_[x][c] = arithmetic_.stored(arithmetic_.scaled(single_.allBut(valueOf(below, c)), factor));
+                    up_[x][c] = arithmetic_.stored(
+                        withLeaves(arithmetic_.scaled(single_.allBut(valueOf(below, c)), factor), degree - 1));
                     if (stopped(c - first))
                         return false;
                 }

@@ -77,9 +77,9 @@ std::size_t maxDegree(const Graph& graph)
 constexpr i32 rootsWeighed = 64;
 
 // What the programme's passes over the kinds cost, about, in passes of a
-// kind whose children are all of one kind (or one of each of two kinds): a
-// kind with other children of several kinds steps a table of its states
-// for each of them.
+// kind whose children are all of one kind (leaves besides, or one of each
+// of two kinds): a kind with other children of several kinds steps a table
+// of its states for each of them.
 u64 passesCost(const PatternKinds& found)
 {
     u64 cost = 0;
@@ -89,7 +89,10 @@ u64 passesCost(const PatternKinds& found)
         u64 states = 1;
         for (i32 count : kind.counts)
             states = saturatingProduct(states, static_cast<u64>(count) + 1);
-        const bool summed = kind.childKinds.size() == 1 || (kind.childKinds.size() == 2 && states == 4);
+        const auto leaf = [&](i32 child) { return found.kinds[static_cast<std::size_t>(child)].childCount == 0; };
+        const bool summed = kind.childKinds.size() == 1
+                            || (kind.childKinds.size() == 2
+                                && (states == 4 || leaf(kind.childKinds[0]) || leaf(kind.childKinds[1])));
         cost = saturatingSum(cost, summed ? 1 : saturatingProduct(states, kind.childKinds.size()));
     }
     return cost;

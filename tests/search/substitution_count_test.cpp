@@ -333,6 +333,7 @@ struct BigNumbers {
 
     static bool stopped() { return false; }
     static Value one() { return 1; }
+    static Value integer(std::uint64_t k) { return qm::BigCount(k); }
     static Stored stored(const Value& v) { return v; }
     static Value loaded(const Stored& v) { return v; }
     static bool isZero(const Value& v) { return v.isZero(); }
