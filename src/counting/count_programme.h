@@ -325,22 +325,14 @@ private:
             return shape.leaves == 0 ? v : times(v, leavesOn(m - static_cast<std::size_t>(count), shape.leaves));
         };
         // A neighbour costs a few steps here, fewer than asking whether to
-        // stop: that is asked every 64 vertices and every 1024 neighbours of
-        // a big one.
+        // stop: that is asked every 64 positions and every 1024 neighbours
+        // of a big one.
         const auto stopped = [&](std::size_t step) { return (step & 1023) == 1023 && arithmetic_.stopped(); };
         if (count == 1) {
             // One child: the kind's count on an edge is the sum of the
             // child's on the edges onwards, and leaving a neighbour out takes
             // its own away again (no orderings to multiply by).
-            for (std::size_t i = 0; i < tree_.size(); ++i) {
-                if ((i & 63) == 0 && arithmetic_.stopped())
-                    return false;
-                if (tree_.degree(i) < needed) {
-                    fitsNowhere(x, i, isRoot);
-                    continue;
-                }
-                const std::size_t first = tree_.firstChild(i);
-                const std::size_t end = tree_.childrenEnd(i);
+            return forEachPosition(x, needed, [&](std::size_t i, std::size_t first, std::size_t end) {
                 const std::size_t degree = tree_.degree(i);
                 Value sum{};
                 for (std::size_t c = first; c < end; ++c) {
@@ -368,19 +360,11 @@ private:
                 } else {
                     std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
                 }
-            }
-            return !arithmetic_.stopped();
+                return true;
+            });
         }
         single_.setCount(count);
-        for (std::size_t i = 0; i < tree_.size(); ++i) {
-            if ((i & 63) == 0 && arithmetic_.stopped())
-                return false;
-            if (tree_.degree(i) < needed) {
-                fitsNowhere(x, i, isRoot);
-                continue;
-            }
-            const std::size_t first = tree_.firstChild(i);
-            const std::size_t end = tree_.childrenEnd(i);
+        return forEachPosition(x, needed, [&](std::size_t i, std::size_t first, std::size_t end) {
             const std::size_t degree = tree_.degree(i);
             single_.reset();
             for (std::size_t c = first; c < end; ++c) {
@@ -406,8 +390,8 @@ private:
             } else {
                 std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
             }
-        }
-        return !arithmetic_.stopped();
+            return true;
+        });
     }
 
     // Two children of different kinds, A and B: over the neighbours, the
@@ -454,15 +438,7 @@ private:
             return ways;
         };
         const auto stopped = [&](std::size_t step) { return (step & 1023) == 1023 && arithmetic_.stopped(); };
-        for (std::size_t i = 0; i < tree_.size(); ++i) {
-            if ((i & 63) == 0 && arithmetic_.stopped())
-                return false;
-            if (tree_.degree(i) < needed) {
-                fitsNowhere(x, i, isRoot);
-                continue;
-            }
-            const std::size_t first = tree_.firstChild(i);
-            const std::size_t end = tree_.childrenEnd(i);
+        return forEachPosition(x, needed, [&](std::size_t i, std::size_t first, std::size_t end) {
             Value a{}, b{}, both{};
             const auto add = [&](const Value& va, const Value& vb) {
                 arithmetic_.add(a, va);
@@ -496,8 +472,8 @@ private:
             } else {
                 std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
             }
-        }
-        return !arithmetic_.stopped();
+            return true;
+        });
     }
 
     bool passOfManyKinds(std::size_t x)
@@ -518,13 +494,7 @@ private:
                 values_.push_back(pattern_.kinds[k].childCount == 0 ? &one_ : side[k].get() + vertex);
             }
         };
-        for (std::size_t i = 0; i < tree_.size(); ++i) {
-            if (tree_.degree(i) < needed) {
-                fitsNowhere(x, i, isRoot);
-                continue;
-            }
-            const std::size_t first = tree_.firstChild(i);
-            const std::size_t end = tree_.childrenEnd(i);
+        return forEachPosition(x, needed, [&](std::size_t i, std::size_t first, std::size_t end) {
             // The children first, then the parent (when there is one): the
             // table over the children alone is the count downwards.
             values_.clear();
@@ -551,10 +521,29 @@ private:
             } else {
                 std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
             }
-            if (arithmetic_.stopped())
+            return !arithmetic_.stopped();
+        });
+    }
+
+    // Calls place(i, first, end) for every position i with neighbours enough
+    // for kind x (its children first .. end - 1), the others taking none of
+    // it; asks whether to stop every 64 positions. False once told to stop,
+    // or once place says so.
+    template <class Place>
+    bool forEachPosition(std::size_t x, std::size_t needed, Place&& place)
+    {
+        const bool isRoot = x + 1 == pattern_.kinds.size();
+        for (std::size_t i = 0; i < tree_.size(); ++i) {
+            if ((i & 63) == 0 && arithmetic_.stopped())
+                return false;
+            if (tree_.degree(i) < needed) {
+                fitsNowhere(x, i, isRoot);
+                continue;
+            }
+            if (!place(i, tree_.firstChild(i), tree_.childrenEnd(i)))
                 return false;
         }
-        return true;
+        return !arithmetic_.stopped();
     }
 
     // A table of a value per target vertex, every value written by the pass
