@@ -60,7 +60,4 @@ inline constexpr int exitStopped = 130;
 // err, a report section closed; 129 when SIGHUP stopped it).
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment);
 
-// "quillmore-cli 0.9.0": what --version prints.
-std::string versionText();
-
 } // namespace qm::cli

@@ -21,7 +21,7 @@ namespace qm {
 // not settle it), so every choice leads to at least one substitution: the
 // work is the substitutions written times the pattern's size, not the
 // branches that write nothing. Where the table had to assume a fit (kinds
-// past its memory budget) a branch may still die; the result is the same.
+// past its budgets of memory and work) a branch may still die; the result is the same.
 class PrunedSearch {
 public:
     // The pattern must be rooted at run.patternRoot with its levels built; the target rooted as the table and the history were

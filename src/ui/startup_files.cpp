@@ -1,12 +1,15 @@
 #include "startup_files.h"
 
 #include "main_window.h"
+#include "version_text.h"
 #include "window_texts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace qm::ui {
 
@@ -48,8 +51,10 @@ std::optional<int> answerHelpOrVersion(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
     if (all)
         parser.process(application); // prints the help with Qt's options and exits
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::fputs(versionText(programName.toStdString()).c_str(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     parser.showHelp(0);
 }
 
