@@ -1,9 +1,9 @@
 #include "tikz_writer.h"
 
+#include "number_text.h"
+
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstdint>
 
 namespace qm::picture {
 
@@ -15,19 +15,8 @@ constexpr std::size_t bytesPerVertex = 120;
 // `value` to a hundredth, without trailing zeros (as the SVG's numbers).
 void appendNumber(std::string& out, double value)
 {
-    char digits[32];
-    char* const last = digits + sizeof digits;
-    const std::int64_t hundredths = std::llround(value * 100);
-    const std::int64_t size = hundredths < 0 ? -hundredths : hundredths;
-    if (hundredths < 0)
-        out += '-';
-    out.append(digits, std::to_chars(digits, last, size / 100).ptr);
-    if (size % 100 == 0)
-        return;
-    out += '.';
-    out += static_cast<char>('0' + size % 100 / 10);
-    if (size % 10 != 0)
-        out += static_cast<char>('0' + size % 10);
+    char digits[longestNumber];
+    out.append(digits, numberText(digits, value));
 }
 
 // A length of the picture's pixels in PostScript points (TeX's bp), 1/72
