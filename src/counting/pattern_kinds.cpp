@@ -1,57 +1,149 @@
 #include "pattern_kinds.h"
 
 #include <algorithm>
-#include <map>
+#include <bit>
 
 namespace qm {
 
-PatternKinds patternKinds(const Graph& pattern, i32 root)
+namespace {
+
+std::size_t at(i32 v) { return static_cast<std::size_t>(v - 1); }
+
+std::uint64_t mixed(std::uint64_t h, std::uint64_t value)
+{
+    h ^= value + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdULL;
+}
+
+} // namespace
+
+KindFinder::KindFinder(const Graph& pattern) : pattern_(pattern)
+{
+    const auto n = static_cast<std::size_t>(std::max(pattern.listsRead(), 0));
+    order_.reserve(n);
+    parent_.reserve(n);
+    childStart_.reserve(n + 1);
+    kindAt_.reserve(n);
+    kinds_.reserve(n);
+    childKinds_.reserve(n);
+    counts_.reserve(n);
+    kindHash_.reserve(n);
+    slots_.resize(std::bit_ceil(2 * n + 2));
+}
+
+std::uint64_t KindFinder::hashOf(std::span<const i32> childKinds, std::span<const i32> counts) const
+{
+    std::uint64_t h = childKinds.size();
+    for (std::size_t k = 0; k < childKinds.size(); ++k)
+        h = mixed(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(childKinds[k])) << 32
+                         | static_cast<std::uint32_t>(counts[k]));
+    return h;
+}
+
+i32 KindFinder::kindOfChildren(i32 vertex)
+{
+    std::sort(scratch_.begin(), scratch_.end());
+    // The candidate's child kinds and counts go after the known kinds' own,
+    // and stay there only when it is new.
+    const auto first = static_cast<std::uint32_t>(childKinds_.size());
+    i32 height = 1;
+    for (std::size_t k = 0; k < scratch_.size();) {
+        std::size_t end = k;
+        while (end < scratch_.size() && scratch_[end] == scratch_[k])
+            ++end;
+        childKinds_.push_back(scratch_[k]);
+        counts_.push_back(static_cast<i32>(end - k));
+        height = std::max(height, kinds_[static_cast<std::size_t>(scratch_[k])].height + 1);
+        k = end;
+    }
+    const std::span<const i32> childKinds(childKinds_.data() + first, childKinds_.size() - first);
+    const std::span<const i32> counts(counts_.data() + first, counts_.size() - first);
+    const std::uint64_t hash = hashOf(childKinds, counts);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const i32 known = slots_[slot];
+        if (known < 0) {
+            slots_[slot] = static_cast<i32>(kinds_.size());
+            kinds_.push_back({first, static_cast<std::uint32_t>(childKinds.size()), static_cast<i32>(scratch_.size()),
+                              height, vertex});
+            kindHash_.push_back(hash);
+            return slots_[slot];
+        }
+        const Kind& kind = kinds_[static_cast<std::size_t>(known)];
+        if (kindHash_[static_cast<std::size_t>(known)] == hash && std::ranges::equal(childKindsOf(kind), childKinds)
+            && std::ranges::equal(countsOf(kind), counts)) {
+            childKinds_.resize(first);
+            counts_.resize(first);
+            return known;
+        }
+    }
+}
+
+void KindFinder::find(i32 root)
+{
+    const auto n = static_cast<std::size_t>(std::max(pattern_.listsRead(), 0));
+    order_.clear();
+    childStart_.clear();
+    kindAt_.clear();
+    kinds_.clear();
+    childKinds_.clear();
+    counts_.clear();
+    kindHash_.clear();
+    if (root < 1 || static_cast<std::size_t>(root) > n)
+        return;
+
+    // Breadth first from the root: each vertex after its parent, the
+    // children of a position consecutive.
+    parent_.assign(n, -1);
+    parent_[at(root)] = 0;
+    order_.push_back(root);
+    for (std::size_t head = 0; head < order_.size(); ++head) {
+        childStart_.push_back(static_cast<i32>(order_.size()));
+        for (i32 w : pattern_.run(order_[head]))
+            if (parent_[at(w)] < 0) {
+                parent_[at(w)] = order_[head];
+                order_.push_back(w);
+            }
+    }
+    childStart_.push_back(static_cast<i32>(order_.size()));
+
+    std::fill(slots_.begin(), slots_.end(), -1);
+    kindAt_.resize(order_.size());
+    for (std::size_t h = order_.size(); h-- > 0;) {
+        scratch_.clear();
+        for (auto c = static_cast<std::size_t>(childStart_[h]); c < static_cast<std::size_t>(childStart_[h + 1]); ++c)
+            scratch_.push_back(kindAt_[c]);
+        kindAt_[h] = kindOfChildren(order_[h]);
+    }
+}
+
+PatternKinds KindFinder::patternKinds() const
 {
     PatternKinds result;
-    const auto n = static_cast<std::size_t>(pattern.listsRead());
-    result.kindOf.assign(n, -1);
-    if (root < 1 || static_cast<std::size_t>(root) > n)
+    result.kindOf.assign(static_cast<std::size_t>(std::max(pattern_.listsRead(), 0)), -1);
+    if (order_.empty())
         return result;
-    const auto at = [](i32 v) { return static_cast<std::size_t>(v - 1); };
-
-    // Breadth first from the root: each vertex after its parent.
-    std::vector<i32> order{root}, parent(n, -1);
-    order.reserve(n);
-    parent[at(root)] = 0;
-    for (std::size_t head = 0; head < order.size(); ++head)
-        for (i32 w : pattern.run(order[head]))
-            if (parent[at(w)] < 0) {
-                parent[at(w)] = order[head];
-                order.push_back(w);
-            }
-
-    std::vector<std::vector<i32>> childKinds(n);
-    std::map<std::vector<i32>, i32> known;
-    for (auto v = order.rbegin(); v != order.rend(); ++v) {
-        std::vector<i32> children = std::move(childKinds[at(*v)]);
-        std::sort(children.begin(), children.end());
-        const auto [entry, added] = known.try_emplace(children, static_cast<i32>(result.kinds.size()));
-        if (added) {
-            SubtreeKind kind;
-            kind.vertex = *v;
-            kind.childCount = static_cast<i32>(children.size());
-            for (std::size_t k = 0; k < children.size();) {
-                std::size_t end = k;
-                while (end < children.size() && children[end] == children[k])
-                    ++end;
-                kind.childKinds.push_back(children[k]);
-                kind.counts.push_back(static_cast<i32>(end - k));
-                kind.height = std::max(kind.height, result.kinds[static_cast<std::size_t>(children[k])].height + 1);
-                k = end;
-            }
-            result.kinds.push_back(std::move(kind));
-        }
-        result.kindOf[at(*v)] = entry->second;
-        if (const i32 p = parent[at(*v)]; p != 0)
-            childKinds[at(p)].push_back(entry->second);
+    result.kinds.reserve(kinds_.size());
+    for (const Kind& kind : kinds_) {
+        const auto childKinds = childKindsOf(kind);
+        const auto counts = countsOf(kind);
+        result.kinds.push_back({{childKinds.begin(), childKinds.end()},
+                                {counts.begin(), counts.end()},
+                                kind.childCount,
+                                kind.height,
+                                kind.vertex});
     }
-    result.rootKind = result.kindOf[at(root)];
+    for (std::size_t h = 0; h < order_.size(); ++h)
+        result.kindOf[at(order_[h])] = kindAt_[h];
+    result.rootKind = kindAt_.front();
     return result;
+}
+
+PatternKinds patternKinds(const Graph& pattern, i32 root)
+{
+    KindFinder finder(pattern);
+    finder.find(root);
+    return finder.patternKinds();
 }
 
 } // namespace qm

@@ -80,41 +80,44 @@ constexpr i32 rootsWeighed = 64;
 // kind whose children are all of one kind (leaves besides, or one of each
 // of two kinds): a kind with other children of several kinds steps a table
 // of its states for each of them.
-u64 passesCost(const PatternKinds& found)
+u64 passesCost(const KindFinder& found)
 {
+    const std::vector<KindFinder::Kind>& kinds = found.kinds();
     u64 cost = 0;
-    for (const SubtreeKind& kind : found.kinds) {
+    for (const KindFinder::Kind& kind : kinds) {
         if (kind.childCount == 0)
             continue;
         u64 states = 1;
-        for (i32 count : kind.counts)
+        for (i32 count : found.countsOf(kind))
             states = saturatingProduct(states, static_cast<u64>(count) + 1);
-        const auto leaf = [&](i32 child) { return found.kinds[static_cast<std::size_t>(child)].childCount == 0; };
-        const bool summed = kind.childKinds.size() == 1
-                            || (kind.childKinds.size() == 2
-                                && (states == 4 || leaf(kind.childKinds[0]) || leaf(kind.childKinds[1])));
-        cost = saturatingSum(cost, summed ? 1 : saturatingProduct(states, kind.childKinds.size()));
+        const auto childKinds = found.childKindsOf(kind);
+        const auto leaf = [&](i32 child) { return kinds[static_cast<std::size_t>(child)].childCount == 0; };
+        const bool summed = childKinds.size() == 1
+                            || (childKinds.size() == 2 && (states == 4 || leaf(childKinds[0]) || leaf(childKinds[1])));
+        cost = saturatingSum(cost, summed ? 1 : saturatingProduct(states, childKinds.size()));
     }
     return cost;
 }
 
 // The kinds of the pattern as `found` into `prepared`, each after the kinds
 // of its children; the root's own kind comes last.
-void addKinds(CountPattern& prepared, const PatternKinds& found)
+void addKinds(CountPattern& prepared, const KindFinder& found)
 {
     std::vector<PatternKind>& kinds = prepared.kinds;
-    kinds.reserve(found.kinds.size());
-    for (const SubtreeKind& subtree : found.kinds) {
+    kinds.reserve(found.kinds().size());
+    for (const KindFinder::Kind& subtree : found.kinds()) {
         PatternKind kind;
         kind.vertex = subtree.vertex;
         kind.childCount = static_cast<std::uint32_t>(subtree.childCount);
         kind.first = static_cast<std::uint32_t>(prepared.childKinds.size());
-        for (std::size_t k = 0; k < subtree.childKinds.size(); ++k) {
-            prepared.childKinds.push_back(subtree.childKinds[k]);
-            prepared.counts.push_back(subtree.counts[k]);
+        const auto childKinds = found.childKindsOf(subtree);
+        const auto counts = found.countsOf(subtree);
+        for (std::size_t k = 0; k < childKinds.size(); ++k) {
+            prepared.childKinds.push_back(childKinds[k]);
+            prepared.counts.push_back(counts[k]);
             ++kind.childKindCount;
-            kind.states = saturatingProduct(kind.states, static_cast<u64>(subtree.counts[k]) + 1);
-            kinds[static_cast<std::size_t>(subtree.childKinds[k])].lastUser = static_cast<i32>(kinds.size());
+            kind.states = saturatingProduct(kind.states, static_cast<u64>(counts[k]) + 1);
+            kinds[static_cast<std::size_t>(childKinds[k])].lastUser = static_cast<i32>(kinds.size());
         }
         kinds.push_back(kind);
     }
@@ -319,16 +322,21 @@ CountPattern prepareCountPattern(const Graph& pattern)
     // Rooted at a centre, the kinds are fewest; a small pattern is rooted
     // where its passes cost least, which for a chain is an end: its kinds
     // then each have children of one kind.
-    PatternKinds best = patternKinds(pattern, path[path.size() / 2]);
+    KindFinder finder(pattern);
+    i32 best = path[path.size() / 2];
     if (pattern.vertexCount <= rootsWeighed) {
-        u64 least = passesCost(best);
-        for (i32 root = 1; root <= pattern.vertexCount; ++root)
-            if (PatternKinds kinds = patternKinds(pattern, root); passesCost(kinds) < least) {
-                least = passesCost(kinds);
-                best = std::move(kinds);
+        finder.find(best);
+        u64 least = passesCost(finder);
+        for (i32 root = 1; root <= pattern.vertexCount; ++root) {
+            finder.find(root);
+            if (const u64 cost = passesCost(finder); cost < least) {
+                least = cost;
+                best = root;
             }
+        }
     }
-    addKinds(prepared, best);
+    finder.find(best);
+    addKinds(prepared, finder);
     return prepared;
 }
 
