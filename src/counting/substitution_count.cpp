@@ -125,6 +125,24 @@ void addKinds(CountPattern& prepared, const KindFinder& found)
     prepared.counts.shrink_to_fit();
 }
 
+// The most kinds whose two tables live at once: from a kind's own turn to
+// its last user's.
+std::size_t tablesAtPeak(const std::vector<PatternKind>& kinds)
+{
+    const auto hasTables = [&](std::size_t x) { return kinds[x].childCount > 0 && x + 1 < kinds.size(); };
+    std::vector<std::size_t> released(kinds.size(), 0);
+    for (std::size_t x = 0; x < kinds.size(); ++x)
+        if (hasTables(x) && kinds[x].lastUser >= 0)
+            ++released[static_cast<std::size_t>(kinds[x].lastUser)];
+    std::size_t live = 0, peak = 0;
+    for (std::size_t x = 0; x < kinds.size(); ++x) {
+        live += hasTables(x) ? 1 : 0;
+        peak = std::max(peak, live);
+        live -= released[x];
+    }
+    return peak;
+}
+
 // Levels of the layout below position 0, itself included: the children of
 // one level's positions are the next level's.
 std::size_t depthOf(const CountTarget& tree)
@@ -141,7 +159,12 @@ std::size_t depthOf(const CountTarget& tree)
 // Vertices on a longest path, from the heights of the subtrees.
 std::size_t longestPathSize(const CountTarget& tree)
 {
-    std::vector<i32> height(tree.size(), 1);
+    // Every child comes after its parent, so each height is set before it
+    // is read; a small target's (a table's pair) are kept on the stack.
+    constexpr std::size_t onStack = 256;
+    i32 small[onStack];
+    std::vector<i32> large(tree.size() > onStack ? tree.size() : 0);
+    i32* const height = tree.size() > onStack ? large.data() : small;
     std::size_t longest = 1;
     for (std::size_t i = tree.size(); i-- > 0;) {
         i32 highest = 0, second = 0;
@@ -209,21 +232,14 @@ u64 programmeStepsBound(const std::vector<PatternKind>& kinds, const CountTarget
 // target vertex live from its own turn to its last user's; besides, the
 // matching table of the widest kind (and its quotient) and the values of the
 // biggest vertex's neighbours.
-u64 programmeBytes(const std::vector<PatternKind>& kinds, const CountTarget& tree)
+u64 programmeBytes(const CountPattern& pattern, const CountTarget& tree)
 {
-    const auto hasTables = [&](std::size_t x) { return kinds[x].childCount > 0 && x + 1 < kinds.size(); };
-    std::vector<u64> released(kinds.size(), 0);
-    for (std::size_t x = 0; x < kinds.size(); ++x)
-        if (hasTables(x) && kinds[x].lastUser >= 0)
-            ++released[static_cast<std::size_t>(kinds[x].lastUser)];
-    u64 live = 0, peak = 0, states = 0, childKinds = 0;
-    for (std::size_t x = 0; x < kinds.size(); ++x) {
-        live += hasTables(x) ? 1 : 0;
-        peak = std::max(peak, live);
-        live -= released[x];
-        states = std::max(states, kinds[x].states);
-        childKinds = std::max<u64>(childKinds, kinds[x].childKindCount);
+    u64 states = 0, childKinds = 0;
+    for (const PatternKind& kind : pattern.kinds) {
+        states = std::max(states, kind.states);
+        childKinds = std::max<u64>(childKinds, kind.childKindCount);
     }
+    const u64 peak = pattern.tablesAtPeak;
     const u64 perTable = 2 * sizeof(u64) * tree.size();
     const u64 matching = saturatingProduct(states, 2 * sizeof(u64));
     const u64 values = saturatingProduct(childKinds, sizeof(const u64*) * tree.maxDegree);
@@ -337,6 +353,7 @@ CountPattern prepareCountPattern(const Graph& pattern)
     }
     finder.find(best);
     addKinds(prepared, finder);
+    prepared.tablesAtPeak = tablesAtPeak(prepared.kinds);
     return prepared;
 }
 
@@ -427,6 +444,8 @@ CountTarget prepareCountTarget(const Graph& target)
     if (!breadthFirstFromRoot(target, tree))
         breadthFirstFromVertexOne(target, tree);
     tree.depth = depthOf(tree);
+    if (n <= CountTarget::longestPathKept)
+        tree.longestPath = longestPathSize(tree);
     return tree;
 }
 
@@ -449,6 +468,8 @@ CountTarget prepareCountTarget(const Graph& target, std::span<const i32> walked)
     }
     tree.childStart.push_back(static_cast<i32>(n));
     tree.depth = depthOf(tree);
+    if (n <= CountTarget::longestPathKept)
+        tree.longestPath = longestPathSize(tree);
     return tree;
 }
 
@@ -463,7 +484,8 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
     // The target's longest path is worked out only when the walk's depth
     // does not settle it.
     if (p < 1 || p > t || pattern.maxDegree > target.maxDegree
-        || (pattern.longestPath > target.depth && pattern.longestPath > longestPathSize(target)))
+        || (pattern.longestPath > target.depth
+            && pattern.longestPath > (target.longestPath > 0 ? target.longestPath : longestPathSize(target))))
         return {};
     if (p >= 2 && pattern.maxDegree <= 2 && target.maxDegree <= 2)
         return {BigCount(2 * static_cast<u64>(t - p + 1)), std::nullopt};
@@ -475,7 +497,7 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
     if (widest->states > limits.statesPerVertex)
         return {{}, CountRefusal{CountRefusal::Limit::StatesPerVertex, widest->states, limits.statesPerVertex,
                                  widest->vertex}};
-    if (const u64 bytes = programmeBytes(kinds, target); bytes > limits.bytes)
+    if (const u64 bytes = programmeBytes(pattern, target); bytes > limits.bytes)
         return {{}, CountRefusal{CountRefusal::Limit::Bytes, bytes, limits.bytes}};
     // The steps are counted exactly only when a bound does not settle it.
     std::optional<u64> steps;
