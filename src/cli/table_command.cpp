@@ -96,13 +96,13 @@ std::string readStream(const std::string& path, Environment& environment, UserIn
 }
 
 TableLibrary readTable(const std::string& path, Environment& environment, const ReadOptions& read, TableRole role,
-                       UserInterface& ui)
+                       UserInterface& ui, unsigned threads)
 {
     if (path == "-")
-        return readTableLibrary(*environment.in, "standard input", read, role, ui);
+        return readTableLibrary(*environment.in, "standard input", read, role, ui, threads);
     const auto file = openInput(path, ui);
     std::istream in(file.get());
-    return readTableLibrary(in, path, read, role, ui);
+    return readTableLibrary(in, path, read, role, ui, threads);
 }
 
 // Bytes in memory as a stream, without a copy.
@@ -112,11 +112,11 @@ public:
 };
 
 TableLibrary readTableBytes(std::string& bytes, const std::string& path, const ReadOptions& read, TableRole role,
-                            UserInterface& ui)
+                            UserInterface& ui, unsigned threads)
 {
     BytesBuffer buffer(bytes);
     std::istream in(&buffer);
-    return readTableLibrary(in, path == "-" ? "standard input" : path, read, role, ui);
+    return readTableLibrary(in, path == "-" ? "standard input" : path, read, role, ui, threads);
 }
 
 std::string plural(std::uint64_t n, const char* one, const char* many)
@@ -177,6 +177,7 @@ int tableCommand(const TableCommand& command, Environment& environment)
     };
 
     BatchInterface ui(environment.err, false);
+    const unsigned threads = command.jobs > 0 ? command.jobs : availableCores();
     TableLibrary patterns, targets;
     const TableRole patternRole = command.reverse ? TableRole::Targets : TableRole::Patterns;
     const TableRole targetRole = command.reverse ? TableRole::Patterns : TableRole::Targets;
@@ -186,12 +187,12 @@ int tableCommand(const TableCommand& command, Environment& environment)
                     // One stream for both sides (a library against itself
                     // from a pipe): read once, as the other commands read it.
                     std::string bytes = readStream(command.patterns, environment, ui);
-                    patterns = readTableBytes(bytes, command.patterns, command.read, patternRole, ui);
-                    targets = readTableBytes(bytes, command.targets, command.read, targetRole, ui);
+                    patterns = readTableBytes(bytes, command.patterns, command.read, patternRole, ui, threads);
+                    targets = readTableBytes(bytes, command.targets, command.read, targetRole, ui, threads);
                     return;
                 }
-                patterns = readTable(command.patterns, environment, command.read, patternRole, ui);
-                targets = readTable(command.targets, environment, command.read, targetRole, ui);
+                patterns = readTable(command.patterns, environment, command.read, patternRole, ui, threads);
+                targets = readTable(command.targets, environment, command.read, targetRole, ui, threads);
             }))
             return exitFailure;
     } catch (const GraphFileError& error) {
@@ -206,7 +207,7 @@ int tableCommand(const TableCommand& command, Environment& environment)
 
     TableOptions options;
     options.reverse = command.reverse;
-    options.threads = command.jobs > 0 ? command.jobs : availableCores();
+    options.threads = threads;
     options.partResidue = command.partResidue;
     options.partModulus = command.partModulus;
     const std::uint64_t pairs = tableRowCount(patterns, targets, options);

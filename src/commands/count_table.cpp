@@ -3,25 +3,116 @@
 #include "commands/in_order_run.h"
 #include "commands/tree_test.h"
 #include "core/formats/graph_reader.h"
+#include "core/formats/nauty_lines.h"
 #include "core/library.h"
 
 namespace qm {
 
+namespace {
+
+// A graph read, checked and prepared for counting in a role.
+struct PreparedEntry {
+    std::string name;
+    i32 vertexCount = 0;
+    ChooseOutcome check = ChooseOutcome::Accepted;
+    CountPattern pattern;
+    CountTarget target;
+};
+
+PreparedEntry prepareEntry(NamedGraph& named, TableRole role, TreeTest& isTree)
+{
+    static const Graph none;
+    Graph& graph = named.graph;
+    PreparedEntry entry{std::move(named.name), graph.vertexCount, ChooseOutcome::Accepted, {}, {}};
+    // The one walk tells a tree; the checks themselves say why another is not one.
+    if (!isTree(graph)) {
+        SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
+        entry.check = checkGraph(graph, quiet);
+    }
+    const Graph& prepared = entry.check == ChooseOutcome::Accepted ? graph : none;
+    if (role == TableRole::Patterns)
+        entry.pattern = prepareCountPattern(prepared);
+    else
+        entry.target = prepareCountTarget(prepared);
+    return entry;
+}
+
+void addEntry(TableLibrary& library, PreparedEntry&& prepared, TableRole role)
+{
+    const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
+    library.entries.push_back({prepared.name.empty() ? generatedName("G", entry) : std::move(prepared.name),
+                               prepared.vertexCount, prepared.check});
+    if (role == TableRole::Patterns)
+        library.patterns.push_back(std::move(prepared.pattern));
+    else
+        library.targets.push_back(std::move(prepared.target));
+}
+
+// Graphs read one after the other, a batch of them prepared on a thread.
+struct ReadBatch {
+    // Decoded and emptied by the one thread that prepares the batch.
+    mutable std::vector<NamedGraph> graphs;
+};
+constexpr std::size_t batchGraphs = 64;
+constexpr std::size_t batchVertices = std::size_t{1} << 16;
+
+} // namespace
+
 TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
-                              UserInterface& ui)
+                              UserInterface& ui, unsigned threads)
 {
     TableLibrary library;
     library.path = file;
     GraphReader reader(in, file, options);
-    NamedGraph named;
     TreeTest isTree;
-    SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
-    while (reader.next(named)) {
-        Graph& graph = named.graph;
-        // The one walk tells a tree; the checks themselves say why another is not one.
-        const ChooseOutcome check = isTree(graph) ? ChooseOutcome::Accepted : checkGraph(graph, quiet);
-        addTableEntry(library, std::move(named.name), graph, check, role);
-        ui.stepProgress();
+    if (threads <= 1) {
+        NamedGraph named;
+        while (reader.next(named)) {
+            addEntry(library, prepareEntry(named, role, isTree), role);
+            ui.stepProgress();
+        }
+    } else {
+        // Reading stays in order, one batch at a time; nauty's decoding,
+        // the checks and the preparing (weighing a pattern's roots, most of
+        // a small library's time) go to the threads.
+        reader.deferDecoding();
+        runInOrder<ReadBatch, std::vector<PreparedEntry>>(
+            threads, 2 * threads,
+            [&]() -> std::optional<ReadBatch> {
+                ReadBatch batch;
+                std::size_t vertices = 0;
+                while (batch.graphs.size() < batchGraphs && vertices < batchVertices) {
+                    if (!reader.next(batch.graphs.emplace_back())) {
+                        batch.graphs.pop_back();
+                        break;
+                    }
+                    const NamedGraph& graph = batch.graphs.back();
+                    vertices += graph.pendingLine.empty() ? static_cast<std::size_t>(graph.graph.vertexCount)
+                                                          : graph.pendingLine.size();
+                }
+                if (batch.graphs.empty())
+                    return std::nullopt;
+                return batch;
+            },
+            [&](const ReadBatch& read) -> std::optional<std::vector<PreparedEntry>> {
+                NautyCodec nauty;
+                TreeTest test;
+                std::vector<PreparedEntry> prepared;
+                prepared.reserve(read.graphs.size());
+                for (NamedGraph& named : read.graphs) {
+                    if (!named.pendingLine.empty())
+                        nauty.decodePending(named);
+                    prepared.push_back(prepareEntry(named, role, test));
+                }
+                return prepared;
+            },
+            [&](std::vector<PreparedEntry>& prepared) {
+                for (PreparedEntry& entry : prepared) {
+                    addEntry(library, std::move(entry), role);
+                    ui.stepProgress();
+                }
+                return true;
+            });
     }
     library.missing = reader.missingEntries();
     library.entries.shrink_to_fit();
@@ -33,13 +124,13 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
 void addTableEntry(TableLibrary& library, std::string name, const Graph& graph, ChooseOutcome check, TableRole role)
 {
     static const Graph none;
-    const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
-    library.entries.push_back({name.empty() ? generatedName("G", entry) : std::move(name), graph.vertexCount, check});
     const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
+    PreparedEntry entry{std::move(name), graph.vertexCount, check, {}, {}};
     if (role == TableRole::Patterns)
-        library.patterns.push_back(prepareCountPattern(prepared));
+        entry.pattern = prepareCountPattern(prepared);
     else
-        library.targets.push_back(prepareCountTarget(prepared));
+        entry.target = prepareCountTarget(prepared);
+    addEntry(library, std::move(entry), role);
 }
 
 std::string_view statusWord(PairStatus status)

@@ -42,10 +42,12 @@ struct TableLibrary {
 // `options` and the file settle, as every command reads a library), one
 // after the other, stepping `ui`'s progress once per graph. A graph without
 // a name (graph6, sparse6, edge lists) is G1, G2, ... by its place. Throws
-// GraphFileError for a malformed line. Memory: the prepared trees, about
-// proportional to the input.
+// GraphFileError for a malformed line. On `threads` threads, the reading
+// stays in order on one at a time and the graphs are checked and prepared
+// in batches beside it. Memory: the prepared trees, about proportional to
+// the input, and a few batches of graphs.
 TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
-                              UserInterface& ui);
+                              UserInterface& ui, unsigned threads = 1);
 
 // Appends one graph to a table library, as readTableLibrary appends each it
 // reads: named `name` (G and its place when empty), `check` the outcome of

@@ -42,7 +42,16 @@ std::uint64_t KindFinder::hashOf(std::span<const i32> childKinds, std::span<cons
 
 i32 KindFinder::kindOfChildren(i32 vertex)
 {
-    std::sort(scratch_.begin(), scratch_.end());
+    // Half a tree's vertices are leaves, and most others have few children.
+    if (scratch_.empty() && leafKind_ >= 0)
+        return leafKind_;
+    if (scratch_.size() <= 16) {
+        for (std::size_t k = 1; k < scratch_.size(); ++k)
+            for (std::size_t j = k; j > 0 && scratch_[j - 1] > scratch_[j]; --j)
+                std::swap(scratch_[j - 1], scratch_[j]);
+    } else {
+        std::sort(scratch_.begin(), scratch_.end());
+    }
     // The candidate's child kinds and counts go after the known kinds' own,
     // and stay there only when it is new.
     const auto first = static_cast<std::uint32_t>(childKinds_.size());
@@ -67,6 +76,8 @@ i32 KindFinder::kindOfChildren(i32 vertex)
             kinds_.push_back({first, static_cast<std::uint32_t>(childKinds.size()), static_cast<i32>(scratch_.size()),
                               height, vertex});
             kindHash_.push_back(hash);
+            if (scratch_.empty())
+                leafKind_ = slots_[slot];
             return slots_[slot];
         }
         const Kind& kind = kinds_[static_cast<std::size_t>(known)];
@@ -89,6 +100,7 @@ void KindFinder::find(i32 root)
     childKinds_.clear();
     counts_.clear();
     kindHash_.clear();
+    leafKind_ = -1;
     if (root < 1 || static_cast<std::size_t>(root) > n)
         return;
 

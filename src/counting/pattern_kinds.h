@@ -71,6 +71,7 @@ private:
     std::vector<std::uint64_t> kindHash_;
     std::vector<i32> slots_; // open addressing over kindHash_: a kind, or -1
     std::vector<i32> scratch_;
+    i32 leafKind_ = -1;
 };
 
 } // namespace qm
