@@ -80,32 +80,52 @@ constexpr i32 rootsWeighed = 64;
 // kind whose children are all of one kind (leaves besides, or one of each
 // of two kinds): a kind with other children of several kinds steps a table
 // of its states for each of them.
-u64 passesCost(const KindFinder& found)
+u64 kindCost(const KindTable& table, const KindTable::Kind& kind)
 {
-    const std::vector<KindFinder::Kind>& kinds = found.kinds();
-    u64 cost = 0;
-    for (const KindFinder::Kind& kind : kinds) {
-        if (kind.childCount == 0)
-            continue;
-        u64 states = 1;
-        for (i32 count : found.countsOf(kind))
-            states = saturatingProduct(states, static_cast<u64>(count) + 1);
-        const auto childKinds = found.childKindsOf(kind);
-        const auto leaf = [&](i32 child) { return kinds[static_cast<std::size_t>(child)].childCount == 0; };
-        const bool summed = childKinds.size() == 1
-                            || (childKinds.size() == 2 && (states == 4 || leaf(childKinds[0]) || leaf(childKinds[1])));
-        cost = saturatingSum(cost, summed ? 1 : saturatingProduct(states, childKinds.size()));
-    }
-    return cost;
+    if (kind.childCount == 0)
+        return 0;
+    u64 states = 1;
+    for (i32 count : table.countsOf(kind))
+        states = saturatingProduct(states, static_cast<u64>(count) + 1);
+    const auto childKinds = table.childKindsOf(kind);
+    const auto leaf = [&](i32 child) { return table.kinds()[static_cast<std::size_t>(child)].childCount == 0; };
+    const bool summed = childKinds.size() == 1
+                        || (childKinds.size() == 2 && (states == 4 || leaf(childKinds[0]) || leaf(childKinds[1])));
+    return summed ? 1 : saturatingProduct(states, childKinds.size());
+}
+
+// The root among the pattern's vertices whose passes cost least, the first
+// of them in vertex order unless `centre` costs as little.
+i32 cheapestRoot(const Graph& pattern, i32 centre)
+{
+    EveryRooting rootings(pattern);
+    std::vector<u64> costs;
+    costs.reserve(rootings.table().kinds().size());
+    for (const KindTable::Kind& kind : rootings.table().kinds())
+        costs.push_back(kindCost(rootings.table(), kind));
+    const auto passesCost = [&](i32 root) {
+        u64 cost = 0;
+        rootings.forEachKindOf(root,
+                               [&](i32 kind) { cost = saturatingSum(cost, costs[static_cast<std::size_t>(kind)]); });
+        return cost;
+    };
+    i32 best = centre;
+    u64 least = passesCost(centre);
+    for (i32 root = 1; root <= pattern.vertexCount; ++root)
+        if (const u64 cost = passesCost(root); cost < least) {
+            least = cost;
+            best = root;
+        }
+    return best;
 }
 
 // The kinds of the pattern as `found` into `prepared`, each after the kinds
 // of its children; the root's own kind comes last.
-void addKinds(CountPattern& prepared, const KindFinder& found)
+void addKinds(CountPattern& prepared, const KindTable& found)
 {
     std::vector<PatternKind>& kinds = prepared.kinds;
     kinds.reserve(found.kinds().size());
-    for (const KindFinder::Kind& subtree : found.kinds()) {
+    for (const KindTable::Kind& subtree : found.kinds()) {
         PatternKind kind;
         kind.vertex = subtree.vertex;
         kind.childCount = static_cast<std::uint32_t>(subtree.childCount);
@@ -338,21 +358,10 @@ CountPattern prepareCountPattern(const Graph& pattern)
     // Rooted at a centre, the kinds are fewest; a small pattern is rooted
     // where its passes cost least, which for a chain is an end: its kinds
     // then each have children of one kind.
+    const i32 centre = path[path.size() / 2];
     KindFinder finder(pattern);
-    i32 best = path[path.size() / 2];
-    if (pattern.vertexCount <= rootsWeighed) {
-        finder.find(best);
-        u64 least = passesCost(finder);
-        for (i32 root = 1; root <= pattern.vertexCount; ++root) {
-            finder.find(root);
-            if (const u64 cost = passesCost(finder); cost < least) {
-                least = cost;
-                best = root;
-            }
-        }
-    }
-    finder.find(best);
-    addKinds(prepared, finder);
+    finder.find(pattern.vertexCount <= rootsWeighed ? cheapestRoot(pattern, centre) : centre);
+    addKinds(prepared, finder.table());
     prepared.tablesAtPeak = tablesAtPeak(prepared.kinds);
     return prepared;
 }
