@@ -4,7 +4,9 @@
 // physical limit of a report, its own lines written again with one bare
 // write(2) each, as the run writes them.
 #include "analysis/rooting.h"
+#include "commands/comparison_report.h"
 #include "commands/slots.h"
+#include "core/cores.h"
 #include "core/user_interface.h"
 #include "core/workspace.h"
 #include "adjacency.h"
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,25 @@ inline void choosePair(qm::Workspace& workspace, const std::string& patternLibra
         qm::chooseGraph(workspace, slot, 1, ui);
         qm::buildLevels(workspace.graph(slot)); // as the picture does
     }
+}
+
+// One compare of Graph 1 into Graph 2 as the batch command runs it: the
+// report at workspace.reportPath emptied, `jobs` threads searching (0: every
+// core). Nothing when memory ran out or the report could not be opened.
+inline std::optional<qm::ComparisonOutcome> compareAsBatch(qm::Workspace& workspace, qm::UserInterface& ui,
+                                                           unsigned jobs = 0,
+                                                           qm::JarsLookup lookup = qm::JarsLookup::Automatic,
+                                                           std::vector<qm::RunObserver*> observers = {})
+{
+    const qm::OpenedReport opened = qm::openReport(workspace.reportPath, qm::runInputs(workspace), true);
+    if (!opened.writer)
+        return std::nullopt;
+    qm::ReportedComparison request(workspace, 1);
+    request.options.jobs = jobs > 0 ? jobs : qm::availableCores();
+    request.options.observers = std::move(observers);
+    request.keepFinalState = false;
+    request.jarsLookup = lookup;
+    return qm::runReportedComparison(request, *opened.writer, ui);
 }
 
 } // namespace bench

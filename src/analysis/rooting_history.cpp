@@ -11,45 +11,59 @@ std::size_t at(i32 index) { return static_cast<std::size_t>(index); }
 
 } // namespace
 
-RootingHistory::RootingHistory(const Graph& graph) { copy(graph, {}); }
+RootingHistory::RootingHistory(const Graph& graph) : RootingHistory(copyOf(graph, {})) {}
 
-std::optional<RootingHistory> RootingHistory::make(const Graph& graph, const std::function<bool()>& stopRequested)
+RootingHistory::RootingHistory(std::shared_ptr<const Copy> copy) : copy_(std::move(copy))
 {
-    RootingHistory history;
-    if (!history.copy(graph, stopRequested))
-        return std::nullopt;
-    return history;
-}
-
-bool RootingHistory::copy(const Graph& graph, const std::function<bool()>& stopRequested)
-{
-    constexpr i32 askEvery = 1 << 14;
-    const auto stopped = [&](i32 k) { return k % askEvery == 0 && stopRequested && stopRequested(); };
-    const i32 n = graph.listsRead();
+    node_ = copy_->node.data();
+    vertex_ = copy_->vertex.data();
+    records_ = copy_->records.data();
+    const auto n = static_cast<i32>(copy_->node.size());
     blocks_ = (n + blockSize - 1) / blockSize;
     latest_.assign(at(n), 0);
     blockTree_.assign(2 * at(blocks_), 0);
-    node_.assign(at(n), -1);
-    vertex_.reserve(at(n));
-    records_.reserve(at(n));
+}
+
+std::optional<RootingHistory> RootingHistory::make(const Graph& graph, const std::stop_token& stop)
+{
+    std::shared_ptr<const Copy> copy = copyOf(graph, stop);
+    if (!copy)
+        return std::nullopt;
+    return RootingHistory(std::move(copy));
+}
+
+RootingHistory RootingHistory::freshView() const { return RootingHistory(copy_); }
+
+std::shared_ptr<const RootingHistory::Copy> RootingHistory::copyOf(const Graph& graph, const std::stop_token& stop)
+{
+    constexpr i32 askEvery = 1 << 14;
+    const auto stopped = [&](i32 k) { return k % askEvery == 0 && stop.stop_requested(); };
+    auto made = std::make_shared<Copy>();
+    Copy& copy = *made;
+    const i32 n = graph.listsRead();
+    copy.node.assign(at(n), -1);
+    copy.vertex.reserve(at(n));
+    copy.records.reserve(at(n));
     if (graph.root < 1 || graph.root > n)
-        return true;
+        return made;
+    std::vector<Record>& records = copy.records;
+    const auto record = [&](i32 k) -> const Record& { return records[at(k)]; };
 
     // Preorder of the fixed rooting with every vertex's children in run
     // order: the stack holds them reversed.
     std::vector<i32> stack{graph.root};
     while (!stack.empty()) {
-        if (stopped(static_cast<i32>(vertex_.size()) + 1))
-            return false;
+        if (stopped(static_cast<i32>(copy.vertex.size()) + 1))
+            return nullptr;
         const i32 v = stack.back();
         stack.pop_back();
-        node_[at(v - 1)] = static_cast<i32>(vertex_.size());
-        vertex_.push_back(v);
-        Record record;
-        record.parent = v == graph.root ? -1 : node_[at(graph.parent(v) - 1)];
-        record.end = 1; // the subtree's size, until the pass below
-        record.height = graph.vertex(v).height;
-        records_.push_back(record);
+        copy.node[at(v - 1)] = static_cast<i32>(copy.vertex.size());
+        copy.vertex.push_back(v);
+        Record next;
+        next.parent = v == graph.root ? -1 : copy.node[at(graph.parent(v) - 1)];
+        next.end = 1; // the subtree's size, until the pass below
+        next.height = graph.vertex(v).height;
+        records.push_back(next);
         const auto children = graph.children(v);
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
@@ -57,15 +71,15 @@ bool RootingHistory::copy(const Graph& graph, const std::function<bool()>& stopR
 
     // Children come after their parent: sizes from the last node back.
     for (i32 k = n - 1; k > 0; --k)
-        records_[at(records_[at(k)].parent)].end += records_[at(k)].end;
+        records[at(records[at(k)].parent)].end += records[at(k)].end;
     for (i32 k = 0; k < n; ++k)
-        records_[at(k)].end += k;
+        records[at(k)].end += k;
 
     // The part across a node's parent: the parent itself, above it the part
     // across the grandparent, and beside it the parent's other children.
     for (i32 p = 0; p < n; ++p) {
         if (stopped(p + 1))
-            return false;
+            return nullptr;
         i32 best = 0, second = 0;
         for (i32 c = p + 1; c < record(p).end; c = record(c).end) {
             const i32 h = record(c).height;
@@ -78,9 +92,9 @@ bool RootingHistory::copy(const Graph& graph, const std::function<bool()>& stopR
         }
         const i32 above = record(p).upHeight;
         for (i32 c = p + 1; c < record(p).end; c = record(c).end)
-            records_[at(c)].upHeight = 1 + std::max(above, record(c).height == best ? second : best);
+            records[at(c)].upHeight = 1 + std::max(above, record(c).height == best ? second : best);
     }
-    return true;
+    return made;
 }
 
 void RootingHistory::prefetch(i32 v) const
@@ -179,39 +193,41 @@ void RootingHistory::orderByLatest(i32 k, std::vector<i32>& out) const
         out.push_back(u);
 }
 
-void RootingHistory::indexHubs() const
+void RootingHistory::Copy::indexHubs() const
 {
-    hubsIndexed_ = true;
     std::vector<i32> children;
-    for (i32 k = 0; k < static_cast<i32>(records_.size()); ++k) {
+    const auto end = [&](i32 k) { return records[at(k)].end; };
+    for (i32 k = 0; k < static_cast<i32>(records.size()); ++k) {
         children.clear();
-        for (i32 c = k + 1; c < record(k).end; c = record(c).end)
+        for (i32 c = k + 1; c < end(k); c = end(c))
             children.push_back(c);
         if (children.size() < hubChildren)
             continue;
         std::stable_sort(children.begin(), children.end(),
-                         [&](i32 a, i32 b) { return record(a).height > record(b).height; });
-        hubNodes_.push_back(k);
-        hubStart_.push_back(static_cast<i32>(tallChildren_.size()));
-        tallChildren_.insert(tallChildren_.end(), children.begin(), children.end());
+                         [&](i32 a, i32 b) { return records[at(a)].height > records[at(b)].height; });
+        hubNodes.push_back(k);
+        hubStart.push_back(static_cast<i32>(tallChildren.size()));
+        tallChildren.insert(tallChildren.end(), children.begin(), children.end());
     }
-    hubStart_.push_back(static_cast<i32>(tallChildren_.size()));
+    hubStart.push_back(static_cast<i32>(tallChildren.size()));
 }
 
 void RootingHistory::tallChildNodes(i32 k, i32 parent, i32 minHeight, std::vector<i32>& out) const
 {
-    if (!hubsIndexed_)
-        indexHubs();
+    std::call_once(copy_->hubsIndexed, [this] { copy_->indexHubs(); });
+    const std::vector<i32>& hubNodes = copy_->hubNodes;
+    const std::vector<i32>& hubStart = copy_->hubStart;
+    const std::vector<i32>& tallChildren = copy_->tallChildren;
     out.clear();
     const Record& own = record(k);
     if (own.parent >= 0 && own.parent != parent && own.upHeight >= minHeight)
         out.push_back(own.parent);
-    const auto hub = std::lower_bound(hubNodes_.begin(), hubNodes_.end(), k);
-    if (hub != hubNodes_.end() && *hub == k) {
-        const auto h = static_cast<std::size_t>(hub - hubNodes_.begin());
-        for (auto c = at(hubStart_[h]); c < at(hubStart_[h + 1]) && record(tallChildren_[c]).height >= minHeight; ++c)
-            if (tallChildren_[c] != parent)
-                out.push_back(tallChildren_[c]);
+    const auto hub = std::lower_bound(hubNodes.begin(), hubNodes.end(), k);
+    if (hub != hubNodes.end() && *hub == k) {
+        const auto h = static_cast<std::size_t>(hub - hubNodes.begin());
+        for (auto c = at(hubStart[h]); c < at(hubStart[h + 1]) && record(tallChildren[c]).height >= minHeight; ++c)
+            if (tallChildren[c] != parent)
+                out.push_back(tallChildren[c]);
         // Back in their order at the start: the parent, then the children in
         // preorder.
         std::sort(out.begin(), out.end());

@@ -1,6 +1,6 @@
 #include "commands/count_table.h"
 
-#include "commands/in_order_run.h"
+#include "core/in_order_run.h"
 #include "commands/tree_test.h"
 #include "core/formats/graph_reader.h"
 #include "core/library.h"

@@ -1,6 +1,5 @@
 #pragma once
 #include "core/file_identity.h"
-#include "core/user_interface.h"
 
 #include <cstdint>
 #include <span>
@@ -28,26 +27,39 @@ struct ReportFile {
 struct ReportOpening {
     ReportFile file;     // descriptor -1 unless opened
     int errorNumber = 0; // the system's reason when it could not be opened
-    // Set when the report is one of the run's inputs: then nothing was
-    // created, asked or changed, and the text has been shown through the
-    // interface.
+    // Set when the report is one of the run's inputs (text::reportIsInput):
+    // then nothing was created or changed.
     std::string refusal;
 };
 
-// Opens `path` for a run. A file that is one of `inputs`, by whatever name,
-// is refused with text::reportIsInput, before the overwrite question and
-// again once it is open (so a file put there in between is caught too). A
-// pipe is never opened (ENXIO: opening one would wait for a reader). A
-// missing file is created; for an existing regular file the user is asked
-// text::reportExists (Yes empties it, anything else appends).
-// standardOutputPath is standard output as the process has it: nothing is
-// refused, asked or created, since nothing there can be overwritten.
-ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs);
+// What a report path names before a run opens it, for the front end's
+// question: one of the run's `inputs` under any name (refusal set: nothing
+// may be written there), an existing regular file (whether to empty it is
+// the user's to say), or neither. Standard output is neither.
+struct ReportCheck {
+    std::string refusal;
+    bool exists = false;
+};
+ReportCheck checkReport(const std::string& path, std::span<const RunInput> inputs);
+
+// Opens `path` for a run, emptying an existing regular file when `empty`
+// (the user's Yes) and appending to it otherwise. A file that is one of
+// `inputs`, by whatever name, is refused with text::reportIsInput, before it
+// is opened and again once it is (so a file put there in between is caught
+// too). A pipe is never opened (ENXIO: opening one would wait for a reader).
+// A missing file is created, exclusively: one that appears meanwhile is
+// appended to, never emptied without a Yes. standardOutputPath is standard
+// output as the process has it: nothing is refused or created, since
+// nothing there can be overwritten.
+ReportOpening openReportFile(const std::string& path, std::span<const RunInput> inputs, bool empty);
 
 // Writes `line`, its line end included, whole: returns 0, or the system's
 // error number once whatever part of the line did reach the file has been
 // cut off again, so that a report always ends with its last whole line.
 int writeWholeLine(const ReportFile& file, std::string_view line);
+// The same for many whole lines at once: what reached the file past the last
+// line end that did is cut off again.
+int writeWholeLines(const ReportFile& file, std::string_view lines);
 
 // Returns 0 or the system's error number. Standard output is left open.
 int closeReportFile(ReportFile& file);

@@ -18,6 +18,11 @@ class QStatusBar;
 class QTabWidget;
 class QTreeView;
 
+namespace qm {
+struct ComparisonOutcome;
+class ReportWriter;
+} // namespace qm
+
 namespace qm::ui {
 
 class AboutBox;
@@ -107,6 +112,9 @@ private:
     void clear(int slot);
     void unloadGraphInterface(int slot);
     void compare(int patternSlot);
+    // compare()'s run, beside the window, on every core, into `report`;
+    // nothing when memory ran out (said already).
+    std::optional<ComparisonOutcome> runBesideWindow(int patternSlot, ReportWriter& report);
     // "Save Picture..." of the slot's picture: the whole tree it shows, as
     // SVG or PNG, written beside the window.
     void savePicture(int slot);

@@ -1,8 +1,8 @@
 #include "core/messages.h"
 #include "recording_interface.h"
 #include "report/report.h"
-#include "commands/comparison.h"
-#include "search/run_state.h"
+#include "commands/comparison_report.h"
+#include "front_end_run.h"
 #include "test_folder.h"
 #include "test_trees.h"
 
@@ -82,17 +82,22 @@ protected:
 
     // One section with a fixed body, times and locale; returns where its
     // lines begin in the file.
-    std::int64_t writeSection(const std::vector<std::string>& body, Graph* pattern = nullptr)
+    std::int64_t writeSection(const std::vector<std::string>& body, int patternSlot = 1)
     {
-        Graph& p = pattern ? *pattern : ws.graph(1);
-        ComparisonRun run(ws, ui, p, &p == &ws.graph(1) ? ws.graph(2) : ws.graph(1));
-        run.locale = std::locale::classic();
-        openReportSection(run.report, ws, p, ui);
+        const OpenedReport opened = qmtest::openAsAsked(ws, ui);
+        EXPECT_TRUE(opened.writer);
+        if (!opened.writer)
+            return -1;
+        ReportWriter& report = *opened.writer;
+        writeSectionHead(report, ws, patternSlot);
         for (const auto& line : body)
-            run.report.line(line);
-        closeReportSection(run.report, start, finish, run.locale);
-        return run.report.startOffset();
+            report.line(line);
+        closeReportSection(report, start, finish, std::locale::classic());
+        return report.startOffset();
     }
+
+    // A report opened for writing, appended to; nothing when it cannot be.
+    static std::unique_ptr<ReportWriter> writerFor(const std::string& at) { return openReport(at, {}, false).writer; }
 
     std::vector<std::string> head(const std::string& lookingFor) const
     {
@@ -134,17 +139,17 @@ protected:
 
 TEST_F(ReportFile, AWholeRunWritesHeadBodyAndTail)
 {
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-    run.locale = std::locale::classic();
+    qmtest::RunSetup setup;
+    setup.locale = std::locale::classic();
     std::vector<Clock::time_point> times{start, finish};
-    run.now = [&] {
+    setup.options.now = [&] {
         if (times.empty())
             return finish;
         const auto when = times.front();
         times.erase(times.begin());
         return when;
     };
-    ASSERT_TRUE(runComparison(run));
+    ASSERT_TRUE(qmtest::runComparison(ws, ui, 1, setup).outcome);
     EXPECT_TRUE(ui.messages.empty()) << "no question for a new file";
     EXPECT_EQ(qmtest::readFile(path), crlf(section({" Searching analytical Decision for Chain-to-Star Embedding...",
                                                     "",
@@ -162,7 +167,7 @@ TEST_F(ReportFile, AWholeRunWritesHeadBodyAndTail)
 
 TEST_F(ReportFile, ThePatternIsNamedFirst)
 {
-    writeSection({}, &ws.graph(2));
+    writeSection({}, 2);
     EXPECT_EQ(qmtest::readFile(path), crlf(section({}, " Looking for Embeddings of Star4 in Path3...")));
 }
 
@@ -200,9 +205,13 @@ TEST_F(ReportFile, AnsweringNoAppendsYesStartsAnew)
 
 TEST_F(ReportFile, AFolderCountsAsNoFileAndCannotBeOpened)
 {
-    ReportWriter writer;
-    EXPECT_FALSE(writer.open(folder.string(), ui));
+    ws.reportPath = folder.string();
+    const OpenedReport opened = qmtest::openAsAsked(ws, ui);
+    EXPECT_FALSE(opened.writer);
+    EXPECT_EQ(opened.errorNumber, EISDIR);
     EXPECT_TRUE(ui.messages.empty());
+    // What a run writes when its report could not be opened.
+    ReportWriter writer;
     EXPECT_FALSE(writer.isOpen());
     writer.line("dropped");
     writer.writeSubstitution(1, std::vector<i32>{1}, 1);
@@ -210,23 +219,23 @@ TEST_F(ReportFile, AFolderCountsAsNoFileAndCannotBeOpened)
     writer.close();
 }
 
-// Lines of every length go out whole and in order through the writer's
-// thread: short ones that wait for company, and ones longer than all it
-// buffers, which go alone (a writer asleep over a short line must still
-// take it when a long one needs the room).
+// Lines of every length go out whole and in order in the writer's batches:
+// short ones that wait for company, ones that fill a batch exactly or just
+// pass it, and ones longer than a batch, which go alone.
 TEST_F(ReportFile, LinesOfEveryLengthGoOutWholeAndInOrder)
 {
-    ReportWriter writer;
-    ASSERT_TRUE(writer.open(path, ui));
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
     std::string expected;
-    for (std::size_t length : {std::size_t{0}, std::size_t{3}, LineWriter::capacity * 3, std::size_t{1},
-                               LineWriter::wakeBytes, LineWriter::capacity - 2, std::size_t{5}}) {
+    for (std::size_t length : {std::size_t{0}, std::size_t{3}, ReportWriter::batchBytes * 3, std::size_t{1},
+                               ReportWriter::batchBytes / 16, ReportWriter::batchBytes - 2, std::size_t{5},
+                               ReportWriter::batchBytes - 9, ReportWriter::batchBytes - 1}) {
         const std::string text(length, 'x');
-        writer.line(text);
+        writer->line(text);
         expected += text + "\r\n";
     }
-    writer.close();
-    EXPECT_FALSE(writer.writeFailed());
+    writer->close();
+    EXPECT_FALSE(writer->writeFailed());
     EXPECT_EQ(qmtest::readFile(path), expected);
 }
 
@@ -234,11 +243,13 @@ TEST_F(ReportFile, AFailedWriteIsNoticed)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no device that refuses writes";
-    ReportWriter writer;
-    ASSERT_TRUE(writer.open("/dev/full", ui));
+    ws.reportPath = "/dev/full";
+    const OpenedReport opened = qmtest::openAsAsked(ws, ui);
+    ASSERT_TRUE(opened.writer);
     EXPECT_TRUE(ui.messages.empty()) << "not a regular file: no question";
+    ReportWriter& writer = *opened.writer;
     writer.line("lost");
-    // The writer's thread finds out; by the close it has.
+    // The batch is written by the close at the latest.
     writer.close();
     EXPECT_TRUE(writer.writeFailed());
     EXPECT_EQ(writer.errorNumber(), ENOSPC);
@@ -246,13 +257,13 @@ TEST_F(ReportFile, AFailedWriteIsNoticed)
 
 TEST_F(ReportFile, TheWorkedExampleOfTwoBlocks)
 {
-    ReportWriter writer;
-    ASSERT_TRUE(writer.open(path, ui));
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
     const std::vector<std::vector<i32>> mappings{{5, 6, 7}, {7, 6, 5}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3},
                                                  {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {11, 10, 9}, {10, 11, 12}};
     for (std::size_t k = 0; k < mappings.size(); ++k)
-        writer.writeSubstitution(static_cast<i32>(k + 1), mappings[k], 12);
-    writer.close();
+        writer->writeSubstitution(static_cast<i32>(k + 1), mappings[k], 12);
+    writer->close();
     std::vector<std::string> expected{"", "      1  2  3", "    ---------", " 1)   5  6  7 ", " 2)   7  6  5 "};
     for (int s = 3; s <= 9; ++s)
         expected.push_back(" " + std::to_string(s) + ")   1  2  3 ");
@@ -271,10 +282,10 @@ class ColumnWidth : public ReportFile, public ::testing::WithParamInterface<Widt
 
 TEST_P(ColumnWidth, ColumnsAreAsWideAsTheTargetsVertexCount)
 {
-    ReportWriter writer;
-    ASSERT_TRUE(writer.open(path, ui));
-    writer.writeSubstitution(1, GetParam().mapping, GetParam().targetVertexCount);
-    writer.close();
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
+    writer->writeSubstitution(1, GetParam().mapping, GetParam().targetVertexCount);
+    writer->close();
     EXPECT_EQ(qmtest::readFile(path), crlf(GetParam().lines));
 }
 
@@ -300,10 +311,10 @@ TEST_F(ReportFile, HeadersComeBeforeOneElevenTwentyOneNeverTenOrTwenty)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         std::filesystem::remove(path);
-        ReportWriter writer;
-        ASSERT_TRUE(writer.open(path, ui));
-        writer.writeSubstitution(c.number, std::vector<i32>{1}, 1);
-        writer.close();
+        const auto writer = writerFor(path);
+        ASSERT_TRUE(writer);
+        writer->writeSubstitution(c.number, std::vector<i32>{1}, 1);
+        writer->close();
         const auto lines = qmtest::reportLines(qmtest::readFile(path));
         const std::string line = " " + std::to_string(c.number) + ")  1 ";
         if (c.indent == 0) {
@@ -315,32 +326,34 @@ TEST_F(ReportFile, HeadersComeBeforeOneElevenTwentyOneNeverTenOrTwenty)
     }
 }
 
-TEST_F(ReportFile, RecordingASubstitutionCountsWritesAndTells)
+// The report's sink: records prepared as a search thread prepares them,
+// numbered lines as the run hands them over.
+TEST_F(ReportFile, TheSinkWritesRecordsUnderTheirNumbers)
 {
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-    ASSERT_TRUE(run.report.open(path, ui));
-    run.mapping = {4, 1, 2};
-    std::vector<i32> told;
-    run.onSubstitution = [&](const ComparisonRun& r) { told.push_back(r.substitutionCount); };
-    run.recordSubstitution();
-    run.mapping = {2, 1, 4};
-    run.recordSubstitution();
-    run.report.close();
-    EXPECT_EQ(run.substitutionCount, 2);
-    EXPECT_EQ(told, (std::vector<i32>{1, 2}));
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
+    ReportSink sink(*writer, 3, 4);
+    const auto take = [&](std::int64_t number, std::vector<i32> mapping) {
+        std::string record(sink.recordSize(3, 4), '?');
+        sink.prepare(mapping, record.data());
+        EXPECT_TRUE(sink.take(number, record));
+    };
+    take(1, {4, 1, 2});
+    take(2, {2, 1, 4});
+    writer->close();
     EXPECT_EQ(qmtest::readFile(path), crlf({"", "     1 2 3", "    ------", " 1)  4 1 2 ", " 2)  2 1 4 "}));
 }
 
-TEST_F(ReportFile, TheCountRunsOnPastTwoToTheThirtyOne)
+TEST_F(ReportFile, TheNumbersRunOnPastTwoToTheThirtyOne)
 {
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-    ASSERT_TRUE(run.report.open(path, ui));
-    run.mapping = {4, 1, 2};
-    run.substitutionCount = 2147483647;
-    run.recordSubstitution();
-    run.recordSubstitution();
-    run.report.close();
-    EXPECT_EQ(run.substitutionCount, 2147483649);
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
+    ReportSink sink(*writer, 3, 4);
+    std::string record(sink.recordSize(3, 4), '?');
+    sink.prepare(std::vector<i32>{4, 1, 2}, record.data());
+    EXPECT_TRUE(sink.take(2147483648, record));
+    EXPECT_TRUE(sink.take(2147483649, record));
+    writer->close();
     EXPECT_EQ(qmtest::readFile(path), crlf({" 2147483648)  4 1 2 ", " 2147483649)  4 1 2 "}));
 }
 

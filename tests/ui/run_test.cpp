@@ -41,9 +41,9 @@ test_trees::Adjacency spider(int legs)
     return tree;
 }
 
-// Three legs into 150 legs: 150 * 149 * 148 = 3,307,800 substitutions by the
-// general method, far more than a stopped run gets to write.
-constexpr qint64 allSubstitutions = 3'307'800;
+// Three legs into 250 legs: 250 * 249 * 248 = 15,438,000 substitutions by
+// the general method, far more than a stopped run gets to write.
+constexpr qint64 allSubstitutions = 250 * 249 * 248;
 
 QString fileText(const QString& path)
 {
@@ -61,13 +61,13 @@ void runSpiders(WindowFixture& f, const std::function<void()>& during)
     {
         QFile file(library);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("2\nSpider7 " + QByteArray::fromStdString(test_trees::foText(spider(3))) + "* 1\nSpider301 "
-                   + QByteArray::fromStdString(test_trees::foText(spider(150))));
+        file.write("2\nSpider7 " + QByteArray::fromStdString(test_trees::foText(spider(3))) + "* 1\nSpider501 "
+                   + QByteArray::fromStdString(test_trees::foText(spider(250))));
     }
     f.openLibrary(library);
     f.openLibrary(library);
     f.pick(1, "Spider7");
-    f.pick(2, "Spider301");
+    f.pick(2, "Spider501");
     QVERIFY(f.enabled("miG1_G2"));
 
     auto* status = f.find<QStatusBar>("sbBar");
@@ -213,7 +213,7 @@ void RunTest::theRunsProgressIsShownBesideTheStatus()
         });
     });
     QVERIFY(shown);
-    QVERIFY2(QRegularExpression(QString::fromUtf8("^[1-9]\\d* substitutions · target root [1-9]\\d* of 301 · 0:00:0\\d$"))
+    QVERIFY2(QRegularExpression(QString::fromUtf8("^[1-9]\\d* substitutions · target root [1-9]\\d* of 501 · 0:00:0\\d$"))
                  .match(during)
                  .hasMatch(),
              qPrintable(during));
@@ -250,9 +250,11 @@ void RunTest::aReportTheRunEmptiesIsNotShown()
         if (acted || message != QStringLiteral("Comparing trees..."))
             return;
         acted = true;
-        QTimer::singleShot(100, [&] {
-            during = f.reportText();
+        // The run writes hundreds of megabytes a second: it is asked to stop
+        // at once, and the tab read while it ends.
+        QTimer::singleShot(1, [&] {
             f.trigger("miStop");
+            during = f.reportText();
         });
     });
     f.trigger("miG1_G2");

@@ -1,0 +1,63 @@
+#include "search/unit_search.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+struct Block {
+    i32 first = 0, end = 0;
+};
+
+} // namespace
+
+FoundSoFar searchUnits(const UnitRun& run, SubstitutionSink& sink, RunObserver& observer)
+{
+    const unsigned jobs = std::max(run.jobs, 1u);
+    std::vector<std::unique_ptr<UnitSearch>> searches(jobs);
+    FoundDelivery delivery(sink, observer, run.stop, run.recordSize, run.targetSize, run.listSteps);
+    // Several blocks for every worker, so the work spreads however it falls;
+    // no more than blockUnits in one.
+    const i32 blockUnits = std::clamp(run.units / static_cast<i32>(8 * jobs), 1, std::max(run.blockUnits, 1));
+    i32 next = 1;
+    const InOrderWork<Block, FoundPart> work{
+        [&]() -> std::optional<Block> {
+            if (next > run.units)
+                return std::nullopt;
+            const Block block{next, next + std::min(blockUnits, run.units - next + 1)};
+            next = block.end;
+            return block;
+        },
+        [&](Block& block, InOrderEmitter<FoundPart>& emit) {
+            std::unique_ptr<UnitSearch>& search = searches[emit.worker()];
+            if (!search)
+                search = run.makeSearch();
+            FoundWriter out(sink, run.recordSize, emit, run.stop);
+            try {
+                for (i32 unit = block.first; unit < block.end; ++unit)
+                    if (!search->search(unit, out)) {
+                        out.flush();
+                        return false;
+                    }
+            } catch (...) {
+                // What was found before memory ran out still goes out.
+                out.flush();
+                throw;
+            }
+            return out.flush();
+        },
+        [&](FoundPart& part) { return delivery.deliver(part); },
+        [&] { sink.idle(); },
+    };
+    const InOrderEnd end = runInOrder<Block, FoundPart>({jobs, 4 * std::size_t{jobs}, 4}, run.stop, work);
+    delivery.finish();
+    FoundSoFar soFar = delivery.soFar();
+    if (end == InOrderEnd::Stopped && run.stop.stop_requested())
+        soFar.stopped = true;
+    return soFar;
+}
+
+} // namespace qm
