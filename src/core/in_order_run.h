@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <system_error>
 #include <thread>
@@ -27,6 +28,10 @@ struct InOrderBounds {
     unsigned threads = 1;       // workers; the calling thread delivers
     std::size_t window = 4;     // pieces claimed beyond the one being delivered
     std::size_t partsAhead = 4; // parts one piece may hold undelivered before its worker waits
+    // Parts all pieces ahead of the one being delivered may hold together
+    // (0: window * partsAhead). The piece being delivered is never held
+    // back by it.
+    std::size_t partsWaiting = 0;
 };
 
 // What a worker hands the parts of its piece to.
@@ -77,6 +82,8 @@ public:
         bounds_.threads = std::max(bounds_.threads, 1u);
         bounds_.window = std::max<std::size_t>(bounds_.window, 1);
         bounds_.partsAhead = std::max<std::size_t>(bounds_.partsAhead, 1);
+        if (bounds_.partsWaiting == 0)
+            bounds_.partsWaiting = bounds_.window * bounds_.partsAhead;
     }
 
     InOrderEnd run()
@@ -113,7 +120,8 @@ private:
         std::deque<Part> parts;
         bool done = false;
         bool stopped = false;
-        bool waiting = false; // its worker waits for room
+        bool waiting = false; // its worker waits for room, on `room`
+        std::condition_variable_any room;
         std::exception_ptr error;
     };
 
@@ -123,7 +131,7 @@ private:
             : run_(run), number_(number), slot_(slot), worker_(worker)
         {
         }
-        bool operator()(Part&& part) override { return run_.emit(slot_, std::move(part)); }
+        bool operator()(Part&& part) override { return run_.emit(number_, slot_, std::move(part)); }
         bool delivering() const override { return run_.delivering_.load(std::memory_order_relaxed) == number_; }
         unsigned worker() const override { return worker_; }
 
@@ -177,23 +185,52 @@ private:
         if (!end_)
             end_ = why;
         ending_ = true;
-        workers_.notify_all();
+        claims_.notify_all();
+        for (auto& [number, slot] : slots_)
+            slot.room.notify_all();
         deliverer_.notify_all();
     }
 
-    bool emit(Slot& slot, Part&& part)
+    // The deliverer waits for the piece it delivers, and only then needs
+    // waking.
+    void tellDeliverer(std::uint64_t number)
+    {
+        if (delivererWaits_ && number == delivering_.load(std::memory_order_relaxed))
+            deliverer_.notify_one();
+    }
+
+    bool emit(std::uint64_t number, Slot& slot, Part&& part)
     {
         std::unique_lock lock(mutex_);
         if (ending_)
             return false;
         slot.parts.push_back(std::move(part));
-        deliverer_.notify_one();
-        if (slot.parts.size() >= bounds_.partsAhead) {
+        ++partsWaiting_;
+        tellDeliverer(number);
+        const auto room = [&] {
+            return ending_
+                   || (slot.parts.size() < bounds_.partsAhead
+                       && (number == delivering_.load(std::memory_order_relaxed)
+                           || partsWaiting_ < bounds_.partsWaiting));
+        };
+        if (!room()) {
             slot.waiting = true;
-            workers_.wait(lock, stop_, [&] { return ending_ || slot.parts.size() < bounds_.partsAhead; });
+            slot.room.wait(lock, stop_, room);
             slot.waiting = false;
         }
         return !ending_ && !stop_.stop_requested();
+    }
+
+    // A part was taken from `slot`: its worker, and once the parts waiting
+    // fall below their bound every worker held back by it, may go on.
+    void roomMade(Slot& slot)
+    {
+        if (slot.waiting)
+            slot.room.notify_one();
+        if (partsWaiting_ + 1 == bounds_.partsWaiting)
+            for (auto& [number, other] : slots_)
+                if (other.waiting)
+                    other.room.notify_one();
     }
 
     void workOn(unsigned worker)
@@ -205,8 +242,8 @@ private:
             std::uint64_t number = 0;
             {
                 std::unique_lock lock(mutex_);
-                workers_.wait(lock, stop_,
-                              [&] { return ending_ || exhausted_ || claimed_ < delivering_ + bounds_.window; });
+                claims_.wait(lock, stop_,
+                             [&] { return ending_ || exhausted_ || claimed_ < delivering_ + bounds_.window; });
                 if (ending_ || exhausted_ || stop_.stop_requested())
                     break;
                 number = claimed_;
@@ -223,7 +260,7 @@ private:
                 const std::lock_guard lock(mutex_);
                 if (!piece && !error) {
                     exhausted_ = true;
-                    workers_.notify_all();
+                    claims_.notify_all();
                     deliverer_.notify_all();
                     break;
                 }
@@ -234,7 +271,7 @@ private:
                     slot->error = error;
                     slot->done = true;
                     exhausted_ = true;
-                    workers_.notify_all();
+                    claims_.notify_all();
                     deliverer_.notify_all();
                     break;
                 }
@@ -255,9 +292,9 @@ private:
             if (!finished) {
                 // Nothing after a piece that stopped short goes out.
                 exhausted_ = true;
-                workers_.notify_all();
+                claims_.notify_all();
             }
-            deliverer_.notify_all();
+            tellDeliverer(number);
         }
         const std::lock_guard lock(mutex_);
         --running_;
@@ -277,8 +314,10 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             const auto ready = [&] { return ending_ || headReady(); };
+            delivererWaits_ = true;
             if (work_.idle) {
                 if (!deliverer_.wait_for(lock, stop_, work_.idleAfter, ready) && !stop_.stop_requested()) {
+                    delivererWaits_ = false;
                     lock.unlock();
                     work_.idle();
                     lock.lock();
@@ -287,6 +326,7 @@ private:
             } else {
                 deliverer_.wait(lock, stop_, ready);
             }
+            delivererWaits_ = false;
             if (stop_.stop_requested()) {
                 endRun(InOrderEnd::Stopped);
                 break;
@@ -303,8 +343,8 @@ private:
             if (!slot.parts.empty()) {
                 Part part = std::move(slot.parts.front());
                 slot.parts.pop_front();
-                if (slot.waiting)
-                    workers_.notify_all();
+                --partsWaiting_;
+                roomMade(slot);
                 lock.unlock();
                 bool accepted = false;
                 try {
@@ -333,10 +373,15 @@ private:
             }
             slots_.erase(found);
             delivering_.fetch_add(1, std::memory_order_relaxed);
-            workers_.notify_all();
+            claims_.notify_one();
+            // The next piece is delivered now: no longer held back.
+            if (const auto next = slots_.find(delivering_); next != slots_.end() && next->second.waiting)
+                next->second.room.notify_one();
         }
         ending_ = true;
-        workers_.notify_all();
+        claims_.notify_all();
+        for (auto& [number, slot] : slots_)
+            slot.room.notify_all();
     }
 
     InOrderBounds bounds_;
@@ -345,8 +390,10 @@ private:
 
     std::mutex claiming_; // claim() one call at a time
     std::mutex mutex_;    // all below
-    std::condition_variable_any workers_;   // room for a claim or a part, or the end
-    std::condition_variable_any deliverer_; // a part or a piece done, or the end
+    std::condition_variable_any claims_;    // room for a claim, or the end
+    std::condition_variable_any deliverer_; // a part or the piece done, or the end
+    bool delivererWaits_ = false;
+    std::size_t partsWaiting_ = 0; // parts handed over and not yet taken
     std::map<std::uint64_t, Slot> slots_;   // claimed and not yet delivered whole
     std::uint64_t claimed_ = 0;
     std::atomic<std::uint64_t> delivering_{0}; // written under the lock
@@ -363,8 +410,9 @@ private:
 // workers, their parts delivered on the calling thread in the order of the
 // pieces, each part as soon as it and all before it are there. At most
 // bounds.window pieces are claimed beyond the one being delivered, and a
-// piece ahead holds at most bounds.partsAhead parts before its worker waits,
-// so memory stays bounded however the work is spread. Threads sleep on
+// worker waits while its piece holds bounds.partsAhead parts, or while its
+// piece is ahead and the pieces hold bounds.partsWaiting parts in all, so
+// memory stays bounded however the work is spread. Threads sleep on
 // condition variables, never spin. A stop requested through `stop` ends the
 // run at once: nothing more is delivered, waiting workers wake, and the
 // work polls the same token to end its piece. An exception from claim or
@@ -398,6 +446,28 @@ InOrderEnd runInOrder(unsigned threads, std::size_t window, const std::function<
         {},
     };
     return runInOrder<Piece, Result>({threads, window, 2}, std::move(stop), work);
+}
+
+// Runs every task, each on a worker, `threads` at a time, and returns once
+// all have ended; an exception is thrown again here, the first in the tasks'
+// order.
+inline void runEach(std::span<const std::function<void()>> tasks, unsigned threads)
+{
+    std::size_t next = 0;
+    const InOrderWork<std::size_t, bool> work{
+        [&]() -> std::optional<std::size_t> {
+            if (next == tasks.size())
+                return std::nullopt;
+            return next++;
+        },
+        [&](std::size_t& task, InOrderEmitter<bool>&) {
+            tasks[task]();
+            return true;
+        },
+        [](bool&) { return true; },
+        {},
+    };
+    runInOrder<std::size_t, bool>({threads, tasks.size(), 1}, {}, work);
 }
 
 } // namespace qm

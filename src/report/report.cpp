@@ -190,9 +190,9 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::string_view recor
 {
     if (!isOpen() || writeFailed_)
         return;
-    const i32 width = digitCount(targetVertexCount);
     if (number % 10 == 1) {
         // The header rows change only with the indent: kept between blocks.
+        const i32 width = digitCount(targetVertexCount);
         const std::size_t indent = indentWidth(number);
         if (header_.indent != indent || header_.columns != patternSize || header_.width != width) {
             header_ = {indent, patternSize, width, "\r\n"};
@@ -209,28 +209,54 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::string_view recor
         append(header_.rows);
     }
     // " N)  ", then the record.
-    char prefix[32];
-    char* out = prefix;
-    *out++ = ' ';
-    if (number >= 0) {
-        const i32 numberWidth = digitCount(number);
-        out += numberWidth;
-        putRightAligned(out, static_cast<std::uint64_t>(number), numberWidth);
-    } else {
-        out = std::to_chars(out, prefix + sizeof prefix, number).ptr;
-    }
-    *out++ = ')';
-    *out++ = ' ';
-    *out++ = ' ';
-    if (batch_.size() + static_cast<std::size_t>(out - prefix) + record.size() < batchBytes && !batch_.empty()) {
-        batch_.append(prefix, out);
+    const std::string_view prefix = number_.next(number);
+    if (!batch_.empty() && batch_.size() + prefix.size() + record.size() < batchBytes) {
+        batch_.append(prefix);
         batch_.append(record);
     } else {
-        append(std::string(prefix, out).append(record));
+        append(std::string(prefix).append(record));
     }
     // The clock is read now and then, not for every line.
     if ((++sinceLastLook_ & 255) == 0)
         flushIfDue();
+}
+
+std::string_view ReportWriter::NumberText::next(std::int64_t next)
+{
+    // Most lines count on by one: the digits are counted up in place,
+    // unless the carry runs past the first.
+    bool counted = next == number + 1 && number > 0;
+    if (counted) {
+        std::size_t digit = length - 4; // the last digit, before ")  "
+        for (;; --digit) {
+            if (text[digit] != '9') {
+                ++text[digit];
+                break;
+            }
+            text[digit] = '0';
+            if (digit == 1) {
+                counted = false;
+                break;
+            }
+        }
+    }
+    number = next;
+    if (!counted) {
+        char* out = text;
+        *out++ = ' ';
+        if (next >= 0) {
+            const i32 width = digitCount(next);
+            out += width;
+            putRightAligned(out, static_cast<std::uint64_t>(next), width);
+        } else {
+            out = std::to_chars(out, text + sizeof text, next).ptr;
+        }
+        *out++ = ')';
+        *out++ = ' ';
+        *out++ = ' ';
+        length = static_cast<std::size_t>(out - text);
+    }
+    return {text, length};
 }
 
 void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount)

@@ -80,6 +80,14 @@ private:
     std::chrono::steady_clock::time_point batchSince_;
     unsigned sinceLastLook_ = 0;
     std::string scratch_; // a substitution line made from its images
+    // " N)  " of the last substitution line, counted on in place.
+    struct NumberText {
+        std::int64_t number = -1;
+        char text[32] = {};
+        std::size_t length = 0;
+        // " number)  ": kept when it follows the last one.
+        std::string_view next(std::int64_t number);
+    } number_;
     struct BlockHeader {
         std::size_t indent = 0, columns = 0;
         i32 width = 0;

@@ -29,11 +29,11 @@ bool FoundWriter::found(std::span<const i32> mapping)
     if (part_.events.empty())
         started();
     const std::size_t at = part_.records.size();
-    part_.records.resize(at + recordSize_);
+    char* record = part_.records.extend(recordSize_);
     try {
-        sink_.prepare(mapping, part_.records.data() + at);
+        sink_.prepare(mapping, record);
     } catch (...) {
-        part_.records.resize(at);
+        part_.records.shrink(at);
         throw;
     }
     if (!part_.events.empty() && part_.events.back().kind == FoundEvent::Kind::Found)
@@ -119,7 +119,7 @@ void FoundDelivery::finish()
         observer_.targetRootSearched(std::exchange(searching_, 0));
 }
 
-bool FoundDelivery::substitutions(std::int64_t count, const std::string& records, std::size_t& at)
+bool FoundDelivery::substitutions(std::int64_t count, const Records& records, std::size_t& at)
 {
     for (std::int64_t k = 0; k < count; ++k, at += recordSize_) {
         if (!sink_.take(++soFar_.substitutions, std::string_view(records.data() + at, recordSize_))) {

@@ -4,8 +4,10 @@
 #include "core/in_order_run.h"
 #include "search/substitution_sink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -27,11 +29,40 @@ struct FoundEvent {
     std::int64_t count = 0;
 };
 
+// Records end to end, in room made once and never cleared first (a
+// string's resize would fill what the sink writes over at once).
+class Records {
+public:
+    void reserve(std::size_t bytes)
+    {
+        if (bytes > capacity_) {
+            auto bigger = std::make_unique_for_overwrite<char[]>(bytes);
+            std::copy(bytes_.get(), bytes_.get() + size_, bigger.get());
+            bytes_ = std::move(bigger);
+            capacity_ = bytes;
+        }
+    }
+    // Room for `bytes` more at the end, to be written before anything else.
+    char* extend(std::size_t bytes)
+    {
+        reserve(size_ + bytes);
+        size_ += bytes;
+        return bytes_.get() + size_ - bytes;
+    }
+    void shrink(std::size_t bytes) { size_ = std::min(size_, bytes); }
+    std::size_t size() const { return size_; }
+    const char* data() const { return bytes_.get(); }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 // A piece of a search's output: its events in order, the records of the
 // substitutions they count end to end.
 struct FoundPart {
     std::vector<FoundEvent> events;
-    std::string records;
+    Records records;
 };
 
 // A worker's side: collects what the search of one piece finds and hands
@@ -107,7 +138,7 @@ public:
     const FoundSoFar& soFar() const { return soFar_; }
 
 private:
-    bool substitutions(std::int64_t count, const std::string& records, std::size_t& at);
+    bool substitutions(std::int64_t count, const Records& records, std::size_t& at);
     bool tried(i32 root, std::int64_t kind);
 
     SubstitutionSink& sink_;

@@ -11,6 +11,7 @@
 #include "search/unit_search.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -169,17 +170,26 @@ private:
 bool prepare(TargetRoots& shared, i64 candidates)
 {
     const SolutionRun& run = shared.run;
-    const auto stopRequested = [&] { return run.stop.stop_requested(); };
-    if (run.patternHeight <= std::max<i64>(candidates, 64)) {
-        shared.reach = rootReach(run.target, shared.minDegree, shared.rowSizes, run.stop);
-        if (!shared.reach)
-            return false;
+    const bool counted = run.patternHeight <= std::max<i64>(candidates, 64);
+    const auto tables = [&] {
+        if (counted && !(shared.reach = rootReach(run.target, shared.minDegree, shared.rowSizes, run.stop)))
+            return;
+        shared.kinds = patternKinds(run.pattern, run.patternRoot);
+        shared.fits = FitTable::build(shared.kinds, run.target, run.fitLimits,
+                                      [&] { return run.stop.stop_requested(); });
+    };
+    // On one thread the history waits until a root needs it, and then has
+    // the tables' memory; on more it is made beside them, so that no worker
+    // waits for it.
+    if (run.jobs > 1 && counted) {
+        const std::function<void()> both[] = {tables, [&] { shared.history(); }};
+        runEach(both, 2);
+    } else {
+        tables();
     }
-    shared.kinds = patternKinds(run.pattern, run.patternRoot);
-    shared.fits = FitTable::build(shared.kinds, run.target, run.fitLimits, stopRequested);
     if (!shared.fits)
         return false;
-    giveBackFreedMemory(); // the counting's tables, before the history's
+    giveBackFreedMemory(); // the counting's tables, before the history's (on one thread)
     // Without the counts, the height and width tests read the history.
     return shared.reach || shared.history() != nullptr;
 }
@@ -218,7 +228,7 @@ SolutionEnd searchTargetRoots(const SolutionRun& run)
     }
 
     const UnitRun roots{target.vertexCount,
-                        256,
+                        64,
                         run.jobs,
                         run.stop,
                         run.sink.recordSize(run.pattern.vertexCount, target.vertexCount),

@@ -52,7 +52,11 @@ FoundSoFar searchUnits(const UnitRun& run, SubstitutionSink& sink, RunObserver& 
         [&](FoundPart& part) { return delivery.deliver(part); },
         [&] { sink.idle(); },
     };
-    const InOrderEnd end = runInOrder<Block, FoundPart>({jobs, 4 * std::size_t{jobs}, 4}, run.stop, work);
+    // What waits stays bounded: parts of some 64 KiB, at most 64 in one
+    // block and 32 for every worker in all the blocks ahead of the one being
+    // written (2 MiB a worker).
+    const InOrderBounds bounds{jobs, 8 * std::size_t{jobs}, 64, 32 * std::size_t{jobs}};
+    const InOrderEnd end = runInOrder<Block, FoundPart>(bounds, run.stop, work);
     delivery.finish();
     FoundSoFar soFar = delivery.soFar();
     if (end == InOrderEnd::Stopped && run.stop.stop_requested())

@@ -344,6 +344,29 @@ TEST_F(ReportFile, TheSinkWritesRecordsUnderTheirNumbers)
     EXPECT_EQ(qmtest::readFile(path), crlf({"", "     1 2 3", "    ------", " 1)  4 1 2 ", " 2)  2 1 4 "}));
 }
 
+// Numbers counted on one at a time gain their digits where they should,
+// however they began.
+TEST_F(ReportFile, CountedNumbersGainTheirDigits)
+{
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
+    std::vector<std::int64_t> numbers;
+    for (std::int64_t from : {std::int64_t{1}, std::int64_t{995}, std::int64_t{99998}, std::int64_t{9999999998}})
+        for (std::int64_t k = from; k < from + 12; ++k)
+            numbers.push_back(k);
+    for (std::int64_t number : numbers)
+        writer->writeSubstitution(number, std::vector<i32>{1}, 1);
+    writer->close();
+    std::vector<std::string> expected;
+    for (std::int64_t number : numbers)
+        expected.push_back(" " + std::to_string(number) + ")  1 ");
+    std::vector<std::string> written;
+    for (const std::string& line : qmtest::reportLines(qmtest::readFile(path)))
+        if (line.find(')') != std::string::npos)
+            written.push_back(line);
+    EXPECT_EQ(written, expected);
+}
+
 TEST_F(ReportFile, TheNumbersRunOnPastTwoToTheThirtyOne)
 {
     const auto writer = writerFor(path);
