@@ -18,10 +18,7 @@ RootingHistory::RootingHistory(std::shared_ptr<const Copy> copy) : copy_(std::mo
     node_ = copy_->node.data();
     vertex_ = copy_->vertex.data();
     records_ = copy_->records.data();
-    const auto n = static_cast<i32>(copy_->node.size());
-    blocks_ = (n + blockSize - 1) / blockSize;
-    latest_.assign(at(n), 0);
-    blockTree_.assign(2 * at(blocks_), 0);
+    blocks_ = (nodeCount() + blockSize - 1) / blockSize;
 }
 
 std::optional<RootingHistory> RootingHistory::make(const Graph& graph, const std::stop_token& stop)
@@ -102,7 +99,8 @@ void RootingHistory::prefetch(i32 v) const
 #if defined(__GNUC__)
     const i32 k = nodeOf(v);
     __builtin_prefetch(&records_[at(k)]);
-    __builtin_prefetch(&latest_[at(k)]);
+    if (!latest_.empty())
+        __builtin_prefetch(&latest_[at(k)]);
 #else
     (void)v;
 #endif
@@ -110,6 +108,12 @@ void RootingHistory::prefetch(i32 v) const
 
 void RootingHistory::recordRooting(i32 r)
 {
+    // A view that records nothing (the one a copy is made with, when every
+    // worker reads a view of its own) takes no memory for the table.
+    if (latest_.empty()) {
+        latest_.assign(at(nodeCount()), 0);
+        blockTree_.assign(2 * at(blocks_), 0);
+    }
     ++rootings_;
     const i32 k = nodeOf(r);
     latest_[at(k)] = rootings_;
@@ -121,7 +125,7 @@ void RootingHistory::recordRooting(i32 r)
 
 i32 RootingHistory::latestIn(i32 first, i32 last) const
 {
-    if (first >= last)
+    if (first >= last || rootings_ == 0)
         return 0;
     const auto scan = [&](i32 from, i32 to) {
         i32 latest = 0;
@@ -151,7 +155,7 @@ i32 RootingHistory::latestBehind(i32 k, i32 u) const
     const bool up = u == record(k).parent;
     const i32 first = up ? k : u;
     const i32 last = record(first).end;
-    const auto n = static_cast<i32>(latest_.size());
+    const i32 n = nodeCount();
     // A small subtree is read whole and a middling one rarely holds a recent
     // root: the table answers at once.
     if (!up && (last - first <= 2 * blockSize || last - first < n / 8))

@@ -121,13 +121,16 @@ TimeForm timeForm(const std::locale& locale)
 
 } // namespace
 
-ReportWriter::ReportWriter(const ReportFile& file) : file_(file), startOffset_(file.startSize) {}
+ReportWriter::ReportWriter(const ReportFile& file)
+    : file_(file), writer_(std::make_unique<BatchWriter>(file)), startOffset_(file.startSize)
+{
+}
 
 ReportWriter::~ReportWriter() { close(); }
 
 void ReportWriter::append(std::string_view lines)
 {
-    if (!isOpen() || writeFailed_)
+    if (!isOpen() || writeFailed())
         return;
     if (batch_.empty()) {
         batch_.reserve(batchBytes + batchBytes / 8);
@@ -140,14 +143,10 @@ void ReportWriter::append(std::string_view lines)
 
 void ReportWriter::writeBatch()
 {
-    if (batch_.empty())
-        return;
-    if (const int error = writeWholeLines(file_, batch_); error != 0) {
-        // After a failure nothing more is written: a later, shorter batch
-        // could still fit and leave a gap in the section.
-        writeFailed_ = true;
-        errorNumber_ = error;
-    }
+    // After a failure nothing more is written: a later, shorter batch could
+    // still fit and leave a gap in the section.
+    if (!batch_.empty() && writer_)
+        writer_->write(batch_);
     batch_.clear();
 }
 
@@ -159,7 +158,7 @@ void ReportWriter::flushIfDue()
 
 void ReportWriter::line(std::string_view text)
 {
-    if (!isOpen() || writeFailed_)
+    if (!isOpen() || writeFailed())
         return;
     scratch_.assign(text);
     scratch_.append("\r\n");
@@ -188,7 +187,7 @@ void ReportWriter::prepareRecord(std::span<const i32> mapping, i32 targetVertexC
 void ReportWriter::writeSubstitution(std::int64_t number, std::string_view record, std::size_t patternSize,
                                      i32 targetVertexCount)
 {
-    if (!isOpen() || writeFailed_)
+    if (!isOpen() || writeFailed())
         return;
     if (number % 10 == 1) {
         // The header rows change only with the indent: kept between blocks.
@@ -261,7 +260,7 @@ std::string_view ReportWriter::NumberText::next(std::int64_t next)
 
 void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount)
 {
-    if (!isOpen() || writeFailed_)
+    if (!isOpen() || writeFailed())
         return;
     const bool imagesFit = std::all_of(mapping.begin(), mapping.end(),
                                        [&](i32 vertex) { return vertex >= 0 && vertex <= targetVertexCount; });
@@ -283,6 +282,13 @@ void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> m
 void ReportWriter::close()
 {
     writeBatch();
+    if (writer_) {
+        if (const int error = writer_->finish(); error != 0 && !writeFailed_) {
+            writeFailed_ = true;
+            errorNumber_ = error;
+        }
+        writer_.reset();
+    }
     if (const int error = closeReportFile(file_); error != 0 && !writeFailed_) {
         writeFailed_ = true;
         errorNumber_ = error;

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/graph.h"
 #include "core/workspace.h"
+#include "report/batch_writer.h"
 #include "report/report_file.h"
 
 #include <chrono>
@@ -15,13 +16,14 @@
 namespace qm {
 
 // The report file of one run. Every line ends with CR LF. Lines go to the
-// file in whole-line batches of up to about a megabyte (one write(2) each),
-// a batch as soon as it is full or its first line has waited a few
-// milliseconds (flushIfDue), so the file on disk holds the lines written so
-// far, at most a moment behind the run, and only whole lines: lines the disk
-// takes only in part (full, or a file-size limit) are cut back to the last
-// whole one, and nothing after them is written. Written on the thread that
-// writes the lines; nothing spins, nothing waits on another thread.
+// file in whole-line batches of up to about a megabyte (one write(2) each,
+// on the batch writer's thread), a batch as soon as it is full or its first
+// line has waited a few milliseconds (flushIfDue), so the file on disk holds
+// the lines written so far, at most a moment behind the run, and only whole
+// lines: lines the disk takes only in part (full, or a file-size limit) are
+// cut back to the last whole one, and nothing after them is written. The
+// run learns of a failed write a batch later at the latest; close() writes
+// what still waits.
 class ReportWriter {
 public:
     // Writes nowhere: every line is dropped (a report that could not be
@@ -35,7 +37,7 @@ public:
 
     bool isOpen() const { return file_.descriptor >= 0; }
     // True once a write has failed (disk full, I/O error); outlives close().
-    bool writeFailed() const { return writeFailed_; }
+    bool writeFailed() const { return writeFailed_ || (writer_ && writer_->failed()); }
     // The system's error number of the first failure; 0 when none, or when
     // the system gave none.
     int errorNumber() const { return errorNumber_; }
@@ -76,7 +78,8 @@ private:
     void writeBatch();
 
     ReportFile file_;
-    std::string batch_; // whole lines not yet written
+    std::unique_ptr<BatchWriter> writer_; // while the file is open
+    std::string batch_; // whole lines not yet handed to the writer
     std::chrono::steady_clock::time_point batchSince_;
     unsigned sinceLastLook_ = 0;
     std::string scratch_; // a substitution line made from its images

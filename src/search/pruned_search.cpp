@@ -10,7 +10,7 @@ PrunedSearch::PrunedSearch(const Graph& pattern, i32 patternRoot, i32 patternHei
 {
     const auto p = static_cast<std::size_t>(pattern.vertexCount);
     mapping_.assign(p, 0);
-    targetUsed_.assign(static_cast<std::size_t>(targetSize), 0);
+    targetUsed_.assign(static_cast<std::size_t>(targetSize));
     parents_.resize(p);
     i32 slots = 0;
     for (i32 v = 1; v <= pattern.vertexCount; ++v) {
@@ -78,7 +78,7 @@ void PrunedSearch::listCandidates(i32 v, i32 t, i32 from)
 void PrunedSearch::fix(i32 v, i32 t, i32 from)
 {
     mapping_[at(v)] = t;
-    targetUsed_[at(t)] = 1;
+    targetUsed_.set(at(t));
     Parent& own = parents_[at(v)];
     own.assigned.clear();
     if (own.slotCount > 0)
@@ -87,7 +87,7 @@ void PrunedSearch::fix(i32 v, i32 t, i32 from)
 
 void PrunedSearch::unfix(const Step& step)
 {
-    targetUsed_[at(mapping_[at(step.vertex)])] = 0;
+    targetUsed_.reset(at(mapping_[at(step.vertex)]));
     Parent& parent = parents_[at(step.parent)];
     ++free_[static_cast<std::size_t>(parent.firstSlot + step.kindSlot)];
     parent.assigned.pop_back();
@@ -141,7 +141,7 @@ bool PrunedSearch::othersStillFit(const Step& step, i32 w)
         rare_.push_back(static_cast<i32>(j));
         choiceStart_.push_back(static_cast<i32>(choices_.size()));
         for (i32 y : lists_[first + j])
-            if (y != w && targetUsed_[at(y)] == 0)
+            if (y != w && !targetUsed_.test(at(y)))
                 choices_.push_back(y);
     }
     choiceStart_.push_back(static_cast<i32>(choices_.size()));
@@ -210,7 +210,7 @@ bool PrunedSearch::searchRoot(i32 r, FoundWriter& out)
             i32 taken = 0;
             while (cursor_[i] < list.size()) {
                 const i32 w = list[cursor_[i]++];
-                if (targetUsed_[at(w)] != 0)
+                if (targetUsed_.test(at(w)))
                     continue;
                 if (stopNow(out)) {
                     going = false;
@@ -246,7 +246,7 @@ bool PrunedSearch::searchRoot(i32 r, FoundWriter& out)
         while (!going && i > 0)
             unfix(steps_[--i]);
     }
-    targetUsed_[at(r)] = 0;
+    targetUsed_.reset(at(r));
     return going;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "analysis/rooting_history.h"
+#include "core/bit_rows.h"
 #include "counting/fit_table.h"
 #include "counting/pattern_kinds.h"
 #include "search/found.h"
@@ -66,9 +67,10 @@ private:
     const PatternKinds& kinds_;
     const FitTable& fits_;
     const RootingHistory& history_;
-    // Pattern vertex k is on mapping_[k-1]; a target vertex taken is marked.
+    // Pattern vertex k is on mapping_[k-1]; a target vertex taken is marked
+    // (a bit each: every worker has a row of its own).
     std::vector<i32> mapping_;
-    std::vector<std::uint8_t> targetUsed_;
+    BitRow targetUsed_;
     std::vector<Step> steps_;
     std::vector<Parent> parents_;          // by pattern vertex (index v - 1)
     std::vector<i32> slotKind_;            // by slot: the child kind

@@ -52,10 +52,12 @@ FoundSoFar searchUnits(const UnitRun& run, SubstitutionSink& sink, RunObserver& 
         [&](FoundPart& part) { return delivery.deliver(part); },
         [&] { sink.idle(); },
     };
-    // What waits stays bounded: parts of some 64 KiB, at most 64 in one
-    // block and 32 for every worker in all the blocks ahead of the one being
-    // written (2 MiB a worker).
-    const InOrderBounds bounds{jobs, 8 * std::size_t{jobs}, 64, 32 * std::size_t{jobs}};
+    // What waits stays bounded: parts of some 64 KiB, 64 for every worker
+    // in all the blocks ahead of the one being written (4 MiB a worker),
+    // which one block may take alone: a root that finds a great deal is
+    // still found beside the others.
+    const std::size_t parts = 64 * std::size_t{jobs};
+    const InOrderBounds bounds{jobs, 8 * std::size_t{jobs}, parts, parts};
     const InOrderEnd end = runInOrder<Block, FoundPart>(bounds, run.stop, work);
     delivery.finish();
     FoundSoFar soFar = delivery.soFar();

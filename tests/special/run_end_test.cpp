@@ -73,8 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A full disk: every line of the run is lost, so it ends soon instead of
-// searching to the end: once the first batch of lines fails to be written.
-// Either pair would write millions of lines.
+// searching to the end: once the first batch of lines fails to be written,
+// which is at most the next batch later. Either pair would write millions
+// of lines.
 TEST(UnwritableReport, EndsTheRunSoon)
 {
     if (!std::filesystem::exists("/dev/full"))
@@ -102,7 +103,7 @@ TEST(UnwritableReport, EndsTheRunSoon)
         ASSERT_TRUE(run.outcome);
         EXPECT_TRUE(run.writeFailed);
         EXPECT_EQ(run.outcome->end, RunEnd::SinkFailed) << "nobody asked it to stop";
-        EXPECT_LE(run.substitutions(), static_cast<std::int64_t>(ReportWriter::batchBytes / c.shortestLine) + 20);
+        EXPECT_LE(run.substitutions(), static_cast<std::int64_t>(2 * ReportWriter::batchBytes / c.shortestLine) + 20);
     }
 }
 
