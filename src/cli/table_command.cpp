@@ -136,7 +136,7 @@ int tableCommand(const TableCommand& command, Environment& environment)
                                               progress->update(rows);
                                           return output->write(lines);
                                       }},
-                                 [] { return stopToken().stop_requested(); });
+                                 environment.stop);
         }))
         return exitFailure;
     if (progress)

@@ -1,11 +1,11 @@
 #pragma once
 #include "core/formats/format.h"
-#include "core/user_interface.h"
 
 #include <cstdint>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -53,9 +53,12 @@ std::optional<GraphFormat> outputFormat(const ConvertRequest& request);
 // line is right for any input: a library of more than a megabyte gets it on
 // a line of 10 characters, padded with blanks, kept for it at the start. Throws GraphFileError for a malformed input
 // line, a graph that the output format cannot hold (a graph whose lists do
-// not agree both ways is held only by a library) and a failed write; asks
-// ui.stopRequested() between graphs.
+// not agree both ways is held only by a library) and a failed write, in
+// the order of the input: a graph that the output cannot hold is told
+// before a malformed line that comes after it. Polls `stop` between graphs;
+// a stop writes nothing. Reading, preparing (nauty's decoding, the tree
+// test) and writing run beside each other (runInOrder).
 ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standardInput, std::ostream& standardOutput,
-                             UserInterface& ui);
+                             const std::stop_token& stop = {});
 
 } // namespace qm

@@ -1,6 +1,8 @@
 #include "commands/count_table.h"
 
 #include "core/in_order_run.h"
+
+#include <stop_token>
 #include "commands/tree_test.h"
 #include "core/formats/graph_reader.h"
 #include "core/library.h"
@@ -101,9 +103,9 @@ constexpr std::size_t piecesPerThread = 4;
 class TableCounter {
 public:
     TableCounter(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
-                 const std::function<bool()>& stopRequested)
-        : patterns_(patterns), targets_(targets), options_(options), stopRequested_(stopRequested),
-          rows_(tableRowCount(patterns, targets, options))
+                 const std::stop_token& stop)
+        : patterns_(patterns), targets_(targets), options_(options),
+          stopRequested_([stop] { return stop.stop_requested(); }), rows_(tableRowCount(patterns, targets, options))
     {
     }
 
@@ -150,7 +152,7 @@ private:
         return {static_cast<std::size_t>(place / width), static_cast<std::size_t>(place % width)};
     }
 
-    bool stopped() const { return stopRequested_ && stopRequested_(); }
+    bool stopped() const { return stopRequested_(); }
 
     // Nothing when the count was stopped.
     std::optional<TableRow> rowOf(std::uint64_t row) const
@@ -189,7 +191,8 @@ private:
     const TableLibrary& patterns_;
     const TableLibrary& targets_;
     const TableOptions& options_;
-    const std::function<bool()>& stopRequested_;
+    // The counting polls the stop through a call.
+    const std::function<bool()> stopRequested_;
     const std::uint64_t rows_;
     std::uint64_t next_ = 0; // claimed under the run's lock
 };
@@ -205,9 +208,9 @@ std::uint64_t tableRowCount(const TableLibrary& patterns, const TableLibrary& ta
 }
 
 TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
-                        const TableSink& sink, const std::function<bool()>& stopRequested)
+                        const TableSink& sink, const std::stop_token& stop)
 {
-    TableCounter counter(patterns, targets, options, stopRequested);
+    TableCounter counter(patterns, targets, options, stop);
     TableOutcome outcome;
     const unsigned threads = std::max(options.threads, 1u);
     bool stopped = false;
@@ -216,7 +219,7 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
         [&](const Piece& piece) { return counter.compute(piece, sink.format); },
         [&](PieceText& piece) {
             // Rows counted already wait no longer once a stop is asked for.
-            if (stopRequested && stopRequested()) {
+            if (stop.stop_requested()) {
                 stopped = true;
                 return false;
             }
@@ -224,7 +227,8 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
                 return false;
             outcome.rowsWritten += piece.rows;
             return true;
-        });
+        },
+        stop);
     outcome.end = end == InOrderEnd::Finished              ? TableEnd::Finished
                   : end == InOrderEnd::Stopped || stopped ? TableEnd::Stopped
                                                           : TableEnd::SinkRefused;
