@@ -40,7 +40,8 @@ struct Preparing {
     NautyCodec nauty;
     TreeTest isTree;
 };
-constexpr unsigned preparerCount = 2;
+// One of them reads at a time (the run's claims), the others prepare.
+constexpr unsigned preparerCount = 3;
 
 // Writes one graph after another in the output's format.
 class GraphWriter {
@@ -340,9 +341,9 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
     for (const std::string& input : request.inputs)
         names.push_back(input == "-" ? standardInputName : input);
 
-    // Read by one preparing thread at a time (the claims), prepared on two,
-    // written on this one, in the order read: three cores at work.
-    constexpr std::size_t ahead = 4;
+    // Read by one preparing thread at a time (the claims), prepared on the
+    // others, written on this one, in the order read.
+    constexpr std::size_t ahead = 6;
     BatchPool pool(ahead + 2);
     InputBatches inputs(request, standardInput, names, pool);
     std::vector<Preparing> preparing(preparerCount);
