@@ -1,9 +1,10 @@
 // The tree picture of trees of a million vertices: drawing (levels and the
 // snapshot painting reads), painting one view of the slot's box, offscreen,
-// and saving the whole picture as SVG, against writing the same bytes.
+// and saving the whole picture as SVG (what draw writes too), against
+// writing the same bytes.
 #include "analysis/rooting.h"
+#include "commands/picture_file.h"
 #include "core/graph.h"
-#include "picture_file.h"
 #include "tree_picture.h"
 
 #include <QApplication>
@@ -109,15 +110,16 @@ BENCHMARK(BM_PaintView)
     ->ArgsProduct({{0, 1, 3}, {0, 25, 50}})
     ->Unit(benchmark::kMillisecond);
 
-// The whole picture as an SVG file (about 1.3 kB a vertex, as Qt's generator
-// writes it). "ratio": its time over the time of writing as many bytes to
-// a file in the same folder, the least an SVG file of that size can cost.
+// The whole picture as an SVG file (about 190 bytes a vertex). "ratio": its
+// time over the time of writing as many bytes to a file in the same folder
+// with 1 MiB writes, the least an SVG file of that size can cost.
 void BM_SaveSvg(benchmark::State& state)
 {
     application();
     qm::Graph graph = bigTree(static_cast<int>(state.range(0)));
     buildLevels(graph);
     const qm::picture::TreeSnapshot tree = qm::picture::snapshotTree(graph);
+    const qm::picture::TreePlaces places = qm::picture::levelPlaces(tree);
     QTemporaryDir folder;
     const QString path = folder.filePath("tree.svg");
     qm::SilentInterface ui;
@@ -125,8 +127,15 @@ void BM_SaveSvg(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        if (qm::picture::writeTreePicture(tree, path, qm::picture::PictureFormat::Svg, ui).outcome
-            != qm::picture::PictureWritten::Outcome::Written)
+        const qm::PictureRequest request{.tree = tree,
+                                         .places = places,
+                                         .style = {},
+                                         .format = qm::picture::PictureFormat::Svg,
+                                         .path = path.toStdString(),
+                                         .standardOutput = nullptr,
+                                         .title = "Tree",
+                                         .raster = nullptr};
+        if (qm::writeTreePicture(request, ui).outcome != qm::PictureWritten::Outcome::Written)
             state.SkipWithError("not written");
         saving += clock.nsecsElapsed();
     }

@@ -110,7 +110,7 @@ QUILLMORE_CLI=$cli sbatch --wait --quiet --array=0-$((tasks - 1)) --cpus-per-tas
     --chdir="$dir/out" --output="$dir/out/slurm-%A_%a.log" \
     "$here/table.sbatch" "$patterns" "$targets" "$dir/out"
 
-"$here/merge.sh" "$dir/out" >"$dir/merged.tsv"
+QUILLMORE_CLI=$cli "$here/merge.sh" "$dir/out" "$patterns" "$targets" >"$dir/merged.tsv"
 "$cli" table "$patterns" "$targets" --output "$dir/whole.tsv"
 if cmp -s "$dir/merged.tsv" "$dir/whole.tsv"; then
     echo "test-cluster: $tasks array tasks merged give the whole table ($(($(wc -l <"$dir/whole.tsv") - 1)) rows)"

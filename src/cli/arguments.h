@@ -2,6 +2,7 @@
 #include "commands/convert.h"
 #include "core/formats/format.h"
 #include "core/graph.h"
+#include "picture/picture_format.h"
 
 #include <optional>
 #include <string>
@@ -42,7 +43,8 @@ struct DrawCommand {
     ReadOptions read;
     i32 entry = 0;
     std::optional<i32> root;
-    std::string output; // ends in .svg or .png
+    std::string output; // "-": standard output
+    picture::PictureFormat format = picture::PictureFormat::Svg;
 };
 
 // The arguments of compare but for the report, which count does not write.

@@ -3,6 +3,7 @@
 #include "batch_interface.h"
 #include "help_formatter.h"
 #include "subcommand.h"
+#include "version_text.h"
 
 #include <cctype>
 #include <regex>
@@ -18,7 +19,7 @@ std::unique_ptr<CLI::App> programParser()
         "Find every embedding of one rooted tree in another, as the Quillmore window does, without a window.",
         std::string(program));
     app->formatter(std::make_shared<HelpFormatter>());
-    app->set_version_flag("--version", versionText(), "print the version and exit");
+    app->set_version_flag("--version", versionText(program), "print the version and exit");
     app->set_help_flag("-h,--help", "print this help and exit");
     // The help of every subcommand on one page, from which the manual page
     // is made.
@@ -29,7 +30,8 @@ std::unique_ptr<CLI::App> programParser()
                 "library or graph refused, a report that is one of the run's inputs or cannot be written, a "
                 "session script that cannot be read, standard output that cannot be written); 2 bad "
                 "arguments, or a session line that does not read as words (a quote left open, a NUL byte, a "
-                "path with a control character); 130 stopped by SIGINT or SIGTERM.");
+                "path with a control character); 130 stopped by SIGINT or SIGTERM; 129 stopped by SIGHUP (a "
+                "terminal or ssh session that closed), which stops a command as SIGTERM does.");
     return app;
 }
 
@@ -72,8 +74,6 @@ int usageError(const CLI::App& app, const CLI::ParseError& error, const std::vec
 
 } // namespace
 
-std::string versionText() { return std::string(program) + " " + QM_VERSION; }
-
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment)
 {
     const std::unique_ptr<CLI::App> app = programParser();
@@ -88,14 +88,16 @@ int runBatchCommand(const std::vector<std::string>& args, Environment& environme
         environment.out << app->help("", CLI::AppFormatMode::All);
         return exitSuccess;
     } catch (const CLI::CallForVersion& version) {
-        environment.out << version.what() << '\n';
+        environment.out << version.what(); // it ends with its own newline
         return exitSuccess;
     } catch (const CLI::ParseError& error) {
         return usageError(*app, error, args, environment);
     }
     for (const Subcommand& subcommand : subcommands)
-        if (subcommand.app->parsed())
-            return subcommand.work(environment);
+        if (subcommand.app->parsed()) {
+            const int code = subcommand.work(environment);
+            return code == exitStopped ? stoppedExitCode() : code;
+        }
     return exitUsage; // the parser requires a subcommand
 }
 

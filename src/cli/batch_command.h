@@ -39,6 +39,9 @@ struct Environment {
     std::chrono::milliseconds progressDelay{500};
     // Folder of the default report; empty: the current folder.
     std::string workFolder;
+    // The plug-in that draws draw's PNG files; empty: where the installed
+    // programs keep it, beside this one.
+    std::string rasterPlugin;
     // Empty: the system clock and the user's locale.
     std::function<Clock::time_point()> now;
     std::optional<std::locale> locale;
@@ -50,7 +53,8 @@ struct Environment {
 inline constexpr int exitSuccess = 0;
 inline constexpr int exitFailure = 1;
 inline constexpr int exitUsage = 2;
-// The comparison was stopped by SIGINT or SIGTERM (128 + SIGINT, as shells do).
+// The comparison was stopped by SIGINT or SIGTERM (128 + SIGINT, as shells
+// do); by SIGHUP it is 129 (stoppedExitCode).
 inline constexpr int exitStopped = 130;
 
 // Runs `quillmore-cli` with `args` (the program name left out): one
@@ -60,10 +64,7 @@ inline constexpr int exitStopped = 130;
 // the command could not be carried out (said on err; compare then writes no
 // report), 2 bad arguments (two lines on err: the problem and where the help
 // is) or a session line that does not parse, 130 a run was stopped (said on
-// err, a report section closed).
+// err, a report section closed; 129 when SIGHUP stopped it).
 int runBatchCommand(const std::vector<std::string>& args, Environment& environment);
-
-// "quillmore-cli 0.9.0": what --version prints.
-std::string versionText();
 
 } // namespace qm::cli

@@ -14,7 +14,7 @@ namespace qm::cli {
 
 namespace {
 
-// The process's one stop: requested by the first SIGINT or SIGTERM.
+// The process's one stop: requested by the first stop signal.
 std::stop_source& processStop()
 {
     static std::stop_source source;
@@ -53,7 +53,7 @@ void onStopSignal(int signal)
     const std::int64_t now = monotonicMilliseconds();
     if (stopSignal == 0) {
         firstSignalAt = now;
-        stopSignal = 1;
+        stopSignal = signal;
         markStopped();
         return;
     }
@@ -72,8 +72,8 @@ void watchStopPipe()
 {
     sigset_t stops;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
+    for (const int signal : stopSignals)
+        sigaddset(&stops, signal);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     pollfd readable{stopPipe[0], POLLIN, 0};
     while (::poll(&readable, 1, -1) <= 0) {
@@ -92,8 +92,14 @@ void catchStopSignals()
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : stopSignals) {
+        // One ignored from the start stays ignored: nohup's SIGHUP, the
+        // SIGINT of a script's background job.
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
     if (stopPipe[0] >= 0) {
         try {
             std::thread(watchStopPipe).detach();
@@ -109,5 +115,7 @@ void catchStopSignals()
 std::stop_token stopToken() { return processStop().get_token(); }
 
 int stopDescriptor() { return stopPipe[0]; }
+
+int stoppedExitCode() { return stopSignal == SIGHUP ? 128 + SIGHUP : exitStopped; }
 
 } // namespace qm::cli

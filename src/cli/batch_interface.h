@@ -4,6 +4,7 @@
 #include "search/substitution_sink.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <ostream>
 #include <stop_token>
@@ -14,15 +15,23 @@ namespace qm::cli {
 
 inline constexpr std::string_view program = "quillmore-cli";
 
-// From now on SIGINT and SIGTERM request the process's stop (stopToken),
+// The signals that ask a run to stop: Ctrl-C, kill and a batch system's
+// end of time, and a terminal or ssh session that closes.
+inline constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// From now on the stop signals request the process's stop (stopToken),
 // which ends the running comparison, count or table (another signal a
 // second or more after the first ends the program at once; one that comes
 // sooner is taken as the same request), and a write past a file-size limit
-// fails like a full disk instead of killing the program.
+// fails like a full disk instead of killing the program. A stop signal
+// ignored when the program starts (nohup) stays ignored.
 void catchStopSignals();
 // A descriptor that becomes readable once the stop is requested, for a wait
 // on input to poll beside it; -1 before catchStopSignals().
 int stopDescriptor();
+// The exit status of a stopped command: 129 (128 + SIGHUP, as shells give
+// it) when the first stop signal was SIGHUP, else exitStopped.
+int stoppedExitCode();
 
 // Messages to stderr, the overwrite question answered by --overwrite, a stop
 // asked for by a signal.

@@ -2,24 +2,25 @@
 
 #include "analysis/rooting.h"
 #include "commands/comparison_report.h"
+#include "commands/pair_count.h"
 #include "commands/slots.h"
 #include "core/cores.h"
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "counting/substitution_count.h"
 #include "report/report.h"
 #include "standard_input.h"
 
-#include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <optional>
+
+#include <unistd.h>
 
 namespace qm::cli {
 
 namespace {
 
-std::string graphName(int slot) { return "Graph " + std::to_string(slot); }
 std::string slotName(int slot) { return "slot " + std::to_string(slot); }
 
 // Memory ran out: the interface has said so.
@@ -29,31 +30,6 @@ ActionFailure cannotWrite(const std::string& report, int errorNumber)
 {
     return {"cannot write the report " + report
             + (errorNumber != 0 ? ": " + reportOpenReason(report, errorNumber) : std::string())};
-}
-
-std::string refusalText(const CountRefusal& refusal)
-{
-    const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000) + " MB"; };
-    switch (refusal.limit) {
-    case CountRefusal::Limit::StatesPerVertex:
-        return "cannot count: the children of pattern vertex " + std::to_string(refusal.patternVertex)
-               + " have too many different shapes, the count would track " + std::to_string(refusal.figure)
-               + " states (at most " + std::to_string(refusal.allowed) + ")";
-    case CountRefusal::Limit::Bytes:
-        return "cannot count: the count would need about " + megabytes(refusal.figure) + " of memory (at most "
-               + megabytes(refusal.allowed) + ")";
-    case CountRefusal::Limit::Steps:
-        return "cannot count: the count would take about " + std::to_string(refusal.figure) + " steps (at most "
-               + std::to_string(refusal.allowed) + ")";
-    case CountRefusal::Limit::ExactSteps:
-        break;
-    }
-    if (refusal.digits == 0)
-        return "cannot count: the number passes 64 bits, and counting it exactly would take more than "
-               + std::to_string(refusal.figure) + " steps (at most " + std::to_string(refusal.allowed) + ")";
-    return "cannot count: the number passes 64 bits (it has at most " + std::to_string(refusal.digits)
-           + " digits), and counting it exactly would take about " + std::to_string(refusal.figure)
-           + " steps (at most " + std::to_string(refusal.allowed) + ")";
 }
 
 } // namespace
@@ -78,8 +54,18 @@ ActionResult BatchSession::open(int slot, const std::string& library)
     std::string problem;
     if (!guardMemory(ui_, [&] { problem = openLibraryInto(workspace_, slot, library, options, ui_); }))
         return outOfMemory();
+    // A stop ends the wait for a pipe's writer: what was read is no library.
+    if (!problem.empty() && ui_.stopRequested())
+        return ActionFailure{"stopped while opening the library " + library, exitStopped};
     if (!problem.empty())
         return ActionFailure{problem};
+    // Standard input is an input like any other: the file the shell gave
+    // it is never a report of this workspace, under any name.
+    if (library == "-" && environment_.in == &std::cin && !standardInputRecorded_)
+        if (const auto identity = regularFileIdentity(STDIN_FILENO)) {
+            addInput({std::string(text::standardInputLibrary), *identity});
+            standardInputRecorded_ = true;
+        }
     return std::nullopt;
 }
 
@@ -101,8 +87,9 @@ ActionResult BatchSession::choose(int slot, i32 entry)
         }))
         return outOfMemory();
     if (outcome != ChooseOutcome::Accepted)
-        return ActionFailure{library.path + " entry " + std::to_string(entry) + ": "
-                             + std::string(outcome == ChooseOutcome::Asymmetric ? text::asymmetric : text::notATree)};
+        return ActionFailure{text::entryRefused(library.path, entry,
+                                                outcome == ChooseOutcome::Asymmetric ? text::asymmetric
+                                                                                     : text::notATree)};
     return std::nullopt;
 }
 
@@ -112,8 +99,7 @@ ActionResult BatchSession::root(int slot, i32 root)
         return ActionFailure{slotName(slot) + " holds no accepted tree"};
     Graph& graph = workspace_.graph(slot);
     if (root < 1 || root > graph.vertexCount)
-        return ActionFailure{"root " + std::to_string(root) + " is out of range for " + graphName(slot)
-                             + " (vertices 1 to " + std::to_string(graph.vertexCount) + ")"};
+        return ActionFailure{text::rootOutOfRange(std::to_string(root), text::graphName(slot), graph.vertexCount)};
     if (!guardMemory(ui_, [&] {
             rerootGraph(workspace_, slot, root, ui_);
             buildLevels(graph);
@@ -139,9 +125,8 @@ ActionResult BatchSession::checkPair(int patternSlot)
     const i32 patternSize = workspace_.graph(patternSlot).vertexCount;
     const i32 targetSize = workspace_.graph(targetSlot).vertexCount;
     if (patternSize > targetSize)
-        return ActionFailure{"the pattern " + graphName(patternSlot) + " has more vertices ("
-                             + std::to_string(patternSize) + ") than its target " + graphName(targetSlot) + " ("
-                             + std::to_string(targetSize) + ")"};
+        return ActionFailure{
+            text::patternLarger(text::graphName(patternSlot), patternSize, text::graphName(targetSlot), targetSize)};
     return std::nullopt;
 }
 
@@ -165,16 +150,16 @@ ActionResult BatchSession::count(bool reverse)
         return stopped;
     if (auto failure = checkPair(patternSlot))
         return failure;
-    SubstitutionCount counted;
+    PairCount counted;
     if (!guardMemory(ui_, [&] {
-            counted = countSubstitutions(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), {},
-                                         [&] { return stop.stop_requested(); });
+            counted = countPair(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot),
+                                [&] { return stop.stop_requested(); });
         }))
         return outOfMemory();
     if (counted.stopped)
         return stopped;
-    if (counted.refusal)
-        return ActionFailure{refusalText(*counted.refusal)};
+    if (!counted.refusal.empty())
+        return ActionFailure{counted.refusal};
     environment_.out << decimalText(counted.substitutions) << " substitutions" << std::endl;
     return std::nullopt;
 }

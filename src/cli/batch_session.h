@@ -39,7 +39,8 @@ public:
     // "&Library..." into `slot`, which must hold no library. Any format is
     // read (as `read` says, else by extension or content), from a file, a
     // pipe or standard input ("-"); a stream is read once however often it
-    // is opened.
+    // is opened. The file on standard input, once read, is one of the
+    // session's inputs, which no report may be.
     ActionResult open(int slot, const std::string& library);
     void setReadOptions(ReadOptions read) { read_ = read; }
     // Standard input is the session's script: no library comes from it.
@@ -87,6 +88,7 @@ private:
     ReadOptions read_;
     StreamCache streams_;
     bool standardInputReserved_ = false;
+    bool standardInputRecorded_ = false; // as one of the workspace's inputs
     unsigned jobs_;
 };
 

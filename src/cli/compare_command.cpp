@@ -84,7 +84,7 @@ Subcommand declareCompare(CLI::App& program)
                 "is cut off again, so the report always ends with a whole line.\n\n"
                 "Exit status: 0 done, 1 the comparison could not be carried out (a graph or the report "
                 "refused, or the report could not be opened or written; said on standard error), "
-                "2 bad arguments, 130 stopped.");
+                "2 bad arguments, 130 stopped (129 by SIGHUP).");
     app->callback([options, report] {
         options->command = options->pair.read();
         if (report->count() > 0) {

@@ -41,7 +41,10 @@ int convertCommand(const ConvertCommand& command, Environment& environment)
         if (!guardMemory(ui, [&] { outcome = convertGraphs(command.request, *environment.in, environment.out, environment.stop); }))
             return exitFailure;
     } catch (const GraphFileError& error) {
-        return fail(error.what());
+        // An input a stop cut short may end inside a graph.
+        if (!ui.stopRequested())
+            return fail(error.what());
+        outcome.stopped = true;
     }
     if (outcome.stopped) {
         environment.err << program << ": stopped; nothing was written\n";
@@ -88,14 +91,16 @@ Subcommand declareConvert(CLI::App& program)
         ->disable_flag_override();
     app->footer("Reads the graphs of every INPUT in turn and writes them as one library or file. --base "
                 "numbers the vertices of the edge lists read and written; vertex i of a library is vertex i-1 "
-                "of graph6 and sparse6. Graphs that are not trees are written as they are, and standard error "
-                "says how many there were and where (FILE:LINE).\n\n"
+                "of graph6 and sparse6. A tree written as DOT names vertex 1 as its root and writes each edge "
+                "parent first, so that Graphviz's dot draws it from vertex 1 down. Graphs that are not trees "
+                "are written as they are, and standard error says how many there were and where "
+                "(FILE:LINE).\n\n"
                 "The output is written to a temporary file beside it and moved into place once every graph is "
                 "written, so a conversion that fails leaves no half file and an existing OUTPUT as it was. "
                 "Ctrl-C (SIGINT) or SIGTERM stops it the same way, with exit status 130.\n\n"
                 "Exit status: 0 done, 1 a line that is no part of its format, a graph the output format cannot "
                 "hold, or a file that cannot be read or written (said on standard error, naming FILE:LINE), "
-                "2 bad arguments, 130 stopped.");
+                "2 bad arguments, 130 stopped (129 by SIGHUP).");
     app->callback([options] {
         ConvertRequest& request = options->command.request;
         request.read = options->read.read();

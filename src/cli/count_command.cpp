@@ -38,7 +38,7 @@ Subcommand declareCount(CLI::App& program)
                 "vertices takes about a second.\n\n"
                 "Ctrl-C (SIGINT) or SIGTERM stops the count; nothing is printed and the exit status is 130.\n\n"
                 "Exit status: 0 done, 1 the count could not be carried out (a graph is refused, or the "
-                "pattern would make the programme too large), 2 bad arguments, 130 stopped.");
+                "pattern would make the programme too large), 2 bad arguments, 130 stopped (129 by SIGHUP).");
     app->callback([options, report, overwrite] {
         if (report->count() > 0 || overwrite->count() > 0)
             throw CLI::ValidationError("there is no report to write (--report and --overwrite are for compare)");

@@ -24,6 +24,11 @@ int listCommand(const ListCommand& command, Environment& environment)
     std::string problem;
     if (!guardMemory(ui, [&] { problem = openLibraryInto(workspace, 1, command.library, options, ui); }))
         return exitFailure;
+    // A stop ends the wait for a pipe's writer: what was read is no library.
+    if (!problem.empty() && ui.stopRequested()) {
+        fail("stopped while opening the library " + command.library);
+        return exitStopped;
+    }
     if (!problem.empty())
         return fail(problem);
     const GraphLibrary& library = workspace.library(1);

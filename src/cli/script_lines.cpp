@@ -33,12 +33,12 @@ Waited waitForInput(int descriptor)
 {
     sigset_t stops, held;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
+    for (const int signal : stopSignals)
+        sigaddset(&stops, signal);
     pthread_sigmask(SIG_BLOCK, &stops, &held);
     sigset_t waiting = held;
-    sigdelset(&waiting, SIGINT);
-    sigdelset(&waiting, SIGTERM);
+    for (const int signal : stopSignals)
+        sigdelset(&waiting, signal);
     Waited waited;
     const std::stop_token stop = stopToken();
     for (;;) {

@@ -10,7 +10,7 @@ namespace qm::cli {
 
 // The script has no more lines.
 struct ScriptEnd {};
-// SIGINT or SIGTERM arrived while the session waited for its next line.
+// A stop signal arrived while the session waited for its next line.
 struct ScriptStopped {};
 // Reading failed; `reason` is the system's (empty when it gave none).
 struct ScriptUnreadable {

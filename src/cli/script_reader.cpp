@@ -1,5 +1,7 @@
 #include "script_reader.h"
 
+#include "core/shown_word.h"
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -51,7 +53,7 @@ ScriptLine parseCompareAction(const Words& words)
         else if (words[k] == "--overwrite")
             compare.overwrite = true;
         else
-            return BadAction{"compare takes only --reverse and --overwrite, not " + words[k]};
+            return BadAction{"compare takes only --reverse and --overwrite, not " + shownWord(words[k], false)};
     }
     return compare;
 }
@@ -61,7 +63,7 @@ ScriptLine parseCountAction(const Words& words)
     CountAction count;
     for (std::size_t k = 1; k < words.size(); ++k) {
         if (words[k] != "--reverse")
-            return BadAction{"count takes only --reverse, not " + words[k]};
+            return BadAction{"count takes only --reverse, not " + shownWord(words[k], false)};
         count.reverse = true;
     }
     return count;
@@ -103,7 +105,7 @@ ScriptLine parseWords(const Words& words)
         return parseCountAction(words);
     const auto usage = std::ranges::find(usages, action, &Usage::action);
     if (usage == std::end(usages))
-        return BadAction{"unknown action " + action};
+        return BadAction{"unknown action " + shownWord(action, false)};
     const auto empty = [](const std::string& word) { return word.empty(); };
     if (words.size() != usage->words || std::ranges::any_of(words, empty))
         return BadAction{action + " needs " + std::string(usage->arguments)};
@@ -115,7 +117,7 @@ ScriptLine parseWords(const Words& words)
 
     const auto slot = parseSlot(words[1]);
     if (!slot)
-        return BadAction{"the slot must be 1 or 2, not " + words[1]};
+        return BadAction{"the slot must be 1 or 2, not " + shownWord(words[1], false)};
     if (action == "open") {
         if (auto problem = pathProblem(words[2]))
             return *problem;
@@ -125,7 +127,7 @@ ScriptLine parseWords(const Words& words)
         return ClearAction{*slot};
     const auto number = parseNumber(words[2]);
     if (!number)
-        return BadAction{"the " + std::string(action == "choose" ? "entry " : "root ") + words[2]
+        return BadAction{"the " + std::string(action == "choose" ? "entry " : "root ") + shownWord(words[2], false)
                          + " is not a number"};
     if (action == "choose")
         return ChooseAction{*slot, *number};

@@ -149,7 +149,7 @@ Subcommand declareSession(CLI::App& program)
                 "waits for its next line, it ends it at once.\n\n"
                 "Exit status: 0 done, 1 a line could not be carried out or the script could not be read "
                 "(standard input closed, a folder, a read error), 2 a line does not read as words (a quote "
-                "left open, a NUL byte, a path with a control character), 130 stopped.");
+                "left open, a NUL byte, a path with a control character), 130 stopped (129 by SIGHUP).");
     return {app, [options](Environment& environment) { return sessionCommand(options->command, environment); }};
 }
 

@@ -13,9 +13,7 @@ std::vector<Subcommand> declareSubcommands(CLI::App& program)
         declareSession,
         declareConvert,
         declareTable,
-#ifdef QM_HAVE_PICTURE
         declareDraw,
-#endif
     };
     std::vector<Subcommand> subcommands;
     for (const SubcommandDeclaration declare : declarations)

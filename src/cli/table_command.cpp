@@ -4,6 +4,7 @@
 #include "batch_interface.h"
 #include "commands/count_table.h"
 #include "core/graph_file_error.h"
+#include "core/input_file.h"
 #include "core/memory.h"
 #include "core/open_library.h"
 #include "read_arguments.h"
@@ -13,12 +14,12 @@
 #include "table_progress.h"
 
 #include <charconv>
-#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include <sched.h>
+#include <sys/stat.h>
 
 namespace qm::cli {
 
@@ -43,6 +44,72 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parsePart(std::string_vie
 
 namespace {
 
+// True when both names read one stream: standard input twice, or one pipe
+// (or device) by any names. A regular file can be read twice.
+bool sameStream(const std::string& first, const std::string& second)
+{
+    if (first == "-" || second == "-")
+        return first == second;
+    struct stat one {}, other {};
+    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && !S_ISREG(one.st_mode)
+           && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+std::string readAll(std::istream& in)
+{
+    std::string bytes;
+    std::vector<char> block(std::size_t{1} << 20);
+    while (in.rdbuf() != nullptr) {
+        const std::streamsize got = in.rdbuf()->sgetn(block.data(), static_cast<std::streamsize>(block.size()));
+        if (got <= 0)
+            break;
+        bytes.append(block.data(), static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+// A library's file, or its pipe waited for in a way a stop ends.
+std::unique_ptr<InputFile> openInput(const std::string& path, UserInterface& ui)
+{
+    auto opened = InputFile::open(path, [&ui] { return ui.stopRequested(); });
+    if (const auto* why = std::get_if<std::string>(&opened))
+        throw GraphFileError("cannot open the library " + path + ": " + *why);
+    return std::move(std::get<std::unique_ptr<InputFile>>(opened));
+}
+
+std::string readStream(const std::string& path, Environment& environment, UserInterface& ui)
+{
+    if (path == "-")
+        return readAll(*environment.in);
+    const auto file = openInput(path, ui);
+    std::istream in(file.get());
+    return readAll(in);
+}
+
+TableLibrary readTable(const std::string& path, Environment& environment, const ReadOptions& read, TableRole role,
+                       UserInterface& ui)
+{
+    if (path == "-")
+        return readTableLibrary(*environment.in, "standard input", read, role, ui);
+    const auto file = openInput(path, ui);
+    std::istream in(file.get());
+    return readTableLibrary(in, path, read, role, ui);
+}
+
+// Bytes in memory as a stream, without a copy.
+class BytesBuffer : public std::streambuf {
+public:
+    explicit BytesBuffer(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
+};
+
+TableLibrary readTableBytes(std::string& bytes, const std::string& path, const ReadOptions& read, TableRole role,
+                            UserInterface& ui)
+{
+    BytesBuffer buffer(bytes);
+    std::istream in(&buffer);
+    return readTableLibrary(in, path == "-" ? "standard input" : path, read, role, ui);
+}
+
 std::string plural(std::uint64_t n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -65,16 +132,16 @@ void tellMissing(const TableLibrary& library, Environment& environment)
 int tableCommand(const TableCommand& command, Environment& environment)
 {
     const Failure fail(environment.err);
-    if (command.patterns == "-" && command.targets == "-")
-        return fail("only one of the libraries can be read from standard input");
     for (const std::string* library : {&command.patterns, &command.targets}) {
         const std::string why = *library == "-" ? standardInputProblem(environment) : streamOpenError(*library);
         if (!why.empty())
             return fail("cannot open the library " + *library + ": " + why);
     }
 
+    // "-" is standard output, as for every named output.
+    const bool toFile = command.output && *command.output != "-";
     std::optional<TableOutput> output;
-    if (command.output) {
+    if (toFile) {
         std::vector<FileIdentity> inputs;
         for (const std::string* library : {&command.patterns, &command.targets})
             if (const auto identity = regularFileIdentity(*library))
@@ -89,25 +156,42 @@ int tableCommand(const TableCommand& command, Environment& environment)
     } else {
         output.emplace(environment.out);
     }
-    const std::string destination = command.output ? *command.output : "standard output";
+    const std::string destination = toFile ? *command.output : "standard output";
+    const auto stopped = [&](std::uint64_t rowsWritten) {
+        environment.err << program << ": the table was stopped; ";
+        if (output->heldBack())
+            environment.err << destination << " was left as it was\n";
+        else
+            environment.err << plural(rowsWritten, "row was", "rows were") << " written to " << destination << '\n';
+        output->abandon();
+        return exitStopped;
+    };
 
     BatchInterface ui(environment.err, false);
     TableLibrary patterns, targets;
-    const auto read = [&](const std::string& path, TableRole role) {
-        if (path == "-")
-            return readTableLibrary(*environment.in, "standard input", command.read, role, ui);
-        std::ifstream file(path, std::ios::binary);
-        return readTableLibrary(file, path, command.read, role, ui);
-    };
+    const TableRole patternRole = command.reverse ? TableRole::Targets : TableRole::Patterns;
+    const TableRole targetRole = command.reverse ? TableRole::Patterns : TableRole::Targets;
     try {
         if (!guardMemory(ui, [&] {
-                patterns = read(command.patterns, command.reverse ? TableRole::Targets : TableRole::Patterns);
-                targets = read(command.targets, command.reverse ? TableRole::Patterns : TableRole::Targets);
+                if (sameStream(command.patterns, command.targets)) {
+                    // One stream for both sides (a library against itself
+                    // from a pipe): read once, as the other commands read it.
+                    std::string bytes = readStream(command.patterns, environment, ui);
+                    patterns = readTableBytes(bytes, command.patterns, command.read, patternRole, ui);
+                    targets = readTableBytes(bytes, command.targets, command.read, targetRole, ui);
+                    return;
+                }
+                patterns = readTable(command.patterns, environment, command.read, patternRole, ui);
+                targets = readTable(command.targets, environment, command.read, targetRole, ui);
             }))
             return exitFailure;
     } catch (const GraphFileError& error) {
-        return fail(error.what());
+        // A library a stop cut short may end inside a graph.
+        if (!ui.stopRequested())
+            return fail(error.what());
     }
+    if (ui.stopRequested())
+        return stopped(0);
     tellMissing(patterns, environment);
     tellMissing(targets, environment);
 
@@ -141,14 +225,14 @@ int tableCommand(const TableCommand& command, Environment& environment)
         return exitFailure;
     if (progress)
         progress->erase();
-    const bool closed = output->close();
-    if (outcome.end == TableEnd::SinkRefused || !closed)
+    if (outcome.end == TableEnd::SinkRefused) {
+        output->abandon();
         return fail("writing the table to " + destination + " failed: " + output->failure());
-    if (outcome.end == TableEnd::Stopped) {
-        environment.err << program << ": the table was stopped; "
-                        << plural(outcome.rowsWritten, "row was", "rows were") << " written to " << destination << '\n';
-        return exitStopped;
     }
+    if (outcome.end == TableEnd::Stopped)
+        return stopped(outcome.rowsWritten);
+    if (!output->close())
+        return fail("writing the table to " + destination + " failed: " + output->failure());
     return exitSuccess;
 }
 
@@ -184,7 +268,8 @@ Subcommand declareTable(CLI::App& program)
     app->add_option("--format", options->format, "tsv (tab-separated, under a header line) or json (JSON Lines)")
         ->type_name("FORMAT");
     CLI::Option* const output =
-        app->add_option("--output", options->output, "write the table to FILE instead of standard output")
+        app->add_option("--output", options->output,
+                        "write the table to FILE instead of standard output (- is standard output)")
             ->type_name("FILE");
     app->footer(
         "One row per pair, pattern entry then target entry, in that order whatever the number of threads: "
@@ -193,14 +278,17 @@ Subcommand declareTable(CLI::App& program)
         "count: larger (the graph to embed has more vertices than the other; count 0), pattern-asymmetric, "
         "pattern-not-a-tree, target-asymmetric, target-not-a-tree (the check that refused the graph), "
         "too-wide, too-much-memory, too-many-steps (the refusals of count). Rows are written as they are "
-        "finished, so a stopped table or one read by head leaves a correct prefix.\n\n"
+        "finished, so a stopped table or one read by head leaves a correct prefix; a FILE of --output is "
+        "replaced only once the table is whole (a device or a pipe is written straight), so a stopped "
+        "table leaves it as it was. PATTERNS and TARGETS may be one pipe, or - both: it is read once "
+        "for both sides.\n\n"
         "The parts 0/MOD to (MOD-1)/MOD, header lines dropped and sorted on the two entry columns "
         "(sort -t$'\\t' -k1,1n -k4,4n), are the rows of the whole table byte for byte: spread them over GNU "
         "parallel or a Slurm array job (scripts/slurm/table.sbatch).\n\n"
         "On a terminal, standard error shows the pairs done, the rate and the time left. Ctrl-C (SIGINT) or "
         "SIGTERM stops the table: the rows written stay whole and standard error says how many.\n\n"
         "Exit status: 0 done, 1 a library or the output could not be opened or written (said with the "
-        "reason), 2 bad arguments, 130 stopped.");
+        "reason), 2 bad arguments, 130 stopped (129 by SIGHUP).");
     app->callback([options, output] {
         TableCommand& command = options->command;
         command.read = options->read.read();

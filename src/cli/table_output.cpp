@@ -1,6 +1,5 @@
 #include "table_output.h"
 
-#include "core/emptied_file.h"
 #include "report/report_file.h"
 
 #include <algorithm>
@@ -25,53 +24,28 @@ bool isInput(const std::optional<FileIdentity>& identity, std::span<const FileId
 
 TableOutput::TableOutput(TableOutput&& other) noexcept
     : stream_(other.stream_), descriptor_(std::exchange(other.descriptor_, -1)), regular_(other.regular_),
-      owned_(other.owned_), failure_(std::move(other.failure_))
+      file_(std::move(other.file_)), failure_(std::move(other.failure_))
 {
+    other.file_.reset();
 }
 
-TableOutput::~TableOutput()
-{
-    if (descriptor_ >= 0 && owned_)
-        ::close(descriptor_);
-}
+TableOutput::~TableOutput() = default;
 
 TableOutput TableOutput::onDescriptor(int descriptor)
 {
     struct stat status {};
-    return {descriptor, ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode), false};
+    return {descriptor, ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)};
 }
 
 std::variant<TableOutput, std::string> TableOutput::openFile(const std::string& path,
                                                              std::span<const FileIdentity> inputs)
 {
-    const std::string isAnInput = "it is one of the libraries the table reads";
     if (isInput(regularFileIdentity(path), inputs))
-        return isAnInput;
-    // Not emptied on opening: only once it is known to be no input. Without
-    // blocking, so that a pipe without a reader fails at once.
-    int descriptor;
-    do
-        descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
-        return std::string(std::strerror(errno));
-    TableOutput output(descriptor, false, true);
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
-        return std::string(std::strerror(errno));
-    if (isInput(regularFileIdentity(descriptor), inputs))
-        return isAnInput;
-    output.regular_ = S_ISREG(status.st_mode);
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return std::string(std::strerror(errno));
-    if (output.regular_) {
-        const int writable = emptiedForWriting(descriptor);
-        if (writable < 0)
-            return std::string(std::strerror(errno));
-        output.descriptor_ = writable;
-    }
-    return output;
+        return std::string("it is one of the libraries the table reads");
+    auto opened = ReplacedOutput::open(path);
+    if (auto* why = std::get_if<std::string>(&opened))
+        return std::move(*why);
+    return TableOutput(std::move(std::get<ReplacedOutput>(opened)));
 }
 
 bool TableOutput::fail(int errorNumber)
@@ -92,9 +66,14 @@ bool TableOutput::write(std::string_view text)
             return fail(EIO);
         return true;
     }
+    if (file_) {
+        if (const int error = file_->write(text); error != 0)
+            return fail(error);
+        return true;
+    }
     // A piece that reaches the file only in part is cut off again whole, so
     // the file ends with the last whole piece, a whole row.
-    const ReportFile file{descriptor_, regular_, 0};
+    const ReportFile file{descriptor_, regular_, false, 0};
     if (const int error = writeWholeLine(file, text); error != 0)
         return fail(error);
     return true;
@@ -102,12 +81,18 @@ bool TableOutput::write(std::string_view text)
 
 bool TableOutput::close()
 {
-    if (descriptor_ < 0)
-        return failure_.empty();
-    const int descriptor = std::exchange(descriptor_, -1);
-    if (owned_ && ::close(descriptor) != 0 && errno != EINTR)
-        return fail(errno);
+    if (file_ && failure_.empty())
+        if (const int error = file_->commit(); error != 0)
+            fail(error);
+    file_.reset();
+    descriptor_ = -1;
     return failure_.empty();
+}
+
+void TableOutput::abandon()
+{
+    file_.reset();
+    descriptor_ = -1;
 }
 
 } // namespace qm::cli

@@ -11,13 +11,14 @@
 #include "core/formats/text_output.h"
 #include "core/formats/undirected.h"
 #include "core/graph_file_error.h"
+#include "core/input_file.h"
 #include "core/library.h"
 #include "core/open_library.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -49,7 +50,8 @@ public:
     GraphWriter(GraphFormat format, const ConvertRequest& request) : format_(format), request_(request) {}
 
     // Appends the graph to `out`; returns why the format cannot hold it.
-    std::string append(std::string& out, const NamedGraph& graph)
+    // `tree`: the graph passed the tree test.
+    std::string append(std::string& out, const NamedGraph& graph, bool tree)
     {
         const std::int64_t entry = ++written_;
         std::string_view name = graph.name;
@@ -62,7 +64,7 @@ public:
         }
         switch (format_) {
         case GraphFormat::Drg: appendDrgEntry(out, entry, name, graph.graph); return {};
-        case GraphFormat::Dot: appendDot(out, name, graph.graph); return {};
+        case GraphFormat::Dot: dot_.append(out, name, graph.graph, tree); return {};
         case GraphFormat::Edges:
             if (entry >= 2)
                 out += '\n';
@@ -83,6 +85,7 @@ private:
     GraphFormat format_;
     const ConvertRequest& request_;
     NautyCodec nauty_;
+    DotWriter dot_;
     std::string name_;
     std::int64_t written_ = 0;
 };
@@ -135,8 +138,8 @@ private:
 class InputBatches {
 public:
     InputBatches(const ConvertRequest& request, std::istream& standardInput, const std::vector<std::string>& names,
-                 BatchPool& pool)
-        : request_(request), standardInput_(standardInput), names_(names), pool_(pool)
+                 BatchPool& pool, const std::stop_token& stop)
+        : request_(request), standardInput_(standardInput), names_(names), pool_(pool), stop_(stop)
     {
     }
 
@@ -172,9 +175,15 @@ private:
         if (input != "-") {
             if (const std::string why = streamOpenError(input); !why.empty())
                 throw GraphFileError("cannot open " + input + ": " + why);
-            file_.open(input, std::ios::binary);
+            // A pipe is waited for in a way a stop ends: the input then
+            // ends, and the stop is seen by the writing.
+            auto made = InputFile::open(input, [this] { return stop_.stop_requested(); });
+            if (const auto* why = std::get_if<std::string>(&made))
+                throw GraphFileError("cannot open " + input + ": " + *why);
+            file_ = std::move(std::get<std::unique_ptr<InputFile>>(made));
+            opened_.emplace(file_.get());
         }
-        reader_.emplace(input == "-" ? standardInput_ : file_, names_[input_], request_.read);
+        reader_.emplace(input == "-" ? standardInput_ : *opened_, names_[input_], request_.read);
         reader_->deferDecoding();
         return true;
     }
@@ -202,7 +211,8 @@ private:
             notes.push_back(names_[input_] + ": its count claims " + std::to_string(missing) + " more "
                             + (missing == 1 ? "graph" : "graphs") + " than the file holds");
         reader_.reset();
-        file_.close();
+        opened_.reset();
+        file_.reset();
         ++input_;
     }
 
@@ -210,8 +220,10 @@ private:
     std::istream& standardInput_;
     const std::vector<std::string>& names_;
     BatchPool& pool_;
+    const std::stop_token& stop_;
     std::size_t input_ = 0;
-    std::ifstream file_;
+    std::unique_ptr<InputFile> file_;
+    std::optional<std::istream> opened_;
     std::optional<GraphReader> reader_;
 };
 
@@ -302,7 +314,7 @@ private:
         if (format_ == GraphFormat::Drg && writer_.written() == std::numeric_limits<i32>::max())
             throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())
                                  + " graphs");
-        if (const std::string problem = writer_.append(chunk_, graph); !problem.empty())
+        if (const std::string problem = writer_.append(chunk_, graph, tree); !problem.empty())
             throw GraphFileError(file, graph.line,
                                  "cannot be written as " + std::string(formatName(format_)) + ": " + problem);
         if (chunk_.size() >= flushBytes) {
@@ -345,7 +357,7 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
     // others, written on this one, in the order read.
     constexpr std::size_t ahead = 6;
     BatchPool pool(ahead + 2);
-    InputBatches inputs(request, standardInput, names, pool);
+    InputBatches inputs(request, standardInput, names, pool, stop);
     std::vector<Preparing> preparing(preparerCount);
     GraphOutput written(request, *format, output, outcome);
     const InOrderWork<GraphBatch*, GraphBatch*> work{

@@ -55,9 +55,11 @@ std::optional<GraphFormat> outputFormat(const ConvertRequest& request);
 // line, a graph that the output format cannot hold (a graph whose lists do
 // not agree both ways is held only by a library) and a failed write, in
 // the order of the input: a graph that the output cannot hold is told
-// before a malformed line that comes after it. Polls `stop` between graphs;
-// a stop writes nothing. Reading, preparing (nauty's decoding, the tree
-// test) and writing run beside each other (runInOrder).
+// before a malformed line that comes after it. Polls `stop` between graphs,
+// and while the reading waits for a pipe; a stop writes nothing. Reading,
+// preparing (nauty's decoding, the tree test) and writing run beside each
+// other (runInOrder). The output is ReplacedOutput's: a link is followed
+// and kept.
 ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standardInput, std::ostream& standardOutput,
                              const std::stop_token& stop = {});
 

@@ -18,19 +18,11 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
     NamedGraph named;
     TreeTest isTree;
     SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
-    const Graph none;
     while (reader.next(named)) {
         Graph& graph = named.graph;
         // The one walk tells a tree; the checks themselves say why another is not one.
         const ChooseOutcome check = isTree(graph) ? ChooseOutcome::Accepted : checkGraph(graph, quiet);
-        const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
-        library.entries.push_back(
-            {named.name.empty() ? generatedName("G", entry) : named.name, graph.vertexCount, check});
-        const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
-        if (role == TableRole::Patterns)
-            library.patterns.push_back(prepareCountPattern(prepared));
-        else
-            library.targets.push_back(prepareCountTarget(prepared));
+        addTableEntry(library, std::move(named.name), graph, check, role);
         ui.stepProgress();
     }
     library.missing = reader.missingEntries();
@@ -38,6 +30,18 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
     library.patterns.shrink_to_fit();
     library.targets.shrink_to_fit();
     return library;
+}
+
+void addTableEntry(TableLibrary& library, std::string name, const Graph& graph, ChooseOutcome check, TableRole role)
+{
+    static const Graph none;
+    const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
+    library.entries.push_back({name.empty() ? generatedName("G", entry) : std::move(name), graph.vertexCount, check});
+    const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
+    if (role == TableRole::Patterns)
+        library.patterns.push_back(prepareCountPattern(prepared));
+    else
+        library.targets.push_back(prepareCountTarget(prepared));
 }
 
 std::string_view statusWord(PairStatus status)
@@ -102,10 +106,12 @@ constexpr std::size_t piecesPerThread = 4;
 
 class TableCounter {
 public:
+    bool stopped() const { return stopRequested_ && stopRequested_(); }
+
     TableCounter(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
-                 const std::stop_token& stop)
-        : patterns_(patterns), targets_(targets), options_(options),
-          stopRequested_([stop] { return stop.stop_requested(); }), rows_(tableRowCount(patterns, targets, options))
+                 std::function<bool()> stopRequested)
+        : patterns_(patterns), targets_(targets), options_(options), stopRequested_(std::move(stopRequested)),
+          rows_(tableRowCount(patterns, targets, options))
     {
     }
 
@@ -152,7 +158,6 @@ private:
         return {static_cast<std::size_t>(place / width), static_cast<std::size_t>(place % width)};
     }
 
-    bool stopped() const { return stopRequested_(); }
 
     // Nothing when the count was stopped.
     std::optional<TableRow> rowOf(std::uint64_t row) const
@@ -207,10 +212,13 @@ std::uint64_t tableRowCount(const TableLibrary& patterns, const TableLibrary& ta
     return (whole - options.partResidue - 1) / options.partModulus + 1;
 }
 
+namespace {
+
+// The table, ended by `stop` or by `stopRequested` saying yes.
 TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
-                        const TableSink& sink, const std::stop_token& stop)
+                        const TableSink& sink, const std::stop_token& stop, std::function<bool()> stopRequested)
 {
-    TableCounter counter(patterns, targets, options, stop);
+    TableCounter counter(patterns, targets, options, stopRequested);
     TableOutcome outcome;
     const unsigned threads = std::max(options.threads, 1u);
     bool stopped = false;
@@ -219,7 +227,7 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
         [&](const Piece& piece) { return counter.compute(piece, sink.format); },
         [&](PieceText& piece) {
             // Rows counted already wait no longer once a stop is asked for.
-            if (stop.stop_requested()) {
+            if (counter.stopped()) {
                 stopped = true;
                 return false;
             }
@@ -233,6 +241,20 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
                   : end == InOrderEnd::Stopped || stopped ? TableEnd::Stopped
                                                           : TableEnd::SinkRefused;
     return outcome;
+}
+
+} // namespace
+
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const TableSink& sink, const std::stop_token& stop)
+{
+    return countTable(patterns, targets, options, sink, stop, [stop] { return stop.stop_requested(); });
+}
+
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const TableSink& sink, const std::function<bool()>& stopRequested)
+{
+    return countTable(patterns, targets, options, sink, {}, stopRequested);
 }
 
 } // namespace qm

@@ -48,6 +48,11 @@ struct TableLibrary {
 TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
                               UserInterface& ui);
 
+// Appends one graph to a table library, as readTableLibrary appends each it
+// reads: named `name` (G and its place when empty), `check` the outcome of
+// its checks, prepared for counting in `role` when accepted.
+void addTableEntry(TableLibrary& library, std::string name, const Graph& graph, ChooseOutcome check, TableRole role);
+
 // Why a pair has the count it has.
 enum class PairStatus {
     Ok,
@@ -121,5 +126,10 @@ struct TableSink {
 // the libraries: a bounded number of rows and one count per thread.
 TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
                         const TableSink& sink, const std::stop_token& stop = {});
+// The same for a front end whose stop is a question it answers now and
+// then (the Python module, whose signal handlers run on the caller's
+// thread): `stopRequested` is asked as often as `stop` would be polled.
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const TableSink& sink, const std::function<bool()>& stopRequested);
 
 } // namespace qm

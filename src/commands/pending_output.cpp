@@ -5,10 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <variant>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -73,48 +72,30 @@ void writeAt(int fd, std::string_view bytes, const std::string& name)
     }
 }
 
-// The permissions a file made by this program would get.
-mode_t permissionsFor(const std::string& path)
-{
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-std::string besidePattern(const std::string& path)
-{
-    const std::filesystem::path target(path);
-    return (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-}
-
 } // namespace
 
 PendingOutput::PendingOutput(std::string path) : path_(std::move(path)), name_(path_.empty() ? "standard output" : path_)
 {
-    struct stat existing {};
-    direct_ = path_.empty() || (::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)
-                                && !S_ISDIR(existing.st_mode));
-    if (!path_.empty() && std::filesystem::is_directory(path_))
-        fail("cannot write " + name_, EISDIR);
-    if (direct_) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillmore-XXXXXX").string();
-        fd_ = makeTemporary(pattern, name_);
-        ::unlink(pattern.c_str()); // nameless: nothing is left behind, whatever happens
-        return;
+    if (!path_.empty()) {
+        auto opened = ReplacedOutput::open(path_);
+        if (const auto* why = std::get_if<std::string>(&opened))
+            throw GraphFileError("cannot write " + name_ + ": " + *why);
+        output_.emplace(std::move(std::get<ReplacedOutput>(opened)));
+        if (!output_->straight()) {
+            fd_ = output_->descriptor();
+            buffered_ = false;
+            return;
+        }
     }
-    temporary_ = besidePattern(path_);
-    fd_ = makeTemporary(temporary_, name_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmore-XXXXXX").string();
+    fd_ = makeTemporary(pattern, name_);
+    ::unlink(pattern.c_str()); // nameless: nothing is left behind, whatever happens
 }
 
 PendingOutput::~PendingOutput()
 {
-    if (fd_ >= 0)
+    if (buffered_ && fd_ >= 0)
         ::close(fd_);
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
 }
 
 void PendingOutput::write(std::string_view bytes) { writeAll(fd_, bytes, name_); }
@@ -122,7 +103,7 @@ void PendingOutput::write(std::string_view bytes) { writeAll(fd_, bytes, name_);
 void PendingOutput::commit(std::string_view start, std::ostream& standardOutput)
 {
     writeAt(fd_, start, name_);
-    if (path_.empty()) {
+    if (!output_) {
         std::vector<char> block(std::size_t{1} << 20);
         for (off_t offset = 0;;) {
             const ssize_t got = ::pread(fd_, block.data(), block.size(), offset);
@@ -138,29 +119,10 @@ void PendingOutput::commit(std::string_view start, std::ostream& standardOutput)
         standardOutput.flush(); // whether it went out is the front end's to tell
         return;
     }
-    if (direct_) {
-        const int out = ::open(path_.c_str(), O_WRONLY);
-        if (out < 0)
-            fail("cannot write " + name_, errno);
-        try {
-            copyFile(fd_, out, name_);
-        } catch (...) {
-            ::close(out);
-            throw;
-        }
-        if (::close(out) != 0)
-            fail("writing " + name_ + " failed", errno);
-        return;
-    }
-    if (::fchmod(fd_, permissionsFor(path_)) != 0)
-        fail("cannot write " + name_, errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        fail("writing " + name_ + " failed", errno);
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
-        fail("cannot write " + name_, errno);
-    temporary_.clear();
+    if (buffered_)
+        copyFile(fd_, output_->descriptor(), name_);
+    if (const int error = output_->commit(); error != 0)
+        fail("writing " + name_ + " failed", error);
 }
 
 } // namespace qm

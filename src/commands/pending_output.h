@@ -1,14 +1,19 @@
 #pragma once
+#include "core/replaced_output.h"
+
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 namespace qm {
 
-// An output that appears only once it is written whole: the bytes go to a
-// temporary file beside it (in the temporary folder for standard output, or
-// for a device or pipe named as output) until commit() moves it into place
-// or copies it out. Destroyed without a commit, it leaves the output as it
+// An output that appears only once it is written whole, whose first bytes
+// are known only at the end: a named output is replaced as ReplacedOutput
+// replaces it (a regular file through a new file beside it, renamed over it
+// at commit(); a link followed and kept); standard output, a device or a
+// pipe, which cannot seek back, gets the bytes from a nameless temporary
+// file at commit(). Destroyed without a commit, it leaves the output as it
 // was. Failures throw GraphFileError with the system's reason.
 class PendingOutput {
 public:
@@ -21,9 +26,7 @@ public:
     void write(std::string_view bytes);
 
     // Puts the bytes written in place, their first bytes replaced by
-    // `start` (a count known only at the end, over the room left for it). A
-    // file that did not exist gets the permissions the umask gives; one that
-    // did keeps its own.
+    // `start` (a count known only at the end, over the room left for it).
     void commit(std::string_view start, std::ostream& standardOutput);
 
     // "standard output" or the path.
@@ -32,9 +35,9 @@ public:
 private:
     std::string path_;
     std::string name_;
-    std::string temporary_; // the body's file while it has a name
-    int fd_ = -1;
-    bool direct_ = false; // standard output, a device or a pipe: copied out
+    std::optional<ReplacedOutput> output_; // a named output
+    int fd_ = -1;          // where the bytes go until commit()
+    bool buffered_ = true; // fd_ is a nameless temporary file, copied out at commit()
 };
 
 } // namespace qm

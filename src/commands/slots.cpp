@@ -78,12 +78,16 @@ ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterfa
     ui.setProgressPosition(0);
     ui.setStatus(text::ready);
 
+    const ChooseOutcome outcome = acceptGraph(graph, ui);
+    workspace.state(slot) = outcome == ChooseOutcome::Accepted ? GraphState::Accepted : GraphState::Rejected;
+    return outcome;
+}
+
+ChooseOutcome acceptGraph(Graph& graph, UserInterface& ui)
+{
     const ChooseOutcome outcome = checkGraph(graph, ui);
-    if (outcome != ChooseOutcome::Accepted) {
-        workspace.state(slot) = GraphState::Rejected;
+    if (outcome != ChooseOutcome::Accepted)
         return outcome;
-    }
-    workspace.state(slot) = GraphState::Accepted;
     rootTree(graph, 1);
     classifyShape(graph);
     return ChooseOutcome::Accepted;

@@ -36,6 +36,10 @@ enum class ChooseOutcome { Accepted, Asymmetric, NotATree };
 // box is shown.
 ChooseOutcome checkGraph(Graph& graph, UserInterface& ui);
 
+// What a choice does to the graph it loaded: the checks, then an accepted
+// tree rooted at vertex 1 and classified (levels left to the caller).
+ChooseOutcome acceptGraph(Graph& graph, UserInterface& ui);
+
 // Releases the slot's graph, loads entry `entry` (1-based) of its library and
 // checks it. An accepted tree is rooted at vertex 1 and classified (levels are
 // left to the caller: the picture builds them). Sets graphState. Shows only

@@ -30,6 +30,26 @@ inline constexpr std::string_view errorCaption = "Error";
 inline constexpr std::string_view reportExists = "Report already exists. Overwrite it?";
 inline constexpr std::string_view attentionCaption = "Attention";
 
+// "Graph 1", "Graph 2": the graph of a slot, as the refusals below name it.
+inline std::string graphName(int slot) { return "Graph " + std::to_string(slot); }
+// A chosen entry that the checks refused; `why` is asymmetric or notATree.
+inline std::string entryRefused(std::string_view library, long long entry, std::string_view why)
+{
+    return std::string(library) + " entry " + std::to_string(entry) + ": " + std::string(why);
+}
+inline std::string rootOutOfRange(std::string_view root, std::string_view graph, long long vertices)
+{
+    return "root " + std::string(root) + " is out of range for " + std::string(graph) + " (vertices 1 to "
+           + std::to_string(vertices) + ")";
+}
+// A pair that the compare commands do not offer: the pattern is the bigger.
+inline std::string patternLarger(std::string_view pattern, long long patternSize, std::string_view target,
+                                 long long targetSize)
+{
+    return "the pattern " + std::string(pattern) + " has more vertices (" + std::to_string(patternSize)
+           + ") than its target " + std::string(target) + " (" + std::to_string(targetSize) + ")";
+}
+
 // A report that is one of the files the run reads, under any of its names;
 // shown with warningCaption. `input` is libraryInput or scriptInput.
 inline std::string reportIsInput(std::string_view report, std::string_view input)
@@ -37,10 +57,18 @@ inline std::string reportIsInput(std::string_view report, std::string_view input
     return "The report \"" + std::string(report) + "\" is the same file as " + std::string(input)
            + ", which the run reads; nothing was written.";
 }
+// A report another run holds, writing its section; shown with
+// warningCaption.
+inline std::string reportInUse(std::string_view report)
+{
+    return "The report \"" + std::string(report) + "\" is being written by another run; nothing was written.";
+}
 inline std::string libraryInput(std::string_view path, int slot)
 {
     return "the library \"" + std::string(path) + "\" of slot " + std::to_string(slot);
 }
+// A library read from standard input (its file, where the shell gave one).
+inline constexpr std::string_view standardInputLibrary = "the library read from standard input";
 // A session script; "-" stands for standard input.
 inline std::string scriptInput(std::string_view path)
 {

@@ -3,6 +3,7 @@
 #include "formats/edge_list.h"
 #include "formats/nauty_lines.h"
 #include "graph_file_error.h"
+#include "input_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,6 +47,8 @@ protected:
 
 constexpr std::size_t sniffBytes = 64 * 1024;
 
+} // namespace
+
 std::shared_ptr<const std::string> readWhole(std::istream& in)
 {
     auto bytes = std::make_shared<std::string>();
@@ -68,6 +71,8 @@ std::shared_ptr<const std::string> readWhole(std::istream& in)
     bytes->shrink_to_fit();
     return bytes;
 }
+
+namespace {
 
 std::string firstBytes(const std::string& path)
 {
@@ -227,18 +232,28 @@ GraphLibrary openAnyLibrary(const std::string& path, const OpenOptions& options,
                 throw openError(path, "no standard input");
             bytes = readWhole(*options.standardInput);
         } else {
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
-                throw openError(path, std::strerror(errno != 0 ? errno : EACCES));
+            // A pipe: a stop ends the wait for its writer, and the open.
+            auto opened = InputFile::open(path, [&ui] { return ui.stopRequested(); });
+            if (const auto* why = std::get_if<std::string>(&opened))
+                throw openError(path, *why);
+            InputFile& file = *std::get<std::unique_ptr<InputFile>>(opened);
+            std::istream in(&file);
             bytes = readWhole(in);
+            if (file.stopped())
+                throw openError(path, "stopped");
         }
         if (options.cache != nullptr)
             (*options.cache)[path] = bytes;
     }
+    return openLibraryBytes(path, std::move(bytes), options.read, ui);
+}
+
+GraphLibrary openLibraryBytes(const std::string& path, std::shared_ptr<const std::string> bytes,
+                              const ReadOptions& read, UserInterface& ui)
+{
     auto text = std::make_shared<LibraryText>();
-    text->format = readFormat(options.read, standardInput ? std::string() : path,
-                              std::string_view(*bytes).substr(0, sniffBytes));
-    text->base = options.read.base;
+    text->format = readFormat(read, path == "-" ? std::string() : path, std::string_view(*bytes).substr(0, sniffBytes));
+    text->base = read.base;
     text->bytes = std::move(bytes);
     return indexLibraryText(path, std::move(text), ui);
 }

@@ -37,6 +37,16 @@ struct OpenOptions {
 // ("PATH:LINE: why"), std::bad_alloc when memory runs out.
 GraphLibrary openAnyLibrary(const std::string& path, const OpenOptions& options, UserInterface& ui);
 
+// Indexes the bytes of a library that the caller has read whole (a stream
+// of a front end's own), named `path` in messages, as openAnyLibrary indexes
+// a stream: the format as `read` says, else by the extension of `path`
+// ("-" has none), else by the content.
+GraphLibrary openLibraryBytes(const std::string& path, std::shared_ptr<const std::string> bytes,
+                              const ReadOptions& read, UserInterface& ui);
+
+// Everything `in` holds, up to its end or a read error.
+std::shared_ptr<const std::string> readWhole(std::istream& in);
+
 // Indexes a library already in memory, as openAnyLibrary does.
 GraphLibrary indexLibraryText(const std::string& path, std::shared_ptr<const LibraryText> text, UserInterface& ui);
 

@@ -1,40 +1,48 @@
 #include "picture_texts.h"
 
-#include "picture_file.h"
-
-#include <QDir>
-
 namespace qm::picture::text {
 
 namespace {
-QString pixels(QSize size) { return QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()); }
+std::string pixels(PictureSize size)
+{
+    return std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels";
+}
 } // namespace
 
-QString pngTooLarge(QSize size)
+std::string pngTooLarge(PictureSize size)
 {
-    return QStringLiteral("The picture is %1, too large for a PNG image, which holds at most %2 pixels a side and %3 "
-                          "pixels in all. Save it as SVG, which has no such bound.")
-        .arg(pixels(size))
-        .arg(pngSideLimit)
-        .arg(pngPixelLimit);
+    return "The picture is " + pixels(size) + ", too large for a PNG image, which holds at most "
+           + std::to_string(pngSideLimit) + " pixels a side and " + std::to_string(pngPixelLimit)
+           + " pixels in all. Save it as SVG, which has no such bound.";
 }
 
-QString pngNoMemory(QSize size)
+std::string pngNoMemory(PictureSize size)
 {
-    return QStringLiteral("There is not enough memory for a PNG image of %1. Save the picture as SVG, which needs "
-                          "little memory.")
-        .arg(pixels(size));
+    return "There is not enough memory for a PNG image of " + pixels(size)
+           + ". Save the picture as SVG, which needs little memory.";
 }
 
-QString pictureTitle(const QString& name, int root)
+std::string pictureTitle(std::string_view name, int root)
 {
-    return QStringLiteral("%1, rooted at %2").arg(name).arg(root);
+    return std::string(name) + ", rooted at " + std::to_string(root);
 }
 
-QString notAPictureName(const QString& path)
+std::string notAPictureName(std::string_view path)
 {
-    return QStringLiteral("A picture is saved as SVG (.svg) or PNG (.png); \"%1\" ends in neither.")
-        .arg(QDir::toNativeSeparators(path));
+    return "A picture is saved as SVG (.svg) or PNG (.png); \"" + std::string(path) + "\" ends in neither.";
+}
+
+std::string noRasterPlugin(std::string_view plugin)
+{
+    return "PNG pictures are drawn by the picture plug-in of the window's package, quillmore, which is not "
+           "installed here (there is no " + std::string(plugin) + "). Install quillmore, or draw the picture as "
+           "SVG (.svg), which needs nothing more.";
+}
+
+std::string rasterPluginRefused(std::string_view plugin, std::string_view reason)
+{
+    return "cannot load the picture plug-in " + std::string(plugin) + ", which draws PNG pictures: "
+           + std::string(reason);
 }
 
 } // namespace qm::picture::text

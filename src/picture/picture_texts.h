@@ -1,16 +1,22 @@
 #pragma once
-#include <QSize>
-#include <QString>
+#include "picture_format.h"
+
+#include <string>
+#include <string_view>
 
 // The words both programs use about saved pictures.
 namespace qm::picture::text {
 
 // A picture too large for a PNG image, or for the memory at hand.
-QString pngTooLarge(QSize size);
-QString pngNoMemory(QSize size);
+std::string pngTooLarge(PictureSize size);
+std::string pngNoMemory(PictureSize size);
 // The title inside a picture file: the entry's name and the tree's root.
-QString pictureTitle(const QString& name, int root);
+std::string pictureTitle(std::string_view name, int root);
 // A file name that asks for neither format.
-QString notAPictureName(const QString& path);
+std::string notAPictureName(std::string_view path);
+// A PNG asked of the batch command where the plug-in that draws it is not
+// installed (`plugin`: where it was looked for), or cannot be loaded.
+std::string noRasterPlugin(std::string_view plugin);
+std::string rasterPluginRefused(std::string_view plugin, std::string_view reason);
 
 } // namespace qm::picture::text

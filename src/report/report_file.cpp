@@ -53,8 +53,58 @@ ReportOpening failed(int descriptor, int errorNumber)
     return opening;
 }
 
+// The write lock of a run on the regular file open on `descriptor`, held by
+// a description of its own: the report's own descriptor may be replaced
+// when the file is emptied (emptiedForWriting), and standard output is not
+// the run's to close. The lock descriptor, or -1 with `held` set when
+// another run holds the lock; -1 alone where the file system has no locks,
+// and the run goes on without one.
+int lockForRun(int descriptor, bool& held)
+{
+    held = false;
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    int lock;
+    do
+        lock = ::open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    while (lock < 0 && errno == EINTR);
+    if (lock < 0)
+        return -1;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET; // from the start to any end: the whole file
+    if (::fcntl(lock, F_OFD_SETLK, &whole) == 0)
+        return lock;
+    held = errno == EAGAIN || errno == EACCES;
+    ::close(lock);
+    return -1;
+}
+
+ReportOpening inUse(const std::string& path)
+{
+    ReportOpening opening;
+    opening.refusal = text::reportInUse(path);
+    return opening;
+}
+
+// Whether another run holds the lock of the regular file at `path`: asked
+// without changing it, and without waiting for a pipe.
+bool lockedByAnotherRun(const std::string& path)
+{
+    int descriptor;
+    do
+        descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return false;
+    bool held = false;
+    if (const int lock = lockForRun(descriptor, held); lock >= 0)
+        ::close(lock);
+    ::close(descriptor);
+    return held;
+}
+
 // Standard output as the process has it. Its flags stay as they are: it is
-// the caller's.
+// the caller's. A regular file there is locked as any report file is.
 ReportOpening standardOutput()
 {
     ReportOpening opening;
@@ -62,6 +112,12 @@ ReportOpening standardOutput()
     opening.file.standardOutput = true;
     struct stat status {};
     opening.file.regular = ::fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+    if (opening.file.regular) {
+        bool held = false;
+        opening.file.lockDescriptor = lockForRun(STDOUT_FILENO, held);
+        if (held)
+            return inUse("standard output");
+    }
     return opening;
 }
 
@@ -78,6 +134,9 @@ ReportCheck checkReport(const std::string& path, std::span<const RunInput> input
     }
     struct stat status {};
     check.exists = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    // Nobody is asked about a report that another run is writing.
+    if (check.exists && lockedByAnotherRun(path))
+        check.refusal = text::reportInUse(path);
     return check;
 }
 
@@ -111,15 +170,35 @@ ReportOpening openReportFile(const std::string& path, std::span<const RunInput> 
         return failed(descriptor, errno);
 
     const bool regular = S_ISREG(status.st_mode);
+    // Locked before anything of it is changed: a report that another run is
+    // writing is refused as it is.
+    int lock = -1;
+    if (regular) {
+        bool held = false;
+        lock = lockForRun(descriptor, held);
+        if (held) {
+            ::close(descriptor);
+            return inUse(path);
+        }
+    }
     if (empty && regular) {
         const int writable = emptiedForWriting(descriptor);
-        if (writable < 0)
+        if (writable < 0) {
+            if (lock >= 0)
+                ::close(lock);
             return failed(descriptor, errno);
+        }
         descriptor = writable;
         status.st_size = 0;
+    } else if (regular && ::fstat(descriptor, &status) != 0) { // its size, now that no other run writes it
+        const int error = errno;
+        if (lock >= 0)
+            ::close(lock);
+        return failed(descriptor, error);
     }
     ReportOpening opening;
     opening.file.descriptor = descriptor;
+    opening.file.lockDescriptor = lock;
     opening.file.regular = regular;
     opening.file.startSize = regular ? static_cast<std::int64_t>(status.st_size) : 0;
     return opening;
@@ -174,9 +253,18 @@ int writeWholeLines(const ReportFile& file, std::string_view lines) { return wri
 
 int closeReportFile(ReportFile& file)
 {
-    if (file.descriptor < 0)
+    // The lock goes with its own description, after the last line.
+    const auto unlock = [&file] {
+        if (file.lockDescriptor >= 0)
+            ::close(file.lockDescriptor);
+    };
+    if (file.descriptor < 0) {
+        unlock();
+        file = {};
         return 0;
+    }
     if (file.standardOutput) {
+        unlock();
         // Other output may follow; the program closes it as it ends.
         file = {};
         return 0;
@@ -184,6 +272,7 @@ int closeReportFile(ReportFile& file)
     // The descriptor is gone after close(), whatever it answers.
     const int result = ::close(file.descriptor);
     const int error = result != 0 && errno != EINTR ? errno : 0;
+    unlock();
     file = {};
     return error;
 }

@@ -21,21 +21,27 @@ struct ReportFile {
     // Its size once opened: 0 for a new or emptied file, and for standard
     // output.
     std::int64_t startSize = 0;
+    // A description of the file of its own, holding the lock that keeps
+    // other runs out while this one writes its section; -1 when there is
+    // none (a device, a file system without locks).
+    int lockDescriptor = -1;
 };
 
 // What opening a report came to: the file, or why there is none.
 struct ReportOpening {
     ReportFile file;     // descriptor -1 unless opened
     int errorNumber = 0; // the system's reason when it could not be opened
-    // Set when the report is one of the run's inputs (text::reportIsInput):
-    // then nothing was created or changed.
+    // Set when the report is one of the run's inputs (text::reportIsInput)
+    // or another run writes it (text::reportInUse): then nothing was
+    // created or changed.
     std::string refusal;
 };
 
 // What a report path names before a run opens it, for the front end's
-// question: one of the run's `inputs` under any name (refusal set: nothing
-// may be written there), an existing regular file (whether to empty it is
-// the user's to say), or neither. Standard output is neither.
+// question: one of the run's `inputs` under any name, or a file another run
+// is writing (refusal set: nothing may be written there, and nobody is
+// asked about it), an existing regular file (whether to empty it is the
+// user's to say), or neither. Standard output is neither.
 struct ReportCheck {
     std::string refusal;
     bool exists = false;
@@ -48,9 +54,15 @@ ReportCheck checkReport(const std::string& path, std::span<const RunInput> input
 // is opened and again once it is (so a file put there in between is caught
 // too). A pipe is never opened (ENXIO: opening one would wait for a reader).
 // A missing file is created, exclusively: one that appears meanwhile is
-// appended to, never emptied without a Yes. standardOutputPath is standard
-// output as the process has it: nothing is refused or created, since
-// nothing there can be overwritten.
+// appended to, never emptied without a Yes. A regular file is locked for
+// the run before anything of it changes (an advisory write lock of the open
+// file description, F_OFD_SETLK, held until closeReportFile): one that
+// another run holds is refused with text::reportInUse, unchanged, so that
+// two sections never interleave; a run lasts as long as its search, hours
+// maybe, and a run that waited for it would look hung. standardOutputPath
+// is standard output as the process has it: nothing is created, since
+// nothing there can be overwritten; a regular file there is locked (and
+// refused) as any report file is.
 ReportOpening openReportFile(const std::string& path, std::span<const RunInput> inputs, bool empty);
 
 // Writes `line`, its line end included, whole: returns 0, or the system's

@@ -1,5 +1,7 @@
 #include "find_bar.h"
 
+#include "window_texts.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -7,6 +9,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace qm::ui {
 
@@ -30,15 +34,37 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     progress->setObjectName(QStringLiteral("findProgress"));
     progress->setRange(0, 1000);
     progress->setTextVisible(false);
-    progress->setFixedWidth(80);
     progress->hide();
     stop = new QPushButton(tr("Stop"), this);
     stop->setObjectName(QStringLiteral("findStop"));
     stop->hide();
     closer = new QPushButton(tr("Close"), this);
     closer->setObjectName(QStringLiteral("findClose"));
-    for (QPushButton* button : {previous, next, stop, closer})
+    // As wide as their words: the style's least width for a push button
+    // would leave the field little room at the window's opening width.
+    for (QPushButton* button : {previous, next, stop, closer}) {
         button->setAutoDefault(false);
+        const QString words = QString(button->text()).remove(u'&');
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(words) + button->fontMetrics().height() + 4);
+    }
+    progress->setFixedWidth(60);
+
+    // The note, or the progress and Stop while a search runs, share a room
+    // of one width: the field keeps its own whichever shows.
+    auto* state = new QWidget(this);
+    auto* stateRow = new QHBoxLayout(state);
+    stateRow->setContentsMargins(0, 0, 0, 0);
+    note->setParent(state);
+    progress->setParent(state);
+    stop->setParent(state);
+    stateRow->addWidget(note, 1);
+    stateRow->addWidget(progress);
+    stateRow->addWidget(stop);
+    int noteWidth = 0;
+    for (const QString& told : {text::findNothing, text::findStopped, text::findFromTop, text::findFromBottom})
+        noteWidth = std::max(noteWidth, note->fontMetrics().horizontalAdvance(told));
+    const int searchingWidth = progress->width() + stateRow->spacing() + stop->sizeHint().width();
+    state->setFixedWidth(std::max(noteWidth + 2 * note->margin() + 2, searchingWidth));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
@@ -47,15 +73,16 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     row->addWidget(previous);
     row->addWidget(next);
     row->addWidget(matchCase);
-    row->addWidget(note);
-    row->addWidget(progress);
-    row->addWidget(stop);
+    row->addWidget(state);
     row->addWidget(closer);
 
     connect(next, &QPushButton::clicked, this, [this] { emit searchRequested(false); });
     connect(previous, &QPushButton::clicked, this, [this] { emit searchRequested(true); });
     connect(stop, &QPushButton::clicked, this, &FindBar::stopRequested);
     connect(closer, &QPushButton::clicked, this, &FindBar::closeRequested);
+    // What the last search found says nothing of another one.
+    connect(field, &QLineEdit::textChanged, note, &QLabel::clear);
+    connect(matchCase, &QCheckBox::toggled, note, &QLabel::clear);
     field->installEventFilter(this);
     hide();
 }

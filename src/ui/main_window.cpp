@@ -7,6 +7,7 @@
 #include "editor_page.h"
 #include "launch_page.h"
 #include "program_icon.h"
+#include "run_label.h"
 #include "report_page.h"
 #include "run_interface.h"
 #include "slot_panel.h"
@@ -250,7 +251,9 @@ void MainWindow::createStatusBar()
     // not manage.
     pbProgress = new QProgressBar(sbBar);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));
-    pbProgress->setGeometry(400, 436 - (clientHeight - statusHeight), 250, 16);
+    // 250 wide from x 400 would end a pixel past the window's right edge,
+    // which would cut off the bar's border.
+    pbProgress->setGeometry(progressLeft, 436 - (clientHeight - statusHeight), clientWidth - progressLeft, 16);
     sbBar->installEventFilter(this);
     pbProgress->setRange(0, 100);
     pbProgress->setValue(0);
@@ -262,8 +265,9 @@ void MainWindow::createStatusBar()
     lbRun = new QLabel(sbBar);
     lbRun->setObjectName(QStringLiteral("lbRun"));
     lbRun->setTextFormat(Qt::PlainText);
+    lbRun->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbRun->setAutoFillBackground(true);
     lbRun->hide();
-    connect(sbBar, &QStatusBar::messageChanged, this, &MainWindow::placeOnStatusBar);
 
     bStop = new QPushButton(text::stopButton, sbBar);
     bStop->setObjectName(QStringLiteral("bStop"));
@@ -276,25 +280,31 @@ void MainWindow::createStatusBar()
 void MainWindow::placeOnStatusBar()
 {
     // Over the right part of the bar, where it stands at start-up.
-    const int progressX = sbBar->width() - (clientWidth - 400);
+    const int progressX = sbBar->width() - (clientWidth - progressLeft);
     pbProgress->move(progressX, pbProgress->y());
     bStop->move(progressX - 58, bStop->y());
-    // The run's progress from the end of the status text up to Stop, cut
-    // short where that is too little room.
+    // The run's progress in the room the status text leaves while the run
+    // searches, against Stop: it stays put while the statuses of the steps
+    // around the search come and go (thousands a second on a big tree), and
+    // covers the end of a longer one.
     const QFontMetrics metrics = lbRun->fontMetrics();
-    const int runX = 8 + metrics.horizontalAdvance(sbBar->currentMessage()) + metrics.horizontalAdvance(u' ') * 2;
-    const int room = std::max(0, bStop->x() - 6 - runX);
-    const QString& shown = metrics.horizontalAdvance(runProgress_) <= room ? runProgress_ : briefRunProgress_;
-    lbRun->setText(metrics.elidedText(shown, Qt::ElideRight, room));
-    lbRun->setToolTip(runProgress_);
-    lbRun->setGeometry(runX, 0, room, statusHeight);
+    const int searchX =
+        8 + metrics.horizontalAdvance(fromEngine(qm::text::comparing)) + metrics.horizontalAdvance(u' ') * 2;
+    const int room = std::max(0, bStop->x() - 6 - searchX);
+    int width = room;
+    if (runFigures_) {
+        const QString shown = runLabelFitting(*runFigures_, metrics, room);
+        lbRun->setText(shown);
+        lbRun->setToolTip(runLabelForms(*runFigures_).constFirst());
+        width = std::min(room, metrics.horizontalAdvance(shown) + 2);
+    }
+    lbRun->setGeometry(bStop->x() - 6 - width, 0, width, statusHeight);
 }
 
-void MainWindow::showRunProgress(const QString& progress, const QString& brief)
+void MainWindow::showRunProgress(const std::optional<RunFigures>& figures)
 {
-    runProgress_ = progress;
-    briefRunProgress_ = brief;
-    lbRun->setVisible(!progress.isEmpty());
+    runFigures_ = figures;
+    lbRun->setVisible(figures.has_value());
     placeOnStatusBar();
 }
 
@@ -314,21 +324,41 @@ void MainWindow::Closing() { releaseWorkspace(workspace_); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The run uses the graphs that closing releases: it is stopped, and the
-    // window closes once it has ended.
+    event->ignore();
+    // Once the user has said to leave, the window closes as soon as the work
+    // beside it has ended.
+    if (leaving_) {
+        if (run_ || busy_)
+            return;
+        Closing();
+        event->accept();
+        return;
+    }
+    // Work other than a run (a load, a save) is short and cannot be
+    // stopped: the question comes once it has ended. Closed again while the
+    // question is up or its save runs, the window waits for that answer.
+    if (askingToLeave_)
+        return;
+    if (busy_ && !run_) {
+        closeRequested_ = true;
+        return;
+    }
+    // The edits are asked about first, with the run going on: Cancel leaves
+    // everything as it was.
+    askingToLeave_ = true;
+    const bool leave = editorMayBeLeft();
+    askingToLeave_ = false;
+    closeRequested_ = false;
+    if (!leave)
+        return;
+    // The run uses the graphs that closing releases: it is stopped (its
+    // section closed as Stop closes it), and the window closes once it has
+    // ended.
     if (run_ || busy_) {
+        leaving_ = true;
         closeRequested_ = true;
         if (run_)
             run_->stop();
-        event->ignore();
-        return;
-    }
-    // Saving runs beside the window, which may be closed again meanwhile:
-    // this answer is the one to both.
-    const bool leaving = editorMayBeLeft();
-    closeRequested_ = false;
-    if (!leaving) {
-        event->ignore();
         return;
     }
     Closing();

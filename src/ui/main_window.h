@@ -2,6 +2,8 @@
 #include "core/user_interface.h"
 #include "core/workspace.h"
 #include "dialogs.h"
+#include "run_interface.h"
+#include "run_label.h"
 
 #include <QMainWindow>
 
@@ -28,7 +30,6 @@ namespace qm::ui {
 class AboutBox;
 class EditorPage;
 class ReportPage;
-class RunInterface;
 class SlotPanel;
 
 // fmMain: the menu, the four pages, the status text and the progress bar,
@@ -39,7 +40,8 @@ class SlotPanel;
 // under guardMemory, and after a command that ran out of memory the window
 // closes, which ends the application. A comparison runs on a thread of its
 // own while the window goes on repainting; until it ends, Stop (Esc) is the
-// only command available, and closing the window stops it first.
+// only command available. Closing the window asks about unsaved edits first
+// and then stops the run, closing once it has ended.
 class MainWindow : public QMainWindow, public UserInterface {
     Q_OBJECT
 public:
@@ -123,8 +125,10 @@ private:
     std::optional<QString> askPictureFile(int slot);
     // Shows the report at reportPath, from the line that holds byte `offset`.
     void showReport(qint64 offset = 0);
-    // What the running comparison last set, in the status bar and progress bar.
+    // What the running work last set, in the status bar and progress bar.
     void showRunState(RunInterface& run);
+    void showStatusOf(RunInterface& run);
+    void showProgress(const RunInterface::Progress& progress);
 
     // Writes the editor's text to editorPath; false (the error shown) when it
     // could not be written.
@@ -145,7 +149,7 @@ private:
     void placeOnStatusBar();
     // Beside the status text, in fewer words where room is short; nothing
     // (hidden) between runs.
-    void showRunProgress(const QString& progress, const QString& brief = {});
+    void showRunProgress(const std::optional<RunFigures>& figures);
     // The status text follows the hint under the mouse whenever that hint
     // changes, to an empty one too.
     void showHint(const QString& hint);
@@ -195,8 +199,7 @@ private:
     bool saveEnabled_ = false;
 
     QString hint_;
-    QString runProgress_;
-    QString briefRunProgress_;
+    std::optional<RunFigures> runFigures_;
     // The interface of the comparison running now; null between runs.
     RunInterface* run_ = nullptr;
     // Work runs beside the window (beside(), or a run).
@@ -204,6 +207,11 @@ private:
     // The window was closed during a run or other work: it closes once that
     // has ended.
     bool closeRequested_ = false;
+    // The save question of a close is up (or its save runs).
+    bool askingToLeave_ = false;
+    // The user has answered it to leave: the window closes without asking
+    // again once the work beside it has ended.
+    bool leaving_ = false;
     bool terminationRequested_ = false;
     int paintedProgress_ = -1;
 };

@@ -1,9 +1,11 @@
 // "Save Picture..." in the context menu of each slot's picture: the whole
-// tree the box shows, as SVG or PNG, painted by the box's own code.
+// tree the box shows, as SVG (the engine's own writer, as draw writes it)
+// or PNG (painted by the box's own code).
+#include "commands/picture_file.h"
 #include "core/messages.h"
 #include "main_window.h"
-#include "picture_file.h"
-#include "picture_texts.h"
+#include "picture/picture_texts.h"
+#include "picture/qt/png_writer.h"
 #include "slot_panel.h"
 #include "window_texts.h"
 
@@ -72,40 +74,54 @@ void MainWindow::savePicture(int slot)
         const auto file = askPictureFile(slot);
         if (!file)
             return;
-        const auto format = picture::pictureFormatOf(*file);
+        const QByteArray path = QFile::encodeName(*file);
+        const auto format = picture::pictureFormatOf(std::string_view(path.constData(), path.size()));
         if (!format) {
-            dialogs_.message(this, picture::text::notAPictureName(*file), text::appTitle, MessageButtons::Ok,
-                             MessageIcon::Warning);
+            dialogs_.message(this,
+                             QString::fromStdString(
+                                 picture::text::notAPictureName(QDir::toNativeSeparators(*file).toStdString())),
+                             text::appTitle, MessageButtons::Ok, MessageIcon::Warning);
             return;
         }
-        const TreeSnapshot& tree = panel(slot).sbTree->tree();
-        if (tree.empty())
+        const TreeBox& box = *panel(slot).sbTree;
+        if (box.tree().empty())
             return;
-        const QFont font = panel(slot).sbTree->treeFont();
         const GraphLibrary& library = workspace_.library(slot);
-        const QString title = picture::text::pictureTitle(
-            QString::fromLocal8Bit(library.entries[static_cast<std::size_t>(library.chosen - 1)].name),
-            tree.levels[0][0]);
-        picture::PictureWritten written;
+        picture::QtRasterPainter png(box.treeFont());
+        const PictureRequest request{
+            .tree = box.tree(),
+            .places = box.places(),
+            .style = {},
+            .format = *format,
+            .path = path.toStdString(),
+            .standardOutput = nullptr,
+            .title = picture::text::pictureTitle(library.entries[static_cast<std::size_t>(library.chosen - 1)].name,
+                                                 box.tree().levels[0][0]),
+            .raster = &png};
+        PictureWritten written;
         // The box only paints meanwhile: it reads the snapshot as the writer does.
         beside([&](UserInterface& ui) {
             ui.setProgressPosition(0);
             ui.setStatus(text::savingPicture.toStdString());
-            written = picture::writeTreePicture(tree, *file, *format, ui, title, font);
+            written = writeTreePicture(request, ui);
             ui.setStatus(qm::text::ready);
             ui.setProgressPosition(0);
         });
-        using Outcome = picture::PictureWritten::Outcome;
-        const QSize size = picture::treeRange(tree);
+        using Outcome = PictureWritten::Outcome;
+        const picture::PictureSize size = picture::pictureSize(box.places());
         switch (written.outcome) {
         case Outcome::Written:
-        case Outcome::Stopped: break;
-        case Outcome::CannotWrite: showFileError(text::cannotCreate(*file, written.reason)); break;
+        case Outcome::Stopped:
+        case Outcome::NoRasterPainter: break;
+        case Outcome::CannotWrite:
+            showFileError(text::cannotCreate(*file, QString::fromLocal8Bit(written.reason)));
+            break;
         case Outcome::PngTooLarge:
         case Outcome::PngNoMemory:
             dialogs_.message(this,
-                             written.outcome == Outcome::PngTooLarge ? picture::text::pngTooLarge(size)
-                                                                     : picture::text::pngNoMemory(size),
+                             QString::fromStdString(written.outcome == Outcome::PngTooLarge
+                                                        ? picture::text::pngTooLarge(size)
+                                                        : picture::text::pngNoMemory(size)),
                              text::appTitle, MessageButtons::Ok, MessageIcon::Warning);
             break;
         }

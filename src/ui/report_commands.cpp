@@ -78,15 +78,18 @@ std::optional<ComparisonOutcome> MainWindow::runBesideWindow(int patternSlot, Re
     request.options.stop = runUi.stopToken();
     request.options.observers = {&watch};
     const auto tick = [&] {
-        showRunState(runUi);
-        showRunProgress(watch.progressText(), watch.progressText(true));
+        showStatusOf(runUi);
+        showProgress(barDuringRun(runUi.progress(), watch.rootsDone()));
+        showRunProgress(watch.figures());
     };
     std::optional<ComparisonOutcome> outcome;
     {
         run_ = &runUi;
-        const auto idleAgain = qScopeGuard([this] {
+        const auto idleAgain = qScopeGuard([&] {
             run_ = nullptr;
             showRunProgress({});
+            // The bar as the run's own steps left it.
+            showProgress(runUi.progress());
             updateCommands();
         });
         updateCommands();
@@ -105,9 +108,18 @@ void MainWindow::miStopClick()
 
 void MainWindow::showRunState(RunInterface& run)
 {
+    showStatusOf(run);
+    showProgress(run.progress());
+}
+
+void MainWindow::showStatusOf(RunInterface& run)
+{
     if (const auto status = run.takeStatus())
         sbBar->showMessage(*status);
-    const RunInterface::Progress progress = run.progress();
+}
+
+void MainWindow::showProgress(const RunInterface::Progress& progress)
+{
     if (pbProgress->maximum() != progress.maximum)
         pbProgress->setMaximum(progress.maximum);
     if (pbProgress->value() != progress.position)

@@ -91,9 +91,15 @@ QComboBox* makeRootList(QWidget* parent, RootListModel* model)
     rows->setSelectionMode(QAbstractItemView::SingleSelection);
     rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rows->setWordWrap(false);
+    // A list rather than a menu as the popup, which measures only the rows
+    // it shows; set before the view, which the list sets up as it finds it.
+    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     list->setView(rows);
     list->setModel(model);
-    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    // A menu-like popup would have had no scroll bar: a mouse user drags
+    // or wheels through a million rows.
+    rows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rows->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setMaxVisibleItems(rowsInPopup);
     // Sized without measuring every entry.
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -1,8 +1,8 @@
 #include "run_watch.h"
 
-#include "window_texts.h"
-
 #include <QFile>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -12,18 +12,30 @@ RunWatch::RunWatch() { clock_.start(); }
 
 void RunWatch::substitutionsSoFar(std::int64_t count) { substitutions_.store(count, std::memory_order_relaxed); }
 
-void RunWatch::targetRootAccepted(i32 root, i32 targetSize, i64, i64) { targetRootTried(root, targetSize); }
-
-void RunWatch::targetRootTried(i32 root, i32 targetSize)
+void RunWatch::targetRootAccepted(i32 root, i32 targetSize, i64, i64)
 {
     root_.store(root, std::memory_order_relaxed);
     roots_.store(targetSize, std::memory_order_relaxed);
 }
 
-QString RunWatch::progressText(bool brief) const
+void RunWatch::targetRootTried(i32 root, i32 targetSize)
 {
-    return text::runProgress(substitutions_.load(std::memory_order_relaxed), root_.load(std::memory_order_relaxed),
-                             roots_.load(std::memory_order_relaxed), clock_.elapsed(), brief);
+    root_.store(root, std::memory_order_relaxed);
+    roots_.store(targetSize, std::memory_order_relaxed);
+    rootsDone_.tell(root, targetSize);
+}
+
+RunFigures RunWatch::figures() const
+{
+    return {substitutions_.load(std::memory_order_relaxed), root_.load(std::memory_order_relaxed),
+            roots_.load(std::memory_order_relaxed), clock_.elapsed()};
+}
+
+RunInterface::Progress barDuringRun(RunInterface::Progress steps, RootsDone::Count roots)
+{
+    if (roots.total <= 0)
+        return steps;
+    return {roots.total, std::clamp(roots.done, 0, roots.total)};
 }
 
 ShownFile::ShownFile(const QString& path)

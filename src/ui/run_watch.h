@@ -1,4 +1,7 @@
 #pragma once
+#include "roots_done.h"
+#include "run_interface.h"
+#include "run_label.h"
 #include "search/substitution_sink.h"
 
 #include <QElapsedTimer>
@@ -23,15 +26,21 @@ public:
 
     // The substitutions written so far, the target root reached of those
     // that will be tried (once the run tries roots) and the time since the
-    // start; in fewer words when `brief`.
-    QString progressText(bool brief = false) const;
+    // start.
+    RunFigures figures() const;
+    RootsDone::Count rootsDone() const { return rootsDone_.count(); }
 
 private:
     std::atomic<std::int64_t> substitutions_{0};
     std::atomic<i32> root_{0};
     std::atomic<i32> roots_{0};
+    RootsDone rootsDone_;
     QElapsedTimer clock_;
 };
+
+// What the progress bar shows during a run: the roots done once the run has
+// told any, before that `steps`, the run's own (the pattern's table).
+RunInterface::Progress barDuringRun(RunInterface::Progress steps, RootsDone::Count roots);
 
 // A file shown by the Report tab, told apart from others by its identity
 // (device and inode), so that another name for it is the same file.

@@ -1,10 +1,15 @@
 #include "startup_files.h"
 
 #include "main_window.h"
+#include "version_text.h"
 #include "window_texts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace qm::ui {
 
@@ -46,8 +51,10 @@ std::optional<int> answerHelpOrVersion(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
     if (all)
         parser.process(application); // prints the help with Qt's options and exits
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::fputs(versionText(programName.toStdString()).c_str(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     parser.showHelp(0);
 }
 
@@ -60,17 +67,19 @@ StartupFiles startupFiles(const QStringList& arguments)
         files.error = parser.errorText();
         return files;
     }
+    const auto fullPath = [](const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); };
     for (const QString& file : parser.positionalArguments()) {
         if (file.endsWith(QStringLiteral(".") + text::reportExtension, Qt::CaseInsensitive)) {
             if (files.report)
-                files.error = QStringLiteral("only one report can be shown, not %1 and %2").arg(*files.report, file);
-            files.report = file;
+                files.notOpened << file;
+            else
+                files.report = fullPath(file);
+        } else if (files.libraries.size() < 2) {
+            files.libraries << fullPath(file);
         } else {
-            files.libraries << file;
+            files.notOpened << file;
         }
     }
-    if (files.libraries.size() > 2)
-        files.error = QStringLiteral("at most two libraries, one for each slot, not %1").arg(files.libraries.size());
     return files;
 }
 
@@ -93,6 +102,18 @@ void openStartupFiles(MainWindow& window, PresetDialogs& dialogs, const StartupF
         dialogs.answerNextFile(*files.report);
         window.miOpRepClick();
     }
+    if (!files.notOpened.isEmpty())
+        dialogs.message(&window, text::notOpenedAtStart(files.notOpened), text::appTitle, MessageButtons::Ok,
+                        MessageIcon::Information);
+}
+
+QString startupProblem(const StartupFiles& files)
+{
+    if (!files.error.isEmpty())
+        return files.error + u'\n' + text::tryHelp;
+    if (!files.notOpened.isEmpty())
+        return text::notOpenedAtStart(files.notOpened);
+    return {};
 }
 
 } // namespace qm::ui

@@ -20,12 +20,15 @@ class MainWindow;
 std::optional<int> answerHelpOrVersion(int argc, char* argv[]);
 
 // The files the window opens at start-up, from the arguments the
-// application left (Qt's own options taken out): each .rep file shows in
-// the Report tab, the others are libraries for slot 1 and then slot 2.
+// application left (Qt's own options taken out): a .rep file shows in the
+// Report tab, the others are libraries for slot 1 and then slot 2, each
+// named by its full path as the open dialog names it. What a file manager
+// hands over beyond two libraries and one report is not opened.
 struct StartupFiles {
     QStringList libraries;
     std::optional<QString> report;
-    QString error; // a usage error; nothing is opened then
+    QStringList notOpened; // as given
+    QString error;         // a usage error; nothing is opened then
 };
 StartupFiles startupFiles(const QStringList& arguments);
 
@@ -56,7 +59,12 @@ private:
 };
 
 // Opens the libraries into the slots and the report in the Report tab, as
-// "&Library..." and "&Report..." do with those files chosen.
+// "&Library..." and "&Report..." do with those files chosen, then says
+// which files were not opened.
 void openStartupFiles(MainWindow& window, PresetDialogs& dialogs, const StartupFiles& files);
+
+// What is wrong with the command line, in words for a message box (the
+// usage error, or the files not opened); empty when nothing is.
+QString startupProblem(const StartupFiles& files);
 
 } // namespace qm::ui

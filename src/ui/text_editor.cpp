@@ -30,6 +30,15 @@ const QKeySequence::StandardKey edits[] = {QKeySequence::Undo,  QKeySequence::Re
                                            QKeySequence::Delete, QKeySequence::DeleteStartOfWord,
                                            QKeySequence::DeleteEndOfWord};
 
+// Redo is Ctrl+Y and Ctrl+Shift+Z whatever the desktop's key scheme
+// offers (X11 and GNOME's give only the second).
+bool asksRedo(const QKeyEvent* event)
+{
+    const QKeyCombination pressed = event->keyCombination();
+    return event->matches(QKeySequence::Redo) || pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
+           || pressed == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
 // A key that types a character.
 bool typesText(const QKeyEvent* event)
 {
@@ -173,7 +182,7 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         }
     if (event->matches(QKeySequence::Undo))
         undo();
-    else if (event->matches(QKeySequence::Redo))
+    else if (asksRedo(event))
         redo();
     else if (event->matches(QKeySequence::Cut))
         cut();
@@ -202,7 +211,8 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
 bool TextEditor::ownsKey(const QKeyEvent* event) const
 {
     const auto matches = [event](QKeySequence::StandardKey key) { return event->matches(key); };
-    return TextPane::ownsKey(event) || typesText(event) || std::any_of(std::begin(edits), std::end(edits), matches)
+    return TextPane::ownsKey(event) || typesText(event) || asksRedo(event)
+           || std::any_of(std::begin(edits), std::end(edits), matches)
            || std::any_of(std::begin(moves), std::end(moves), [&](const auto& move) { return matches(move.first); })
            || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }

@@ -35,9 +35,10 @@ void TreeBox::setRange(QSize range)
     updateScrollBars();
 }
 
-void TreeBox::showTree(TreeSnapshot tree, QSize range, QPoint position)
+void TreeBox::showTree(TreeSnapshot tree, TreePlaces places, QSize range, QPoint position)
 {
     tree_ = std::move(tree);
+    places_ = std::move(places);
     setRange(range);
     horizontalScrollBar()->setValue(position.x());
     verticalScrollBar()->setValue(position.y());
@@ -47,12 +48,13 @@ void TreeBox::showTree(TreeSnapshot tree, QSize range, QPoint position)
 void TreeBox::blank()
 {
     tree_ = {};
+    places_ = {};
     viewport()->update();
 }
 
 QImage TreeBox::paintedArea(const QRect& area, qreal ratio) const
 {
-    return picture::paintedArea(tree_, font_, area, ratio);
+    return picture::paintedArea(tree_, places_, font_, area, ratio);
 }
 
 void TreeBox::paintEvent(QPaintEvent*)
@@ -100,8 +102,11 @@ void TreeBox::updateScrollBars()
 TreeDrawing prepareDrawing(Graph& graph)
 {
     buildLevels(graph);
-    TreeDrawing drawing{picture::snapshotTree(graph), {}, picture::TreeLayout(graph.maxLevelWidth).centreX};
-    drawing.range = picture::treeRange(drawing.tree);
+    TreeDrawing drawing{picture::snapshotTree(graph), {}, {}, 0};
+    drawing.places = picture::levelPlaces(drawing.tree);
+    drawing.range = picture::qtSize(picture::pictureSize(drawing.places));
+    if (!drawing.tree.empty())
+        drawing.centreX = static_cast<qint64>(drawing.places.x[0]);
     return drawing;
 }
 
@@ -111,7 +116,7 @@ void showDrawing(TreeDrawing drawing, TreeBox& box)
     qint64 x = 0;
     if (drawing.range.width() > view.width())
         x = std::clamp<qint64>(drawing.centreX - view.width() / 2, 0, drawing.range.width() - view.width());
-    box.showTree(std::move(drawing.tree), drawing.range, QPoint(static_cast<int>(x), 0));
+    box.showTree(std::move(drawing.tree), std::move(drawing.places), drawing.range, QPoint(static_cast<int>(x), 0));
 }
 
 void drawTree(Graph& graph, TreeBox& box) { showDrawing(prepareDrawing(graph), box); }

@@ -1,13 +1,15 @@
 #pragma once
 #include "core/graph.h"
-#include "tree_painter.h"
-#include "tree_snapshot.h"
+#include "picture/qt/tree_painter.h"
+#include "picture/tree_places.h"
+#include "picture/tree_snapshot.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
 
 namespace qm::ui {
 
+using picture::TreePlaces;
 using picture::TreeSnapshot;
 
 // The size of the white picture at start-up, before a tree sets the range.
@@ -28,9 +30,9 @@ public:
     QSize range() const { return range_; }
     void setRange(QSize range);
 
-    // Shows `tree` (scroll range for its size, as drawTree gives it) scrolled
-    // to `position`.
-    void showTree(TreeSnapshot tree, QSize range, QPoint position);
+    // Shows `tree` at its places (scroll range for their size, as drawTree
+    // gives it) scrolled to `position`.
+    void showTree(TreeSnapshot tree, TreePlaces places, QSize range, QPoint position);
     // The picture goes white; the range stays.
     void blank();
 
@@ -38,9 +40,11 @@ public:
     // that range needs. Known before the box lays its bars out.
     QSize viewFor(QSize range) const;
 
-    // The tree shown (empty while the picture is white), and the font of its
-    // numbers: the picture's own, whatever style the box is given.
+    // The tree shown (empty while the picture is white), where it stands, and
+    // the font of its numbers: the picture's own, whatever style the box is
+    // given.
     const TreeSnapshot& tree() const { return tree_; }
+    const TreePlaces& places() const { return places_; }
     const QFont& treeFont() const { return font_; }
 
     // The pixels of `area` of the picture (its coordinates), painted as the
@@ -58,13 +62,16 @@ private:
     void updateScrollBars();
 
     TreeSnapshot tree_;
+    TreePlaces places_;
     QFont font_ = picture::pictureFont();
     QSize range_{pictureSide, pictureSide};
 };
 
-// A tree ready to be shown: its snapshot, scroll range and root column.
+// A tree ready to be shown: its snapshot, places, scroll range and root
+// column.
 struct TreeDrawing {
     TreeSnapshot tree;
+    TreePlaces places;
     QSize range;
     qint64 centreX = 0;
 };

@@ -14,12 +14,12 @@
 
 namespace qm::ui {
 
-void askForBareTitleBar([[maybe_unused]] QWidget& window)
+void askForCloseOnlyTitleBar([[maybe_unused]] QWidget& window)
 {
 #if QM_HAVE_XCB && QT_CONFIG(xcb)
-    // Qt states only the functions (move and resize) and leaves the
-    // decorations to the window manager's default, which many draw with every
-    // button; the Motif hints below state both.
+    // Qt adds resize to the functions, and some window managers then offer
+    // maximise; the Motif hints below state the functions and decorations
+    // exactly.
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr)
         return;
@@ -30,9 +30,9 @@ void askForBareTitleBar([[maybe_unused]] QWidget& window)
     if (atom == nullptr)
         return;
     constexpr std::uint32_t functionsAndDecorations = 1 | 2;
-    constexpr std::uint32_t moveOnly = 4;
+    constexpr std::uint32_t moveAndClose = 4 | 32;
     constexpr std::uint32_t borderAndTitle = 2 | 8;
-    const std::uint32_t hints[5] = {functionsAndDecorations, moveOnly, borderAndTitle, 0, 0};
+    const std::uint32_t hints[5] = {functionsAndDecorations, moveAndClose, borderAndTitle, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom->atom,
                         atom->atom, 32, 5, hints);
     std::free(atom);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include <QDir>
-#include <QLocale>
 
 namespace qm::ui::text {
 
@@ -41,21 +40,11 @@ QString copyTooBig(qint64 bytes, qint64 limit)
         .arg(mebibytes(bytes), mebibytes(limit));
 }
 
-QString runProgress(qint64 substitutions, int root, int roots, qint64 elapsedMilliseconds, bool brief)
+QString notOpenedAtStart(const QStringList& files)
 {
-    const QLocale locale;
-    QString shown = brief                ? QStringLiteral("%1 subst.").arg(locale.toString(substitutions))
-                    : substitutions == 1 ? QStringLiteral("1 substitution")
-                                         : QStringLiteral("%1 substitutions").arg(locale.toString(substitutions));
-    if (roots > 0)
-        shown += (brief ? QStringLiteral(" \u00b7 root %1/%2") : QStringLiteral(" \u00b7 target root %1 of %2"))
-                     .arg(locale.toString(root), locale.toString(roots));
-    const qint64 seconds = elapsedMilliseconds / 1000;
-    shown += QStringLiteral(" \u00b7 %1:%2:%3")
-                 .arg(seconds / 3600)
-                 .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                 .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return shown;
+    return QStringLiteral("At most two libraries (one for each slot) and one report are opened at start-up. "
+                          "Not opened: %1")
+        .arg(files.join(QStringLiteral(", ")));
 }
 
 QString greeting()

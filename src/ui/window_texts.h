@@ -99,13 +99,16 @@ QString unsavedEdits(const QString& path);
 // A run whose report could not be opened or written to the end.
 QString reportNotWritten(const QString& path, int errorNumber);
 
-// Beside the status text during a run: substitutions written so far, the
-// target root reached of `roots` (none before roots are tried) and the time
-// since the start; `brief` where room is short.
-QString runProgress(qint64 substitutions, int root, int roots, qint64 elapsedMilliseconds, bool brief = false);
-
 // A selection of `bytes` too big to be copied at once, of at most `limit`.
 QString copyTooBig(qint64 bytes, qint64 limit);
+
+// The window's command line: where to read about it, the files beyond two
+// libraries and one report, and no display to open the window on.
+inline const QString tryHelp = QStringLiteral("Try 'quillmore --help'.");
+QString notOpenedAtStart(const QStringList& files);
+inline const QString noDisplay = QStringLiteral(
+    "No display to open the window on: DISPLAY and WAYLAND_DISPLAY name none that answers. "
+    "The batch command quillmore-cli needs none.");
 
 // The Report tab's text before the first report is shown.
 QString greeting();

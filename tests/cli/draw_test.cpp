@@ -1,4 +1,5 @@
-// quillmore-cli draw: the whole picture of a tree at a root, as SVG or PNG.
+// quillmore-cli draw: the whole picture of a tree at a root, as SVG or PNG
+// (through the built plug-in), into a file or to standard output.
 #include "cli/batch_command.h"
 #include "svg_content.h"
 #include "test_folder.h"
@@ -51,10 +52,13 @@ protected:
         err.str("");
         qm::cli::Environment environment(out, err);
         environment.workFolder = made.path().string() + "/";
+        environment.rasterPlugin = rasterPlugin;
         if (input)
             environment.in = input;
         return qm::cli::runBatchCommand(args, environment);
     }
+
+    std::string rasterPlugin = QM_RASTER_PLUGIN;
 
     test_support::TestFolder made;
     std::string path;
@@ -207,6 +211,55 @@ TEST_F(Draw, FailuresSayWhyAndLeaveTheFileAlone)
     // The wide star has no such bound as SVG.
     ASSERT_EQ(run({"draw", wide, "1", "-o", oldSvg}), 0) << err.str();
     EXPECT_EQ(test_support::readSvgContent(QString::fromStdString(oldSvg)).marks, 40001);
+}
+
+// - is standard output: the same bytes as a file, SVG unless --to says PNG.
+TEST_F(Draw, StandardOutputIsAnyFormat)
+{
+    for (const char* format : {"svg", "png"}) {
+        SCOPED_TRACE(format);
+        const fs::path file = made / (std::string("tree.") + format);
+        ASSERT_EQ(run({"draw", path, "1", "--root", "3", "-o", file.string()}), 0) << err.str();
+        std::vector<std::string> args{"draw", path, "1", "--root", "3", "-o", "-"};
+        if (format == std::string("png"))
+            args.insert(args.end(), {"--to", "PNG"});
+        ASSERT_EQ(run(args), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(out.str(), readFile(file));
+    }
+    // --to decides over the extension.
+    const fs::path named = made / "tree.svg";
+    ASSERT_EQ(run({"draw", path, "1", "--to", "png", "-o", named.string()}), 0) << err.str();
+    EXPECT_EQ(readFile(named).substr(1, 3), "PNG");
+    EXPECT_EQ(run({"draw", path, "1", "--to", "jpg", "-o", "-"}), 2);
+    EXPECT_EQ(err.str(), "quillmore-cli: draw: --to takes svg or png, not jpg\nTry 'quillmore-cli draw --help'.\n");
+}
+
+// Without the plug-in a PNG says which package brings it, and nothing is
+// read or written; an SVG needs nothing more.
+TEST_F(Draw, APngWithoutItsPluginSaysWhatToInstall)
+{
+    rasterPlugin = (made / "lib" / "picture-qt.so").string();
+    const fs::path png = made / "tree.png";
+    EXPECT_EQ(run({"draw", path, "1", "-o", png.string()}), 1);
+    EXPECT_EQ(err.str(), "quillmore-cli: PNG pictures are drawn by the picture plug-in of the window's package, "
+                         "quillmore, which is not installed here (there is no " +
+                             rasterPlugin +
+                             "). Install quillmore, or draw the picture as SVG (.svg), which needs nothing more.\n");
+    EXPECT_FALSE(fs::exists(png));
+    std::istringstream unread("1\nP 1\n0\n");
+    EXPECT_EQ(run({"draw", "-", "1", "--to", "png", "-o", "-"}, &unread), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(unread.tellg(), 0);
+    // A file that is no plug-in is refused with the loader's reason.
+    fs::create_directory(made / "lib");
+    std::ofstream(rasterPlugin) << "not a shared object";
+    EXPECT_EQ(run({"draw", path, "1", "-o", png.string()}), 1);
+    const std::string refused =
+        "quillmore-cli: cannot load the picture plug-in " + rasterPlugin + ", which draws PNG pictures: ";
+    EXPECT_EQ(err.str().substr(0, refused.size()), refused);
+    EXPECT_FALSE(fs::exists(png));
+    ASSERT_EQ(run({"draw", path, "1", "-o", (made / "tree.svg").string()}), 0) << err.str();
 }
 
 } // namespace

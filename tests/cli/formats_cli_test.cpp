@@ -72,6 +72,40 @@ TEST_F(BatchFormats, ALibraryFromStandardInputIsReadOnceForBothSlots)
     EXPECT_EQ(err.str(), "");
 }
 
+// "-" is standard input where a command reads a file and standard output
+// where it writes one: each command gives what it gives for the named file.
+// (compare --report - writes to the process's own descriptor: the
+// robustness tests run it.)
+TEST_F(BatchFormats, DashIsStandardInputOrOutputInEveryCommand)
+{
+    const std::string library = "2\nPath3 3\n2 0 1 3 0 2 0\n* 1\nStar4 4\n2 3 4 0 1 0 1 0 1 0\n";
+    write("trees.drg", library);
+    const std::string file = at("trees.drg");
+    const struct {
+        const char* name;
+        std::vector<std::string> named, dashed; // dashed reads the library from standard input
+        std::string input;
+    } cases[] = {
+        {"list", {"list", file}, {"list", "-"}, library},
+        {"count", {"count", file, "1", file, "2"}, {"count", "-", "1", "-", "2"}, library},
+        {"table", {"table", file, file}, {"table", "-", "-"}, library},
+        {"table --output", {"table", file, file}, {"table", file, file, "--output", "-"}, ""},
+        {"convert", {"convert", file}, {"convert", "-", "-o", "-"}, library},
+        {"session", {"session", at("script.txt")}, {"session", "-"},
+         "open 1 " + file + "\nopen 2 " + file + "\nchoose 1 1\nchoose 2 2\ncount\n"},
+    };
+    write("script.txt", "open 1 " + file + "\nopen 2 " + file + "\nchoose 1 1\nchoose 2 2\ncount\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(c.named), 0) << err.str();
+        const std::string expected = out.str();
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(run(c.dashed, c.input), 0) << err.str();
+        EXPECT_EQ(out.str(), expected);
+        EXPECT_FALSE(fs::exists(folder / "-"));
+    }
+}
+
 TEST_F(BatchFormats, ALibraryFromAPipe)
 {
     const std::string pipe = at("trees");
@@ -89,6 +123,16 @@ TEST_F(BatchFormats, AMalformedLineIsNamedAndNothingIsListed)
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "quillmore-cli: " + at("bad.g6")
                              + ":3: '!' (code 33) at column 3 belongs to no graph6 or sparse6 line\n");
+}
+
+// A bad token's bytes reach the message by their codes: a NUL does not cut
+// it, an escape does not reach the terminal.
+TEST_F(BatchFormats, ABadTokenIsShownByItsByteCodes)
+{
+    write("nul.txt", std::string("1 2\n2\0 3\n\x1b[31m 1\n", 17));
+    EXPECT_EQ(run({"list", at("nul.txt")}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "quillmore-cli: " + at("nul.txt") + ":2: the word of byte codes 50 0 is not a vertex number\n");
 }
 
 TEST_F(BatchFormats, ASessionOnStandardInputTakesNoLibraryFromIt)
@@ -113,7 +157,7 @@ TEST_F(BatchFormats, ConvertWritesTheOutputAndSaysNothingMore)
     EXPECT_EQ(run({"convert", at("trees.drg"), "--to", "sparse6"}), 0);
     EXPECT_EQ(out.str(), ":Bd\n:Ccf\n");
     EXPECT_EQ(run({"convert", "-", "--from", "edges", "--base", "0", "--to", "dot", "--name", "T"}, "0 1\n"), 0);
-    EXPECT_EQ(out.str(), "graph \"T1\" {\n  1 -- 2;\n}\n");
+    EXPECT_EQ(out.str(), "graph \"T1\" {\n  root=1;\n  ordering=out;\n  1 -- 2;\n}\n");
 }
 
 TEST_F(BatchFormats, ConvertTellsWhatIsNotATree)

@@ -16,7 +16,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -301,6 +304,36 @@ TEST_F(TableCommand, WritesTheOutputFileButNeverALibraryItReads)
     }
 }
 
+// "-" names standard output; a FIFO named for both sides is opened and read
+// once, as standard input named twice is, and each gives the table of the
+// library against itself.
+TEST_F(TableCommand, DashIsStandardOutputAndOneStreamNamedTwiceIsReadOnce)
+{
+    const std::vector<Entry> entries{{"Path3", test_trees::chain(3)}, {"Star4", star(4)}, {"Path5", test_trees::chain(5)}};
+    const std::string a = library("a.drg", entries);
+    ASSERT_EQ(run({"table", a, a}), 0) << err.str();
+    const std::string expected = out.str();
+
+    ASSERT_EQ(run({"table", a, a, "--output", "-"}), 0) << err.str();
+    EXPECT_EQ(out.str(), expected);
+    EXPECT_FALSE(fs::exists(folder / "-"));
+    EXPECT_FALSE(fs::exists("-"));
+
+    const std::string pipe = (folder / "trees.pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string text = test_trees::libraryText(entries);
+    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << text; }); // once, then the end
+    const int code = run({"table", pipe, pipe, "--from", "drg"});
+    writer.join();
+    ASSERT_EQ(code, 0) << err.str();
+    EXPECT_EQ(out.str(), expected);
+
+    std::istringstream standardInput(text);
+    input = &standardInput;
+    ASSERT_EQ(run({"table", "-", "-"}), 0) << err.str();
+    EXPECT_EQ(out.str(), expected);
+}
+
 TEST_F(TableCommand, SaysWhichLibraryCannotBeOpenedAndWhatItsCountClaims)
 {
     const std::string a = library("a.drg", {{"Path3", test_trees::chain(3)}});
@@ -359,8 +392,11 @@ TEST_F(TableCommand, ReadsNautysTreesAsEveryCommandReadsALibrary)
     input = &standardInput;
     ASSERT_EQ(run({"table", "-", file, "--from", "sparse6"}), 0) << err.str();
     EXPECT_EQ(out.str(), table);
-    EXPECT_EQ(run({"table", "-", "-"}), 1);
-    EXPECT_EQ(err.str(), "quillmore-cli: only one of the libraries can be read from standard input\n");
+    // Both sides from the one stream: read once, the library against itself.
+    std::istringstream bothSides(trees);
+    input = &bothSides;
+    ASSERT_EQ(run({"table", "-", "-", "--from", "sparse6"}), 0) << err.str();
+    EXPECT_EQ(out.str(), table);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ trap 'rm -rf "$dir"' EXIT
 for patterns; do
     for targets; do
         parallel --will-cite "$cli" table "$patterns" "$targets" --part {}/3 --output "$dir/part-{}.tsv" ::: 0 1 2
-        "$merge" "$dir" >"$dir/merged.tsv"
+        QUILLMORE_CLI=$cli "$merge" "$dir" "$patterns" "$targets" >"$dir/merged.tsv"
         "$cli" table "$patterns" "$targets" >"$dir/whole.tsv"
         cmp "$dir/merged.tsv" "$dir/whole.tsv"
         rm "$dir"/part-*.tsv

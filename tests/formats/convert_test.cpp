@@ -8,6 +8,7 @@
 #include "recording_interface.h"
 
 #include <cstdio>
+#include <map>
 #include <random>
 
 #include <sys/stat.h>
@@ -70,12 +71,33 @@ TEST_F(Convert, EveryFormatWritten)
         {qm::GraphFormat::Graph6, "Bg\nCs\n"},
         {qm::GraphFormat::Sparse6, ":Bd\n:Ccf\n"},
         {qm::GraphFormat::Edges, "1 2\n2 3\n\n1 2\n1 3\n1 4\n"},
-        {qm::GraphFormat::Dot, "graph \"Path3\" {\n  1 -- 2;\n  2 -- 3;\n}\ngraph \"Star4\" {\n  1 -- 2;\n  1 -- 3;\n"
-                               "  1 -- 4;\n}\n"},
+        {qm::GraphFormat::Dot, "graph \"Path3\" {\n  root=1;\n  ordering=out;\n  1 -- 2;\n  2 -- 3;\n}\n"
+                               "graph \"Star4\" {\n  root=1;\n  ordering=out;\n  1 -- 2;\n  1 -- 3;\n  1 -- 4;\n}\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qm::formatName(c.to));
         EXPECT_EQ(convertText(twoTrees, c.to), c.expected);
+    }
+}
+
+// A tree is written from vertex 1, each edge parent first; a graph that is
+// no tree has no root and each edge from its smaller end.
+TEST_F(Convert, DotNamesTheRootOfATree)
+{
+    const struct {
+        const char* what;
+        std::string edges;
+        std::string expected;
+    } cases[] = {
+        {"a tree with vertex 1 a leaf", "3 1\n3 2\n4 3\n",
+         "graph \"G1\" {\n  root=1;\n  ordering=out;\n  1 -- 3;\n  3 -- 2;\n  3 -- 4;\n}\n"},
+        {"one vertex", "1\n", "graph \"G1\" {\n  root=1;\n  ordering=out;\n  1;\n}\n"},
+        {"a cycle", "1 2\n2 3\n3 1\n", "graph \"G1\" {\n  1 -- 2;\n  1 -- 3;\n  2 -- 3;\n}\n"},
+        {"a forest", "2 1\n4\n", "graph \"G1\" {\n  1 -- 2;\n  3;\n  4;\n}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(convertText(c.edges, qm::GraphFormat::Dot, {qm::GraphFormat::Edges, 1}), c.expected);
     }
 }
 
@@ -381,6 +403,85 @@ TEST_F(Convert, NetworkxReadsWhatIsWritten)
             read.push_back(sortedLists(lists));
         }
         EXPECT_EQ(read, original.second);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where `dot -Tplain` puts each vertex of each graph of a file, in order.
+std::vector<std::map<i32, std::pair<double, double>>> dotPlaces(const std::string& plain)
+{
+    std::vector<std::map<i32, std::pair<double, double>>> graphs;
+    std::istringstream lines(plain);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "graph")
+            graphs.emplace_back();
+        if (kind != "node" || graphs.empty())
+            continue;
+        i32 v = 0;
+        double x = 0, y = 0;
+        words >> v >> x >> y;
+        graphs.back()[v] = {x, y};
+    }
+    return graphs;
+}
+
+// Graphviz's dot draws each tree written from vertex 1: every vertex below
+// its parent (in -Tplain, y grows upwards), so the root on top, each level on
+// one line, and each vertex's children left to right in its list's order.
+TEST_F(Convert, DotDrawsEachTreeFromVertexOne)
+{
+    if (std::system("dot -V 2>/dev/null") != 0)
+        GTEST_SKIP() << "Graphviz (dot) is not installed";
+    std::mt19937 random(5);
+    std::vector<Entry> entries;
+    for (const i32 n : {1, 2, 3, 8, 30, 120, 400})
+        entries.push_back({"T" + std::to_string(n), test_trees::randomTree(n, random)});
+    writeFile(at("trees.drg"), libraryText(entries));
+    qm::ConvertRequest request;
+    request.inputs = {at("trees.drg")};
+    request.output = at("trees.dot");
+    convert(request);
+    const std::string command = "dot -Tplain '" + request.output + "' > '" + at("trees.plain") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto graphs = dotPlaces(readFile(at("trees.plain")));
+    ASSERT_EQ(graphs.size(), entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        SCOPED_TRACE(entries[k].name);
+        const Adjacency& lists = entries[k].lists;
+        const auto& places = graphs[k];
+        ASSERT_EQ(places.size(), lists.size());
+        const double rootY = places.at(1).second;
+        // Breadth first from vertex 1: each vertex's level and parent.
+        std::vector<i32> level(lists.size() + 1, -1), parent(lists.size() + 1, 0);
+        std::vector<i32> order{1};
+        level[1] = 0;
+        for (std::size_t head = 0; head < order.size(); ++head) {
+            const i32 v = order[head];
+            std::vector<i32> children;
+            for (const i32 w : lists[static_cast<std::size_t>(v - 1)])
+                if (level[static_cast<std::size_t>(w)] < 0) {
+                    level[static_cast<std::size_t>(w)] = level[static_cast<std::size_t>(v)] + 1;
+                    parent[static_cast<std::size_t>(w)] = v;
+                    order.push_back(w);
+                    children.push_back(w);
+                }
+            for (std::size_t c = 1; c < children.size(); ++c)
+                EXPECT_LT(places.at(children[c - 1]).first, places.at(children[c]).first) << "children of " << v;
+        }
+        std::map<i32, double> levelY;
+        for (i32 v = 2; v <= static_cast<i32>(lists.size()); ++v) {
+            EXPECT_LT(places.at(v).second, rootY) << "vertex " << v << " is not below the root";
+            EXPECT_LT(places.at(v).second, places.at(parent[static_cast<std::size_t>(v)]).second)
+                << "vertex " << v << " is not below its parent";
+            const auto [line, first] = levelY.emplace(level[static_cast<std::size_t>(v)], places.at(v).second);
+            EXPECT_DOUBLE_EQ(line->second, places.at(v).second) << "vertex " << v << " is off its level's line";
+        }
     }
 }
 

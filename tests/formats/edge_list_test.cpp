@@ -48,7 +48,7 @@ TEST(EdgeList, MalformedLinesSayWhy)
 {
     const struct {
         const char* name;
-        const char* line;
+        std::string line;
         int base;
         std::string problem;
     } cases[] = {
@@ -60,6 +60,19 @@ TEST(EdgeList, MalformedLinesSayWhy)
         {"ZeroFromOne", "0 1", 1, "vertex 0 in a list numbered from 1 (--base 0 reads lists numbered from 0)"},
         {"TooLarge", "1 2147483647", 1, "the vertex number 2147483647 is too large"},
         {"FarTooLarge", "1 99999999999999999999", 1, "the vertex number 99999999999999999999 is too large"},
+        {"DigitsThenAWord", "1 99999999999999999999x", 1, "'99999999999999999999x' is not a vertex number"},
+        // Bytes that are no printable text are shown by their codes: no
+        // control byte reaches a terminal, no NUL cuts the message.
+        {"Nul", std::string("1 2\0", 4), 1, "the word of byte codes 50 0 is not a vertex number"},
+        {"Escape", "\x1b[2J 1", 1, "the word of byte codes 27 91 50 74 is not a vertex number"},
+        {"Utf8", "1 \xc3\xa9", 1, "the word of byte codes 195 169 is not a vertex number"},
+        {"LongBinary", std::string(40, '\x01'), 1,
+         "the word of byte codes" + [] {
+             std::string codes;
+             for (int k = 0; k < 32; ++k)
+                 codes += " 1";
+             return codes;
+         }() + " ... (40 bytes) is not a vertex number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

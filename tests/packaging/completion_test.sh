@@ -35,7 +35,7 @@ expect() {
     fi
 }
 
-# draw is built with the tree picture.
+# draw is in every build.
 draw=$("$program" --help | grep -q '^  draw ' && echo "draw ")
 expect _quillmore_cli "compare convert count ${draw}list session table " ""
 expect _quillmore_cli "compare convert count " co
@@ -54,6 +54,14 @@ expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " compare --report
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " session ""
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg ""
 expect _quillmore_cli "--output= " table --o
+expect _quillmore_cli "json tsv " table a.drg a.drg --format ""
+expect _quillmore_cli "json " table a.drg a.drg --format j
+expect _quillmore_cli "--reverse " table --r
+expect _quillmore_cli "--base= --format= --from= --help --jobs= --output= --part= --reverse " table --
+expect _quillmore_cli "--base= --format= --from= --help --jobs= --output= --part= " table --reverse --
+expect _quillmore_cli "--root1= --root2= " compare --root1=2 --roo
+expect _quillmore_cli "--report= " compare --reverse --root1 2 --re
+expect _quillmore_cli "0 1 " table --base ""
 expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " table a.drg a.drg --output ""
 expect _quillmore_cli "" table a.drg a.drg --jobs ""
 if [ -n "$draw" ]; then
@@ -63,6 +71,7 @@ if [ -n "$draw" ]; then
     expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " draw a.drg 1 --output ""
     expect _quillmore_cli "" draw -o tree.svg a.drg ""
     expect _quillmore_cli "--output= " draw --o
+    expect _quillmore_cli "png svg " draw a.drg 1 --to ""
 fi
 expect _quillmore "a.drg b.rep folder " ""
 expect _quillmore "--help --version " --

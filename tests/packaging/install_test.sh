@@ -8,13 +8,13 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" >/dev/null
 status=0
-for file in bin/quillmore-cli share/man/man1/quillmore-cli.1.gz share/bash-completion/completions/quillmore-cli \
-            share/quillmore/data/examples.drg share/quillmore/data/shapes.drg share/doc/quillmore/copyright \
+for file in bin/quillmore-cli share/man/man1/quillmore-cli.1 share/bash-completion/completions/quillmore-cli \
+            share/quillmore/data/examples.drg share/quillmore/data/shapes.drg \
             share/quillmore/slurm/table.sbatch share/quillmore/slurm/merge.sh; do
     [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
 done
 if [ -f "$1/src/ui/quillmore" ]; then
-    for file in bin/quillmore share/man/man1/quillmore.1.gz share/applications/quillmore.desktop \
+    for file in bin/quillmore share/man/man1/quillmore.1 share/applications/quillmore.desktop \
                 share/mime/packages/quillmore.xml share/metainfo/org.quillmore.Quillmore.metainfo.xml \
                 share/icons/hicolor/scalable/apps/quillmore.svg share/bash-completion/completions/quillmore; do
         [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }

@@ -10,6 +10,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +204,50 @@ TEST_F(ReportFile, AnsweringNoAppendsYesStartsAnew)
     ui.answers.push_back(MessageAnswer::Yes);
     EXPECT_EQ(writeSection({"third"}), 0) << "emptied";
     EXPECT_EQ(qmtest::readFile(path), crlf(section({"third"})));
+}
+
+// While one run writes its section the report is locked: another run, in
+// this process or any, is refused before any question and changes nothing,
+// whether it would append or start anew; once the section is closed the
+// next run appends as ever.
+TEST_F(ReportFile, AReportAnotherRunWritesIsRefusedUntouched)
+{
+    writeSection({"first"});
+    const std::string first = crlf(section({"first"}));
+    ui.answers.push_back(MessageAnswer::No);
+    const OpenedReport holder = qmtest::openAsAsked(ws, ui);
+    ASSERT_TRUE(holder.writer);
+    writeSectionHead(*holder.writer, ws, 1);
+    const std::string held = qmtest::readFile(path);
+
+    // Another process sees the lock.
+    const int probe = ::open(path.c_str(), O_RDWR);
+    struct flock asked {};
+    asked.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(probe, F_OFD_GETLK, &asked), 0);
+    EXPECT_EQ(asked.l_type, F_WRLCK) << "held as a write lock of the whole file";
+    ::close(probe);
+
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        RecordingInterface second;
+        second.answers.push_back(answer);
+        const OpenedReport other = qmtest::openAsAsked(ws, second);
+        EXPECT_FALSE(other.writer);
+        EXPECT_FALSE(other.refusal.empty());
+        ASSERT_EQ(second.messages.size(), 1u) << "refused before the question";
+        EXPECT_EQ(second.messages[0].text,
+                  "The report \"" + path + "\" is being written by another run; nothing was written.");
+        EXPECT_EQ(second.messages[0].caption, "Warning!");
+        EXPECT_EQ(qmtest::readFile(path), held);
+    }
+
+    holder.writer->line("second");
+    closeReportSection(*holder.writer, start, finish, std::locale::classic());
+    const std::string both = first + crlf(section({"second"}));
+    EXPECT_EQ(qmtest::readFile(path), both);
+    ui.answers.push_back(MessageAnswer::No);
+    writeSection({"third"});
+    EXPECT_EQ(qmtest::readFile(path), both + crlf(section({"third"})));
 }
 
 TEST_F(ReportFile, AFolderCountsAsNoFileAndCannotBeOpened)

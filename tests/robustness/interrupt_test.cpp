@@ -22,6 +22,8 @@ namespace {
 // a run far longer than the test waits (seconds on one thread).
 constexpr std::int64_t allSubstitutions = 250 * 249 * 248;
 const std::string spiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider501", spider(250, 2)}});
+// Entry 1 embeds into entry 2 in a moment.
+const std::string smallSpiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
 
 // Centres in a path, each with legs of 1 to `legs` vertices and two of 30
 // (one more leg of 1 in the target): a count of a minute or more, whose
@@ -158,6 +160,9 @@ struct Stop {
     const char* name;
     int signal;
     bool twice;
+    // 128 + SIGINT for either of Ctrl-C and kill, 128 + SIGHUP for a hangup,
+    // as shells tell them.
+    int exitCode() const { return signal == SIGHUP ? 129 : 130; }
 };
 
 class Interrupted : public BatchProgram, public ::testing::WithParamInterface<Stop> {
@@ -176,7 +181,7 @@ protected:
         const Exited exited = waitForExit(child);
 
         ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-        EXPECT_EQ(exited.code, 130);
+        EXPECT_EQ(exited.code, stop.exitCode());
         EXPECT_EQ(readFile(out), "");
         const std::int64_t written = expectStoppedSection(report);
         EXPECT_EQ(readFile(err), where + "the comparison was stopped; " + std::to_string(written)
@@ -209,7 +214,7 @@ TEST_P(Interrupted, TheCountStopsAndPrintsNoNumber)
     const Exited exited = waitForExit(child);
 
     ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-    EXPECT_EQ(exited.code, 130);
+    EXPECT_EQ(exited.code, stop.exitCode());
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(readFile(err), "quillmore-cli: the count was stopped before it finished; no number was printed\n");
@@ -217,8 +222,26 @@ TEST_P(Interrupted, TheCountStopsAndPrintsNoNumber)
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Values(Stop{"SIGINT", SIGINT, false}, Stop{"SIGTERM", SIGTERM, false},
-                                           Stop{"SIGINTTwice", SIGINT, true}, Stop{"SIGTERMTwice", SIGTERM, true}),
+                                           Stop{"SIGINTTwice", SIGINT, true}, Stop{"SIGTERMTwice", SIGTERM, true},
+                                           Stop{"SIGHUP", SIGHUP, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under nohup a hangup is ignored from the start, and stays so: the count
+// goes on until a SIGTERM stops it.
+TEST_F(BatchProgram, AHangupIgnoredFromTheStartStaysIgnored)
+{
+    const Watchdog watchdog(60);
+    const pid_t child = startProgram(count(), out, err, [] { std::signal(SIGHUP, SIG_IGN); });
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(child, SIGTERM);
+    const Exited exited = waitForExit(child);
+    ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+    EXPECT_EQ(exited.code, 130) << "stopped by SIGTERM, not by the hangup";
+    EXPECT_EQ(readFile(err), "quillmore-cli: the count was stopped before it finished; no number was printed\n");
+}
 
 // coreutils' timeout itself: its signal reaches the program twice, and the
 // program ends as a single signal ends it.
@@ -293,6 +316,60 @@ TEST_F(BatchProgram, ASecondSignalASecondLaterEndsTheProgramAtOnce)
     }
 }
 
+// Two runs appending to one report: the second, a compare or a session's,
+// is refused while the first writes, and the first's section stays whole
+// and alone; once it is closed the next run appends after it.
+TEST_F(BatchProgram, ASecondRunIntoAReportBeingWrittenIsRefused)
+{
+    const Watchdog watchdog(60);
+    const std::string report = at("report.rep");
+    const std::string small = at("small.drg");
+    writeFile(small, smallSpiders);
+    const pid_t first = startProgram(compare(report), out, err);
+    ASSERT_GT(first, 0);
+    waitForSubstitutions(report);
+
+    const std::string script = at("second.txt");
+    writeFile(script, "open 1 " + small + "\nopen 2 " + small + "\nchoose 1 1\nchoose 2 2\nreport " + report
+                          + "\ncompare\n");
+    const std::string refused = "The report \"" + report + "\" is being written by another run; nothing was written.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string where;
+    } seconds[] = {
+        {{QM_CLI_PROGRAM, "compare", small, "1", small, "2", "--report", report}, "quillmore-cli: "},
+        {{QM_CLI_PROGRAM, "compare", small, "1", small, "2", "--report", report, "--overwrite"}, "quillmore-cli: "},
+        {{QM_CLI_PROGRAM, "session", script}, script + ":6: "},
+    };
+    const std::string secondOut = at("second-out.txt"), secondErr = at("second-err.txt");
+    for (const auto& second : seconds) {
+        SCOPED_TRACE(second.args.back());
+        const Exited exited = waitForExit(startProgram(second.args, secondOut, secondErr));
+        ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+        EXPECT_EQ(exited.code, 1);
+        EXPECT_EQ(readFile(secondErr), second.where + refused);
+        EXPECT_EQ(readFile(secondOut), "");
+    }
+
+    kill(first, SIGINT);
+    ASSERT_EQ(waitForExit(first).code, 130);
+    const std::string whole = readFile(report);
+    expectStoppedSection(report);
+    const auto sections = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("[New Section]"); at != std::string::npos; at = text.find("[New Section]", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(sections(whole), 1u);
+
+    ASSERT_EQ(waitForExit(startProgram(seconds[0].args, secondOut, secondErr)).code, 0) << readFile(secondErr);
+    const std::string appended = readFile(report);
+    EXPECT_EQ(appended.rfind(whole, 0), 0u);
+    EXPECT_EQ(sections(appended), 2u);
+    EXPECT_TRUE(appended.ends_with("[End of Section]\r\n"));
+}
+
 // A file-size limit fails the write that crosses it, as a full disk would;
 // the program says so and exits 1 instead of being killed by SIGXFSZ. The
 // lines written before stay, the one cut short is taken back, and the next
@@ -351,8 +428,6 @@ TEST_F(BatchProgram, AReportOnStandardOutputUnderAFileSizeLimitEndsWithAWholeLin
     EXPECT_EQ(readFile(out), wholeLines(section.substr(0, room)));
 }
 
-// Entry 1 embeds into entry 2 in a moment.
-const std::string smallSpiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
 
 // A script on standard input that cannot be read at all is a failure with
 // its reason, not an empty session.
@@ -416,9 +491,39 @@ TEST_F(BatchProgram, AScriptOnStandardInputIsNeverItsReport)
     EXPECT_EQ(readFile(script), text);
 }
 
+// A library read from standard input is an input of the run too: a report
+// that is its file, by any name, is refused and the library stays whole,
+// for a compare and for a session.
+TEST_F(BatchProgram, ALibraryOnStandardInputIsNeverItsReport)
+{
+    writeFile(library, smallSpiders);
+    const std::string script = at("script.txt");
+    const Watchdog watchdog(60);
+    for (const std::string& report : {std::string("/dev/stdin"), std::string("/proc/self/fd/0"), library}) {
+        for (const bool inSession : {false, true}) {
+            SCOPED_TRACE(report + (inSession ? " in a session" : ""));
+            writeFile(script, "open 1 -\nopen 2 -\nchoose 1 1\nchoose 2 2\nreport " + report
+                                  + "\ncompare --overwrite\n");
+            const std::vector<std::string> args =
+                inSession ? std::vector<std::string>{QM_CLI_PROGRAM, "session", script}
+                          : std::vector<std::string>{QM_CLI_PROGRAM, "compare", "-", "1", "-", "2", "--report", report,
+                                                     "--overwrite"};
+            const Exited exited =
+                waitForExit(startProgram(args, out, err, [&] { standardInputFrom(library, O_RDONLY); }));
+            ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
+            EXPECT_EQ(exited.code, 1);
+            EXPECT_EQ(readFile(err), (inSession ? script + ":6: " : std::string("quillmore-cli: ")) + "The report \""
+                                         + report
+                                         + "\" is the same file as the library read from standard input, which the "
+                                           "run reads; nothing was written.\n");
+            EXPECT_EQ(readFile(library), smallSpiders);
+        }
+    }
+}
+
 // SIGINT or SIGTERM while a session waits for its next line (the writer
-// keeps the pipe open and writes no more) ends it with exit 130; what the
-// lines before did stays.
+// keeps the pipe open and writes no more) ends it with exit 130, SIGHUP
+// with 129; what the lines before did stays.
 struct WaitingSession {
     const char* name;
     bool fifo; // the script a FIFO named on the command line, else a pipe on standard input
@@ -466,7 +571,7 @@ TEST_P(SignalWhileWaiting, EndsTheSessionWith130)
     std::signal(SIGPIPE, ignoredPipe);
 
     ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-    EXPECT_EQ(exited.code, 130);
+    EXPECT_EQ(exited.code, c.signal == SIGHUP ? 129 : 130);
     EXPECT_EQ(readFile(err), "quillmore-cli: stopped while waiting for line 7 of the script "
                                  + (c.fifo ? fifo : std::string("-")) + "\n");
     EXPECT_TRUE(readFile(report).ends_with("[End of Section]\r\n"));
@@ -474,7 +579,8 @@ TEST_P(SignalWhileWaiting, EndsTheSessionWith130)
 
 INSTANTIATE_TEST_SUITE_P(Sources, SignalWhileWaiting,
                          ::testing::Values(WaitingSession{"PipeOnStandardInput", false, SIGINT},
-                                           WaitingSession{"NamedFifo", true, SIGTERM}),
+                                           WaitingSession{"NamedFifo", true, SIGTERM},
+                                           WaitingSession{"HangupOfATerminalSession", false, SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

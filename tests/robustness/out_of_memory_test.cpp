@@ -6,6 +6,7 @@
 #include "core/memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -168,6 +169,102 @@ TEST_F(OutOfMemory, TheBatchCommandSaysNoMemoryAndExitsWithOne)
     EXPECT_EQ(exited.code, 1);
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(readFile(err), "quillmore-cli: No Memory!! (Error!!)\n");
+}
+
+// In 32 MiB of address space, as on shared login nodes, every command
+// starts (the batch command links no library too big for that) and answers
+// what it answers without a limit, or "No Memory!!" with exit 1; only draw's
+// PNG, whose plug-in maps Qt, may not start, and says so.
+TEST_F(OutOfMemory, EveryCommandAnswersInThirtyTwoMegabytes)
+{
+    const std::string examples = std::string(QM_SAMPLE_DATA_DIR) + "/examples.drg";
+    const std::string shapes = std::string(QM_SAMPLE_DATA_DIR) + "/shapes.drg";
+    const std::string out = at("out.txt"), err = at("err.txt"), written = at("written");
+    const std::string script = at("script.txt");
+    writeFile(script, "report " + at("session.rep") + "\nopen 1 " + examples + "\nopen 2 " + examples +
+                          "\nchoose 1 1\nchoose 2 3\ncompare --overwrite\nroot 1 2\ncompare\n");
+    const std::vector<std::vector<std::string>> commands{
+        {"--version"},
+        {"--help"},
+        {"list", examples},
+        {"count", examples, "1", examples, "3"},
+        {"compare", examples, "1", examples, "3", "--report", at("compare.rep"), "--overwrite"},
+        {"table", shapes, examples},
+        {"convert", examples, "--to", "graph6", "-o", written},
+        {"session", script},
+        {"draw", examples, "3", "--root", "2", "-o", written + ".svg"},
+        {"draw", examples, "3", "-o", "-"},
+    };
+    const std::string noMemory = "quillmore-cli: No Memory!! (Error!!)\n";
+    for (const auto& command : commands) {
+        SCOPED_TRACE(::testing::PrintToString(command));
+        std::vector<std::string> args{QM_CLI_PROGRAM};
+        args.insert(args.end(), command.begin(), command.end());
+        const std::string file = command.back().starts_with(written) ? command.back() : std::string();
+        const Exited free = runLimited(args, std::size_t{1} << 40, out, err);
+        ASSERT_TRUE(free.normally && free.code == 0) << readFile(err);
+        const std::string answer = readFile(out);
+        const std::string bytes = file.empty() ? std::string() : readFile(file);
+        fs::remove(file.empty() ? at("none") : file);
+
+        const Exited limited = runLimited(args, 32 * megabyte, out, err);
+        ASSERT_TRUE(limited.normally) << "killed by signal " << signalName(limited.signal) << "\n" << readFile(err);
+        if (limited.code == 0) {
+            EXPECT_EQ(readFile(out), answer);
+            EXPECT_EQ(readFile(err), "");
+            if (!file.empty()) {
+                EXPECT_EQ(readFile(file), bytes);
+            }
+        } else {
+            // What went to standard output before memory ran out, if any,
+            // is the start of the answer.
+            EXPECT_EQ(limited.code, 1);
+            EXPECT_EQ(readFile(err), noMemory);
+            EXPECT_TRUE(answer.starts_with(readFile(out))) << readFile(out);
+            EXPECT_FALSE(!file.empty() && fs::exists(file));
+        }
+    }
+    // The plug-in that paints a PNG does not fit: said, exit 1, nothing written.
+    const Exited png = runLimited({QM_CLI_PROGRAM, "draw", examples, "3", "-o", written + ".png"}, 32 * megabyte,
+                                  out, err);
+    ASSERT_TRUE(png.normally) << "killed by signal " << signalName(png.signal);
+    EXPECT_EQ(png.code, 1);
+    EXPECT_TRUE(readFile(err).starts_with("quillmore-cli: ")) << readFile(err);
+    EXPECT_FALSE(fs::exists(written + ".png"));
+}
+
+// A picture of 1,200,001 vertices under limits from too tight for the tree
+// to ample for threads beside the writing one (which start only where half
+// the limit holds their stacks): a whole SVG file, or "No Memory!!", exit 1
+// and no file; never a crash on any thread.
+TEST_F(OutOfMemory, DrawSaysNoMemoryAndWritesNothing)
+{
+    const std::string out = at("out.txt"), err = at("err.txt"), picture = at("spider.svg");
+    int drawn = 0, refused = 0;
+    for (const std::size_t limit : {24, 104, 112, 160, 640}) {
+        SCOPED_TRACE(::testing::Message() << limit << " MiB");
+        const Exited exited =
+            runLimited({QM_CLI_PROGRAM, "draw", library, "2", "-o", picture}, limit * megabyte, out, err);
+        ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal) << "\n" << readFile(err);
+        EXPECT_EQ(readFile(out), "");
+        if (exited.code == 0) {
+            ++drawn;
+            EXPECT_EQ(readFile(err), "");
+            const std::string svg = readFile(picture);
+            EXPECT_TRUE(svg.ends_with("</g>\n</svg>\n"));
+            EXPECT_EQ(static_cast<std::size_t>(std::count(svg.begin(), svg.end(), '\n')), 6 + 4 * 1'200'001 - 1 + 2);
+        } else {
+            ++refused;
+            EXPECT_EQ(exited.code, 1);
+            EXPECT_EQ(readFile(err), "quillmore-cli: No Memory!! (Error!!)\n");
+        }
+        fs::remove(picture);
+        // Nothing left beside it either.
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".spider.svg")) << entry.path();
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ std::vector<std::string> lines(const std::string& text)
 
 class TableInterrupted : public TableProgram, public ::testing::WithParamInterface<int> {};
 
-TEST_P(TableInterrupted, TheRowsWrittenAreWholeAndInOrderAndTheCommandExitsWith130)
+TEST_P(TableInterrupted, TheRowsWrittenAreWholeAndInOrder)
 {
     const Watchdog watchdog(60);
     const pid_t child = startProgram(table(), out, err);
@@ -65,7 +65,7 @@ TEST_P(TableInterrupted, TheRowsWrittenAreWholeAndInOrderAndTheCommandExitsWith1
     const Exited exited = waitForExit(child);
 
     ASSERT_TRUE(exited.normally) << "killed by signal " << signalName(exited.signal);
-    EXPECT_EQ(exited.code, 130);
+    EXPECT_EQ(exited.code, GetParam() == SIGHUP ? 129 : 130);
     const std::vector<std::string> rows = lines(readFile(out));
     ASSERT_GT(rows.size(), 1u);
     EXPECT_EQ(rows[0].rfind("pattern_entry\t", 0), 0u);
@@ -81,8 +81,10 @@ TEST_P(TableInterrupted, TheRowsWrittenAreWholeAndInOrderAndTheCommandExitsWith1
                                  + " rows were written to standard output\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TableInterrupted, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
+INSTANTIATE_TEST_SUITE_P(Signals, TableInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGINT ? "SIGINT" : info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
 
 TEST_F(TableProgram, AFullDiskEndsTheTableWithTheReason)
 {

@@ -148,14 +148,18 @@ void WindowRobustnessTest::aRunCutShortByTheDiskKeepsWholeLines()
     f.trigger("miG1_G2");
     const QByteArray whole = fileBytes(report);
     QVERIFY(QFile::remove(report));
-    constexpr qsizetype room = 300; // inside the head, which two runs write alike
+    // Inside the head, which two runs write alike, and inside a line there,
+    // wherever the checkout is (the library's path is in the head).
+    qsizetype room = 300;
+    if (whole.mid(room - 2, 2) == "\r\n")
+        ++room;
     QVERIFY(whole.size() > room && whole.mid(room - 2, 2) != "\r\n");
     const QByteArray kept = whole.left(whole.lastIndexOf("\r\n", room - 2) + 2);
 
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
-    const rlimit limit{room, saved.rlim_max};
+    const rlimit limit{static_cast<rlim_t>(room), saved.rlim_max};
     setrlimit(RLIMIT_FSIZE, &limit);
     f.dialogs.messages.clear();
     f.trigger("miG1_G2");

@@ -4,6 +4,8 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -25,6 +27,10 @@ private slots:
     void saveEndsEveryLineWithCrLf_data();
     void saveEndsEveryLineWithCrLf();
     void keysEdit();
+    void redoKeys_data();
+    void redoKeys();
+    void saveQuestionAccessKeys_data();
+    void saveQuestionAccessKeys();
     void contextMenu();
 };
 
@@ -349,6 +355,70 @@ void EditorTest::keysEdit()
     QTest::keyClicks(memo, "abc");
     QTest::keyClick(memo, Qt::Key_Delete);
     QCOMPARE(memo->toPlainText(), QStringLiteral("\t2 0 1 3 0 2 0\n"));
+}
+
+void EditorTest::redoKeys_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+Y") << int(Qt::ControlModifier) << int(Qt::Key_Y);
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_Z);
+}
+
+// Both redo, whatever the desktop's key scheme says.
+void EditorTest::redoKeys()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    WindowFixture f;
+    f.window->show();
+    QTemporaryDir folder;
+    openInEditor(f, write(folder, "lib.drg", "0\n"));
+    auto* memo = editor(f);
+    memo->setFocus();
+    QTest::keyClicks(memo, "12");
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("0\n"));
+    QTest::keyClick(memo, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("120\n"));
+}
+
+void EditorTest::saveQuestionAccessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << int(qm::ui::SaveAnswer::Save);
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << int(qm::ui::SaveAnswer::Discard);
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(qm::ui::SaveAnswer::Cancel);
+}
+
+// The real question: each answer has its access key.
+void EditorTest::saveQuestionAccessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QWidget parent;
+    parent.show();
+    QStringList buttons;
+    bool keyIgnored = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box, static_cast<Qt::Key>(key), Qt::AltModifier);
+        // The button pressed by its key shows itself down a moment first.
+        keyIgnored = !QTest::qWaitFor([box] { return !box->isVisible(); }, 2000);
+        if (keyIgnored)
+            box->reject();
+    });
+    qm::ui::QtDialogs dialogs;
+    const qm::ui::SaveAnswer said = dialogs.askSave(&parent, "Save them first?", "Quillmore");
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"&Cancel", "&Discard", "&Save"}));
+    QVERIFY(!keyIgnored);
+    QCOMPARE(int(said), answer);
 }
 
 // Undo, Redo, Cut, Copy, Paste, Delete and Select All, enabled as they apply.

@@ -3,7 +3,9 @@
 #include "tree_picture.h"
 #include "window_fixture.h"
 
+#include <QComboBox>
 #include <QMenu>
+#include <QWheelEvent>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QScreen>
@@ -28,6 +30,7 @@ private slots:
     void overstatedCount();
     void longPathsAreElided();
     void rootListFindsAsTheEntriesWould();
+    void rootListScrollsThroughAMillion();
     void controlsShowTheFocus();
     void submenuShortcutsStartNothing();
     void about();
@@ -498,6 +501,38 @@ void LauncherTest::rootListFindsAsTheEntriesWould()
     QCOMPARE(qm::ui::firstNumberWithPrefix(3, 4, 29), 0);
 }
 
+// The popup shows a scroll bar over all the rows, moved by dragging and by
+// the wheel, and stays on the screen at its bottom edge.
+void LauncherTest::rootListScrollsThroughAMillion()
+{
+    constexpr int n = 1'000'000;
+    QWidget window;
+    auto* model = new qm::ui::RootListModel(&window);
+    model->setCount(n);
+    QComboBox* list = qm::ui::makeRootList(&window, model);
+    list->setGeometry(10, 10, 75, list->sizeHint().height());
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(screen.left() + 20, screen.bottom() - 60, 200, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    list->showPopup();
+    QAbstractItemView* rows = list->view();
+    QVERIFY(QTest::qWaitForWindowExposed(rows->window()));
+    QScrollBar* bar = rows->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->maximum() + bar->pageStep(), n);
+    QVERIFY(bar->pageStep() >= 8);
+    QVERIFY(screen.contains(rows->window()->frameGeometry()));
+
+    bar->setValue(765'431); // a drag of the slider
+    QCOMPARE(rows->indexAt(QPoint(2, 2)).row(), 765'431);
+    QWheelEvent wheel(QPointF(5, 5), rows->viewport()->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rows->viewport(), &wheel);
+    QVERIFY(bar->value() > 765'431);
+    list->hidePopup();
+}
+
 // The focused push button, list and picture are marked, whichever style
 // draws them.
 void LauncherTest::controlsShowTheFocus()
@@ -560,9 +595,17 @@ void LauncherTest::about()
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QCOMPARE(box->frameGeometry().center(), box->screen()->availableGeometry().center());
-    QVERIFY(!box->close()); // as the window manager's close button would
-    QVERIFY(box->isVisible());
-    QVERIFY(!(box->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
+    // Only a close button in its title bar, which closes it as OK does.
+    const Qt::WindowFlags flags = box->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
+    QVERIFY(box->close());
+    QVERIFY(!box->isVisible());
+    QCOMPARE(box->result(), int(QDialog::Accepted));
+    box->setResult(QDialog::Rejected);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
     ok->click();
     QCOMPARE(box->result(), int(QDialog::Accepted));
     QVERIFY(!box->isVisible());

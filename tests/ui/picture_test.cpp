@@ -1,7 +1,6 @@
 // The tree picture: where marks and lines land, the scroll ranges, and the
 // picture saved as SVG and PNG.
 #include "cli/batch_command.h"
-#include "picture_texts.h"
 #include "svg_content.h"
 #include "tree_picture.h"
 #include "window_fixture.h"
@@ -392,8 +391,10 @@ void PictureTest::savePictureRefused()
     QVERIFY(f.enabled("miSavePicture1"));
 }
 
-// quillmore-cli draw paints with the box's code and font: for the same tree
-// and root its files are the window's, byte for byte and pixel for pixel.
+// quillmore-cli draw writes the window's SVG with the same writer and
+// paints its PNG with the box's code and font, through its plug-in: for the
+// same tree and root its files are the window's, byte for byte and pixel for
+// pixel.
 void PictureTest::drawSavesWhatTheWindowSaves()
 {
     QTemporaryDir folder;
@@ -408,6 +409,7 @@ void PictureTest::drawSavesWhatTheWindowSaves()
         f.trigger("miSavePicture1");
         std::ostringstream out, err;
         qm::cli::Environment environment(out, err);
+        environment.rasterPlugin = QM_RASTER_PLUGIN;
         QCOMPARE(qm::cli::runBatchCommand({"draw", fixture("trees.drg").toStdString(), "10", "--root", "6", "-o",
                                            drawn.toStdString()},
                                           environment),

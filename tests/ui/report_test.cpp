@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -523,7 +524,8 @@ void ReportTest::contextMenu()
 
 // Ctrl+Shift+F opens the bar; Enter, Shift+Enter, F3 and Shift+F3 find the
 // next and the previous match, going round the ends; case is chosen; Esc
-// closes the bar.
+// closes the bar. The field keeps its width, and a note goes once the
+// search changes.
 void ReportTest::findBar()
 {
     WindowFixture f;
@@ -558,6 +560,26 @@ void ReportTest::findBar()
     QCOMPARE(found(), QStringList({"alpha", "Found from the top"}));
     QTest::keyClick(bar->field, Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(found(), QStringList({"ALPHA", "Found from the bottom"}));
+    // The field keeps its width whatever the bar tells, searching included.
+    const auto fieldWidth = [&] {
+        bar->layout()->activate();
+        return bar->field->width();
+    };
+    const int width = fieldWidth();
+    QVERIFY(width >= 150);
+    bar->showSearching(true);
+    QCOMPARE(fieldWidth(), width);
+    bar->showSearching(false);
+    bar->setNote("Found from the bottom");
+    QCOMPARE(fieldWidth(), width);
+    // The note goes when the search changes.
+    QTest::keyClick(bar->field, Qt::Key_A);
+    QCOMPARE(bar->note->text(), QString());
+    QTest::keyClick(bar->field, Qt::Key_Backspace);
+    bar->setNote("Found from the bottom");
+    bar->matchCase->setChecked(true);
+    QCOMPARE(bar->note->text(), QString());
+    bar->matchCase->setChecked(false);
     QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(found(), QStringList({"alpha", ""}));
     bar->matchCase->setChecked(true);

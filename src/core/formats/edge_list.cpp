@@ -3,6 +3,8 @@
 #include "format.h"
 #include "text_output.h"
 
+#include "core/shown_word.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -50,11 +52,12 @@ std::string EdgeListBuilder::add(std::string_view line)
             return "an edge line holds two vertex numbers, or one for a vertex of its own";
         std::int64_t number = 0;
         const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
-        if (error == std::errc::result_out_of_range
-            || (error == std::errc{} && end == word.data() + word.size() && number - base_ + 1 >= std::numeric_limits<i32>::max()))
+        const bool whole = end == word.data() + word.size();
+        if (!whole || (error != std::errc{} && error != std::errc::result_out_of_range) || number < 0)
+            return shownWord(word) + " is not a vertex number";
+        // Digits alone from here on.
+        if (error == std::errc::result_out_of_range || number - base_ + 1 >= std::numeric_limits<i32>::max())
             return "the vertex number " + std::string(word) + " is too large";
-        if (error != std::errc{} || end != word.data() + word.size() || number < 0)
-            return "'" + std::string(word) + "' is not a vertex number";
         if (number < base_)
             return "vertex 0 in a list numbered from 1 (--base 0 reads lists numbered from 0)";
         ends[count++] = static_cast<i32>(number - base_ + 1);

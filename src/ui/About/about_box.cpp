@@ -15,7 +15,7 @@
 namespace qm::ui {
 
 AboutBox::AboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
@@ -76,14 +76,17 @@ AboutBox::AboutBox(QWidget* parent)
 void AboutBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    askForBareTitleBar(*this);
+    askForCloseOnlyTitleBar(*this);
     if (QScreen* display = screen())
         move(pos() + display->availableGeometry().center() - frameGeometry().center());
 }
 
-// The box closes as OK closes it: by its button, Enter or Esc, but not by
-// the window manager's close (where it offers one despite the hints).
-void AboutBox::closeEvent(QCloseEvent* event) { event->ignore(); }
+// The title bar's close button closes the box as OK does.
+void AboutBox::closeEvent(QCloseEvent* event)
+{
+    done(QDialog::Accepted);
+    event->accept();
+}
 
 void AboutBox::keyPressEvent(QKeyEvent* event)
 {

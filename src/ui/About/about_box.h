@@ -8,8 +8,8 @@ class QPushButton;
 namespace qm::ui {
 
 // The About box: the program's name, version and a word on the course
-// project it comes from. A title bar without buttons; closed with its OK
-// button, Enter or Esc, each with the result OK.
+// project it comes from. A title bar with only a close button; closed with
+// it, its OK button, Enter or Esc, each with the result OK.
 class AboutBox : public QDialog {
     Q_OBJECT
 public:

@@ -1,0 +1,172 @@
+#include "picture_file.h"
+
+#include "core/replaced_output.h"
+#include "core/in_order_run.h"
+#include "picture/svg_writer.h"
+#include "picture/tree_strokes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace qm {
+
+namespace {
+
+using Outcome = PictureWritten::Outcome;
+using picture::PictureFormat;
+
+// At most this many stretches of an SVG file are made at once.
+constexpr unsigned maxSvgThreads = 8;
+// What a thread takes of the address space besides its stack: the arena
+// the C library's allocator reserves for it.
+constexpr std::uint64_t threadArena = std::uint64_t{64} << 20;
+
+// The threads that make an SVG file's stretches beside the calling one:
+// one a core, and under an address-space limit only as many as leave half
+// of it to the picture (each thread's stack and arena count against it);
+// none, and the calling thread makes them.
+unsigned svgThreads()
+{
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1U, maxSvgThreads);
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY)
+        return cores;
+    rlimit stack{};
+    const std::uint64_t stackSize = ::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+                                        ? stack.rlim_cur
+                                        : std::uint64_t{8} << 20;
+    return static_cast<unsigned>(std::min<std::uint64_t>(cores, space.rlim_cur / 2 / (stackSize + threadArena)));
+}
+
+std::string reasonOf(int error) { return std::strerror(error != 0 ? error : EIO); }
+
+// The SVG document through `put`: Written, Stopped, or CannotWrite when
+// `put` failed.
+Outcome writeSvg(const PictureRequest& request, UserInterface& ui, const picture::ByteSink& put)
+{
+    const picture::TreeStrokes strokes(request.tree, request.places);
+    const i32 n = strokes.vertexCount();
+    const i32 stretches = std::max(1, picture::stretchCount(n));
+    ui.setProgressMaximum(stretches);
+    if (!put(picture::svgHead(picture::pictureSize(request.places), request.title, request.style)))
+        return Outcome::CannotWrite;
+    // The stretches' texts, their buffers used again once written: a
+    // stretch is some hundreds of kilobytes.
+    std::mutex spareMutex;
+    std::vector<std::string> spare;
+    const auto stretchText = [&](i32 stretch) {
+        std::string text;
+        {
+            const std::lock_guard lock(spareMutex);
+            if (!spare.empty()) {
+                text = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        const i32 from = stretch * picture::stretchVertices;
+        picture::appendSvgStrokes(text, strokes, from, std::min(n, from + picture::stretchVertices), request.style);
+        return text;
+    };
+    i32 delivered = 0;
+    bool failed = false;
+    // Written, and whether to go on.
+    const auto deliver = [&](std::string& text) {
+        if (!put(text)) {
+            failed = true;
+            return false;
+        }
+        text.clear();
+        {
+            const std::lock_guard lock(spareMutex);
+            spare.push_back(std::move(text));
+        }
+        ui.stepProgress();
+        return ++delivered == stretches || !ui.stopRequested();
+    };
+    const unsigned threads = svgThreads();
+    if (threads == 0) {
+        for (std::string text; delivered < stretches;) {
+            text = stretchText(delivered);
+            if (!deliver(text))
+                break;
+        }
+    } else {
+        i32 next = 0;
+        runInOrder<i32, std::string>(
+            threads, 2 * threads,
+            [&]() -> std::optional<i32> {
+                if (next >= stretches)
+                    return std::nullopt;
+                return next++;
+            },
+            [&](const i32& stretch) -> std::optional<std::string> { return stretchText(stretch); },
+            [&](std::string& text) { return deliver(text); });
+    }
+    if (failed)
+        return Outcome::CannotWrite;
+    if (delivered < stretches)
+        return Outcome::Stopped;
+    return put(picture::svgEnd()) ? Outcome::Written : Outcome::CannotWrite;
+}
+
+Outcome writeRaster(const PictureRequest& request, UserInterface& ui, const picture::ByteSink& put)
+{
+    switch (request.raster->write(request.tree, request.places, request.style, request.format, ui, put)) {
+    case picture::RasterOutcome::Written: return Outcome::Written;
+    case picture::RasterOutcome::Stopped: return Outcome::Stopped;
+    case picture::RasterOutcome::SinkFailed: return Outcome::CannotWrite;
+    case picture::RasterOutcome::NoMemory: return Outcome::PngNoMemory;
+    }
+    return Outcome::CannotWrite;
+}
+
+} // namespace
+
+PictureWritten writeTreePicture(const PictureRequest& request, UserInterface& ui)
+{
+    const bool raster = request.format != PictureFormat::Svg;
+    if (raster && !request.raster)
+        return {Outcome::NoRasterPainter, {}};
+    if (raster && !picture::pngFits(picture::pictureSize(request.places)))
+        return {Outcome::PngTooLarge, {}};
+    const auto draw = [&](const picture::ByteSink& put) {
+        return raster ? writeRaster(request, ui, put) : writeSvg(request, ui, put);
+    };
+
+    if (request.path.empty()) {
+        std::ostream& out = *request.standardOutput;
+        // Whether the bytes went out is the front end's to tell, as for
+        // every command's standard output.
+        const Outcome outcome = draw([&](std::string_view bytes) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return out.good();
+        });
+        out.flush();
+        return {outcome == Outcome::CannotWrite ? Outcome::Written : outcome, {}};
+    }
+
+    auto opened = ReplacedOutput::open(request.path);
+    if (auto* reason = std::get_if<std::string>(&opened))
+        return {Outcome::CannotWrite, *reason};
+    ReplacedOutput& output = std::get<ReplacedOutput>(opened);
+    int error = 0;
+    const Outcome outcome = draw([&](std::string_view bytes) { return (error = output.write(bytes)) == 0; });
+    if (outcome == Outcome::CannotWrite)
+        return {outcome, reasonOf(error)};
+    if (outcome != Outcome::Written)
+        return {outcome, {}};
+    if (const int failed = output.commit(); failed != 0)
+        return {Outcome::CannotWrite, reasonOf(failed)};
+    return {};
+}
+
+} // namespace qm

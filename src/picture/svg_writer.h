@@ -1,0 +1,31 @@
+#pragma once
+#include "picture_format.h"
+#include "picture_style.h"
+#include "tree_strokes.h"
+
+#include <string>
+#include <string_view>
+
+namespace qm::picture {
+
+// An SVG document of a picture, written by parts that join into one: the
+// head (the document's size in CSS pixels, its title and description, the
+// background, the group that gives every stroke the style), the strokes of
+// stretches of the drawing order, one after the other, and the end. Each
+// stroke is an element of its own, in the order the window paints them: a
+// line, then the mark's number box, number and circle. Coordinates are
+// written exactly to a hundredth of a pixel, however large the picture.
+std::string svgHead(PictureSize size, std::string_view title, const PictureStyle& style);
+std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
+                       const LabelMetrics& metrics = {});
+// The same, appended to `text`.
+void appendSvgStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
+                      const LabelMetrics& metrics = {});
+std::string_view svgEnd();
+
+// `bytes` as XML character data: UTF-8 kept and escaped, any byte that is no
+// part of a UTF-8 character read as U+FFFD, and the control characters XML
+// cannot hold left out (a library's names are any bytes but blanks).
+std::string xmlText(std::string_view bytes);
+
+} // namespace qm::picture

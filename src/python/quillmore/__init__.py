@@ -1,0 +1,184 @@
+"""Quillmore from Python: exact counts of tree embeddings, on the engine of
+the quillmore-cli batch command.
+
+    import quillmore
+    pattern, _, target, _ = quillmore.read("data/examples.drg")
+    quillmore.count(pattern, target)          # 32, an exact int
+    quillmore.table("data/shapes.drg", "data/examples.drg")
+
+A substitution embeds the pattern in the target: it maps the pattern's
+vertices one to one to target vertices so that every edge goes to an edge
+(for trees, so that parents and children are kept under matching roots).
+Errors are raised with the batch command's words: InputError (a ValueError)
+for input it refuses, CountRefused for a count too large to carry out,
+MemoryError ("No Memory!!") when memory runs out, and an OSError for a
+library that cannot be opened. Long calls run with the GIL released, and
+Ctrl-C stops them (KeyboardInterrupt).
+"""
+
+import os
+import stat
+import sys
+from array import array
+
+from . import _engine
+from ._engine import CountRefused, InputError, TableRow, Tree
+
+__all__ = ["CountRefused", "InputError", "TableRow", "Tree", "count", "read", "table"]
+
+
+def _stream_bytes(stream):
+    data = stream.read()
+    if isinstance(data, str):
+        data = data.encode("utf-8", "surrogateescape")
+    return data
+
+
+def _standard_input():
+    stdin = sys.stdin
+    if stdin is None:
+        raise OSError("cannot open the library -: standard input is closed")
+    return _stream_bytes(getattr(stdin, "buffer", stdin))
+
+
+def _is_pipe(path):
+    try:
+        return stat.S_ISFIFO(os.stat(path).st_mode)
+    except OSError:
+        return False  # the engine says why it cannot be opened
+
+
+def _source(source, standard_input_name="-"):
+    """An _engine.Source for a path, "-" (standard input) or a file object."""
+    if isinstance(source, (str, bytes, os.PathLike)):
+        # The engine takes a name as the system's bytes.
+        path = os.fsencode(source)
+        if path == b"-":
+            return _engine.Source(standard_input_name, _standard_input())
+        if _is_pipe(path):
+            # Read here, where Ctrl-C ends a wait for a writer.
+            with open(path, "rb") as pipe:
+                return _engine.Source(path, pipe.read())
+        return _engine.Source(path)
+    if hasattr(source, "read"):
+        name = getattr(source, "name", None)
+        return _engine.Source(os.fsencode(name) if isinstance(name, (str, bytes)) else "-", _stream_bytes(source))
+    raise TypeError("a library is a path, '-' or a file object, not " + type(source).__name__)
+
+
+def read(source, format=None, *, base=1, trees_only=False):
+    """Every tree of a library, as a list of Tree in the library's order.
+
+    source is a path, "-" for standard input, or a file object open for
+    reading (binary or text). Every format the batch command reads is read
+    (drg libraries, graph6, sparse6, edge lists), as format says ("drg",
+    "graph6", "sparse6", "edges"), else by the extension, else by the
+    content; base is an edge list's first vertex number. Each graph is
+    checked, rooted at vertex 1 and classified as choosing it does. A graph
+    that is not a tree raises InputError ("PATH entry K: The chosen graph
+    isn't a tree"), unless trees_only leaves such graphs out; a malformed
+    line raises InputError naming FILE:LINE.
+    """
+    return _engine._read(_source(source), format, base, trees_only)
+
+
+def _from_networkx(cls, graph, name=None):
+    """The tree of an undirected networkx graph, its nodes kept as labels.
+
+    Vertex k is the k-th node in the graph's order, and each vertex's
+    neighbours stand in the graph's adjacency order (the child order of the
+    rooted tree). The name is name, else graph.name. InputError when the
+    graph is not a tree.
+    """
+    if graph.is_directed() or graph.is_multigraph():
+        raise TypeError("from_networkx takes an undirected graph without parallel edges (networkx.Graph)")
+    nodes = tuple(graph)
+    number = {node: k for k, node in enumerate(nodes, 1)}
+    starts = array("i", [0])
+    entries = array("i")
+    adjacency = graph.adj
+    for node in nodes:
+        entries.extend(number[neighbour] for neighbour in adjacency[node])
+        starts.append(len(entries))
+    labels = None if nodes == tuple(range(1, len(nodes) + 1)) else nodes
+    if name is None:
+        name = str(graph.name)
+    return _engine._tree_from_lists(name, starts, entries, labels, "from_networkx")
+
+
+def _from_graph6(cls, text):
+    """The tree of one graph6 (or sparse6) line, str or bytes, with or
+    without its >>graph6<< header, named G1; vertex i of the line is vertex
+    i + 1. InputError names "<string>:1" for a malformed line."""
+    if isinstance(text, str):
+        text = text.encode("ascii", "surrogateescape")
+    trees = _engine._read(_engine.Source("<string>", bytes(text)), "graph6", 1, False)
+    if len(trees) != 1:
+        raise InputError("from_graph6 takes one graph; the text holds %d" % len(trees))
+    return trees[0]
+
+
+def _to_networkx(self):
+    """The tree as a networkx.Graph: its vertices' labels as nodes, in vertex
+    order, its edges, and its name as the graph's name."""
+    import networkx
+
+    graph = networkx.Graph(name=self.name)
+    graph.add_nodes_from(self.vertices())
+    graph.add_edges_from(self.edges())
+    return graph
+
+
+Tree.from_networkx = classmethod(_from_networkx)
+Tree.from_graph6 = classmethod(_from_graph6)
+Tree.to_networkx = _to_networkx
+
+
+def count(pattern, target, pattern_root=None, target_root=None):
+    """The number of substitutions of pattern into target, as an exact int
+    (past 2**64 too): what `quillmore-cli count` prints for the same trees,
+    from the same engine call, with the pattern as Graph 1.
+
+    The roots are vertex labels (numbers for trees read from files). They
+    change the order in which a comparison lists the substitutions, never
+    their number, and are refused as the batch command refuses them.
+    InputError when the pattern has more vertices than the target;
+    CountRefused when the count would take too much memory or time.
+    """
+    return _engine._count(pattern, target, pattern_root, target_root)
+
+
+def _table_side(side):
+    if isinstance(side, (str, bytes, os.PathLike)) or hasattr(side, "read"):
+        return _source(side, "standard input")
+    trees = list(side)
+    for tree in trees:
+        if not isinstance(tree, Tree):
+            raise TypeError("a table takes a library or Tree objects, not " + type(tree).__name__)
+    return trees
+
+
+def _cores():
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
+def table(patterns, targets, jobs=None, *, reverse=False, format=None, base=1):
+    """Every pattern counted into every target: a list of TableRow, pattern
+    entry then target entry, as `quillmore-cli table` gives them.
+
+    patterns and targets are each a library (a path, "-" or a file object,
+    read as the batch command's table reads it, graphs that are not trees
+    included as rows with their status) or a sequence of Tree (named by
+    their names, G1, G2, ... by place where they have none). A row's count
+    is None when its status says why there is none. jobs threads count (all
+    cores the process may use by default); reverse counts each target into
+    the pattern instead.
+    """
+    if jobs is None:
+        jobs = _cores()
+    if isinstance(jobs, bool) or not isinstance(jobs, int) or not 1 <= jobs <= 4096:
+        raise ValueError("jobs needs a number of threads from 1 to 4096")
+    return _engine._table(_table_side(patterns), _table_side(targets), jobs, bool(reverse), format, base)
