@@ -1,5 +1,5 @@
 // Runs into big targets against the physical limit of writing their own
-// report: the same lines written again, one bare write per line.
+// report: the same bytes written again from memory, 1 MiB a write.
 // Counters: run_s (the comparison run, report included), limit_s (the
 // rewrite of its lines) and ratio = run_s / limit_s; both are timed in the
 // same benchmark run. Targets: seeded uniform random trees and random

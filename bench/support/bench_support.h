@@ -1,8 +1,8 @@
 #pragma once
 // What the benchmarks share: libraries written once into a folder of the
 // run's own, pairs chosen as the batch command chooses them, and the
-// physical limit of a report, its own lines written again with one bare
-// write(2) each, as the run writes them.
+// physical limit of a report, its own bytes written again from memory with
+// 1 MiB writes.
 #include "analysis/rooting.h"
 #include "commands/comparison_report.h"
 #include "commands/slots.h"
@@ -14,11 +14,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,23 +71,30 @@ inline std::string libraryFile(const std::string& name, const Adjacency& tree)
 
 inline double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Every line of `from` written to `to` with one write(2) each.
+// The physical limit of a report: the bytes of `from`, read into memory
+// first, written to a new file `to` with 1 MiB writes; the median of three
+// such writes, in seconds.
 inline double rewriteSeconds(const fs::path& from, const fs::path& to)
 {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> line(1 << 20);
-    const auto start = std::chrono::steady_clock::now();
-    while (std::fgets(line.data(), static_cast<int>(line.size()), in)) {
-        const std::size_t length = std::strlen(line.data());
-        if (::write(out, line.data(), length) != static_cast<ssize_t>(length))
-            break;
+    std::string bytes;
+    {
+        std::ifstream in(from, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const double elapsed = seconds(std::chrono::steady_clock::now() - start);
-    ::close(out);
-    std::fclose(in);
-    fs::remove(to);
-    return elapsed;
+    std::vector<double> times;
+    for (int k = 0; k < 3; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        constexpr std::size_t block = std::size_t{1} << 20;
+        for (std::size_t at = 0; at < bytes.size(); at += block)
+            if (::write(out, bytes.data() + at, std::min(block, bytes.size() - at)) < 0)
+                break;
+        ::close(out);
+        times.push_back(seconds(std::chrono::steady_clock::now() - start));
+        fs::remove(to);
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
 }
 
 // Both libraries opened and their graphs chosen, as the batch command does.

@@ -1,5 +1,7 @@
 #include "rooting_history.h"
 
+#include "fetch_ahead.h"
+
 
 #include <algorithm>
 
@@ -31,52 +33,90 @@ std::optional<RootingHistory> RootingHistory::make(const Graph& graph, const std
 
 RootingHistory RootingHistory::freshView() const { return RootingHistory(copy_); }
 
+namespace {
+
+// The vertices breadth first from the graph's root, each vertex's children
+// in run order; nothing once a stop comes.
+std::optional<std::vector<i32>> breadthFirst(const Graph& graph, const std::stop_token& stop)
+{
+    constexpr std::size_t askEvery = std::size_t{1} << 14;
+    std::vector<i32> order;
+    order.reserve(at(graph.listsRead()));
+    order.push_back(graph.root);
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        if (head % askEvery == 0 && stop.stop_requested())
+            return std::nullopt;
+        if (head + indexAhead < order.size())
+            fetchRunIndex(graph, order[head + indexAhead]);
+        if (head + runAhead < order.size())
+            fetchRun(graph, order[head + runAhead]);
+        for (i32 c : graph.children(order[head]))
+            order.push_back(c);
+    }
+    return order;
+}
+
+} // namespace
+
 std::shared_ptr<const RootingHistory::Copy> RootingHistory::copyOf(const Graph& graph, const std::stop_token& stop)
 {
-    constexpr i32 askEvery = 1 << 14;
-    const auto stopped = [&](i32 k) { return k % askEvery == 0 && stop.stop_requested(); };
     auto made = std::make_shared<Copy>();
     Copy& copy = *made;
     const i32 n = graph.listsRead();
     copy.node.assign(at(n), -1);
-    copy.vertex.reserve(at(n));
-    copy.records.reserve(at(n));
     if (graph.root < 1 || graph.root > n)
         return made;
-    std::vector<Record>& records = copy.records;
-    const auto record = [&](i32 k) -> const Record& { return records[at(k)]; };
-
-    // Preorder of the fixed rooting with every vertex's children in run
-    // order: the stack holds them reversed.
-    std::vector<i32> stack{graph.root};
-    while (!stack.empty()) {
-        if (stopped(static_cast<i32>(copy.vertex.size()) + 1))
-            return nullptr;
-        const i32 v = stack.back();
-        stack.pop_back();
-        copy.node[at(v - 1)] = static_cast<i32>(copy.vertex.size());
-        copy.vertex.push_back(v);
-        Record next;
-        next.parent = v == graph.root ? -1 : copy.node[at(graph.parent(v) - 1)];
-        next.end = 1; // the subtree's size, until the pass below
-        next.height = graph.vertex(v).height;
-        records.push_back(next);
-        const auto children = graph.children(v);
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+    // Breadth first, then by passes over that order (each reading a few
+    // steps ahead what a random numbering scatters over the graph): the
+    // subtrees' sizes, kept in `node` by vertex, children after parents;
+    // then every vertex's place in preorder, which its parent gives it.
+    const std::optional<std::vector<i32>> order = breadthFirst(graph, stop);
+    if (!order || stop.stop_requested())
+        return nullptr;
+    const auto parentOf = [&](i32 v) { return graph.run(v).front(); };
+    std::vector<i32>& size = copy.node;
+    std::fill(size.begin(), size.end(), 1);
+    for (std::size_t i = order->size(); i-- > 1;) {
+        if (i >= indexAhead)
+            fetchRunIndex(graph, (*order)[i - indexAhead]);
+        if (i >= runAhead)
+            fetchRun(graph, (*order)[i - runAhead]);
+        const i32 v = (*order)[i];
+        size[at(parentOf(v) - 1)] += size[at(v - 1)];
     }
-    std::vector<i32>().swap(stack);
+    if (stop.stop_requested())
+        return nullptr;
 
-    // Children come after their parent: sizes from the last node back.
-    for (i32 k = n - 1; k > 0; --k)
-        records[at(records[at(k)].parent)].end += records[at(k)].end;
-    for (i32 k = 0; k < n; ++k)
-        records[at(k)].end += k;
+    copy.vertex.resize(at(n));
+    std::vector<Record>& records = copy.records;
+    records.resize(at(n));
+    const auto place = [&](i32 v, i32 k, i32 parent, i32 subtree) {
+        copy.vertex[at(k)] = v;
+        records[at(k)] = {parent, k + subtree, graph.vertex(v).height, 0};
+        size[at(v - 1)] = k; // from now on its node
+    };
+    place(graph.root, 0, -1, size[at(graph.root - 1)]);
+    for (std::size_t i = 0; i < order->size(); ++i) {
+        if (i + indexAhead < order->size())
+            fetchRunIndex(graph, (*order)[i + indexAhead]);
+        if (i + runAhead < order->size())
+            fetchRun(graph, (*order)[i + runAhead]);
+        const i32 v = (*order)[i];
+        const i32 k = size[at(v - 1)];
+        i32 next = k + 1;
+        for (i32 c : graph.children(v)) {
+            const i32 subtree = size[at(c - 1)];
+            place(c, next, k, subtree);
+            next += subtree;
+        }
+    }
+    if (stop.stop_requested())
+        return nullptr;
 
     // The part across a node's parent: the parent itself, above it the part
     // across the grandparent, and beside it the parent's other children.
+    const auto record = [&](i32 k) -> const Record& { return records[at(k)]; };
     for (i32 p = 0; p < n; ++p) {
-        if (stopped(p + 1))
-            return nullptr;
         i32 best = 0, second = 0;
         for (i32 c = p + 1; c < record(p).end; c = record(c).end) {
             const i32 h = record(c).height;
