@@ -145,7 +145,11 @@ bool PrunedSearch::othersStillFit(const Step& step, i32 w)
                 choices_.push_back(y);
     }
     choiceStart_.push_back(static_cast<i32>(choices_.size()));
+    return rareKindsFit();
+}
 
+bool PrunedSearch::rareKindsFit()
+{
     // Augmenting paths over the few places: owner_ holds, per place (its
     // index in choices_ sorted), the rare kind that took it.
     seen_.assign(choices_.begin(), choices_.end());

@@ -61,6 +61,9 @@ private:
     // Whether the other unfixed children of step.parent can still all go
     // to distinct remaining children of its image once step.vertex takes w.
     bool othersStillFit(const Step& step, i32 w);
+    // Whether the kinds in rare_, need_ of each, can all go to distinct
+    // places among their choices_ (a matching by augmenting paths).
+    bool rareKindsFit();
     bool stopNow(FoundWriter& out);
 
     const i32 patternRoot_;
