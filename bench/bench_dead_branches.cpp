@@ -11,6 +11,12 @@
 //     with two leaves each.
 //   Broom/m: a Chain of 6 into a path of 10 with m leaves at its end.
 //   HubOfHubs/m: the same legs into a hub of m children with m - 1 leaves.
+//   Decoy/legs/n/deep: a root with a branch of `deep` levels ending in two
+//     leaves and `legs` legs of 5, into a seeded uniform random tree of n
+//     vertices joined to the same shape with one leg short: nothing to
+//     find, and without the legs' kinds every order of the legs to try.
+//     goal_ratio = run_s / (3 count_s + 0.5 s): at most 1, flat in n and
+//     legs, is the pruning's bound.
 #include "commands/comparison.h"
 #include "counting/substitution_count.h"
 #include "bench_support.h"
@@ -60,6 +66,7 @@ void runAndCount(benchmark::State& state, const std::string& name, const Adjacen
         state.counters["count_s"] = countSeconds;
         state.counters["ratio"] = runSeconds / countSeconds;
         state.counters["substitutions"] = static_cast<double>(outcome ? outcome->substitutions : -1);
+        state.counters["goal_ratio"] = runSeconds / (3 * countSeconds + 0.5);
         if (againstLimit) {
             const double limitSeconds = rewriteSeconds(report, folder() / (name + "-limit.rep"));
             state.counters["limit_s"] = limitSeconds;
@@ -95,9 +102,25 @@ void HubOfHubs(benchmark::State& state)
     runAndCount(state, "HubOfHubs" + std::to_string(m), threeLegs(), hubOf(m, m - 1), false);
 }
 
+void Decoy(benchmark::State& state)
+{
+    const auto legs = static_cast<i32>(state.range(0));
+    const auto n = static_cast<i32>(state.range(1));
+    const auto deep = static_cast<i32>(state.range(2));
+    runAndCount(state, "Decoy" + std::to_string(legs) + "-" + std::to_string(n) + "-" + std::to_string(deep),
+                test_trees::decoy(legs, 5, deep), test_trees::decoyTarget(legs, 5, deep, n, 2024), false);
+}
+
 BENCHMARK(Hang)->Arg(6)->Arg(8)->Arg(11)->Arg(14)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Forks)->Arg(5'000)->Arg(20'000)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Broom)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HubOfHubs)->Arg(100)->Arg(316)->Arg(1'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Decoy)
+    ->ArgsProduct({{8, 11, 14}, {100'000, 1'000'000}, {58}})
+    ->Args({14, 1'000'000, 300})
+    ->Args({14, 1'000'000, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

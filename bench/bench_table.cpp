@@ -13,15 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -47,30 +42,11 @@ const std::string& library()
     return path;
 }
 
-struct Ran {
-    double seconds = 0;
-    bool succeeded = false;
-};
-
-// Runs the program with `args`, its output to /dev/null.
+// Runs the batch command with `args`, its output to /dev/null.
 Ran runProgram(std::vector<std::string> args)
 {
     args.insert(args.begin(), QM_CLI_PROGRAM);
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int status = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(child, &status, 0);
-    const double elapsed = seconds(std::chrono::steady_clock::now() - start);
-    posix_spawn_file_actions_destroy(&actions);
-    return {elapsed, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    return runProcess(std::move(args));
 }
 
 // The table's wall time; negative when it failed.

@@ -12,6 +12,8 @@
 #include "adjacency.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+extern "C" char** environ;
 
 namespace bench {
 
@@ -95,6 +99,32 @@ inline double rewriteSeconds(const fs::path& from, const fs::path& to)
     }
     std::sort(times.begin(), times.end());
     return times[1];
+}
+
+struct Ran {
+    double seconds = 0;
+    bool succeeded = false;
+};
+
+// Runs the program args[0] (a path, or a name looked up in PATH), its output
+// to /dev/null, as a whole process.
+inline Ran runProcess(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        waitpid(child, &status, 0);
+    const double elapsed = seconds(std::chrono::steady_clock::now() - start);
+    posix_spawn_file_actions_destroy(&actions);
+    return {elapsed, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 // Both libraries opened and their graphs chosen, as the batch command does.

@@ -37,19 +37,23 @@ bool PlainTreeTest::operator()(const Graph& graph)
         word |= bit;
         return before;
     };
-    std::vector<Step>& queue = queue_;
+    std::vector<i32>& queue = walked_;
     queue.clear();
+    from_.clear();
     queue.reserve(static_cast<std::size_t>(n));
-    queue.push_back({1, 0});
+    from_.reserve(static_cast<std::size_t>(n));
+    queue.push_back(1);
+    from_.push_back(0);
     reach(1);
     const i32* const entries = graph.foEntries.data();
     const i32* const starts = graph.foStart.data();
     for (std::size_t head = 0; head < queue.size(); ++head) {
         if (head + indexAhead < queue.size())
-            fetchRunIndex(graph, queue[head + indexAhead].vertex);
+            fetchRunIndex(graph, queue[head + indexAhead]);
         if (head + runAhead < queue.size())
-            fetchRun(graph, queue[head + runAhead].vertex);
-        const auto [v, from] = queue[head];
+            fetchRun(graph, queue[head + runAhead]);
+        const i32 v = queue[head];
+        const i32 from = from_[head];
         bool fromNamed = from == 0;
         for (const i32* e = entries + starts[v - 1]; e != entries + starts[v]; ++e) {
             const i32 u = *e;
@@ -58,7 +62,8 @@ bool PlainTreeTest::operator()(const Graph& graph)
             } else if (u < 1 || u > n || reach(u)) {
                 return false;
             } else {
-                queue.push_back({u, v});
+                queue.push_back(u);
+                from_.push_back(v);
             }
         }
         if (!fromNamed)
@@ -69,7 +74,13 @@ bool PlainTreeTest::operator()(const Graph& graph)
 
 bool recordPlainTree(Graph& graph)
 {
-    if (!PlainTreeTest{}(graph))
+    PlainTreeTest test;
+    return recordPlainTree(graph, test);
+}
+
+bool recordPlainTree(Graph& graph, PlainTreeTest& test)
+{
+    if (!test(graph))
         return false;
     const i32 n = graph.vertexCount;
     graph.componentCount += 1;

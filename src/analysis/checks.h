@@ -3,6 +3,7 @@
 #include "core/user_interface.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace qm {
@@ -18,13 +19,14 @@ namespace qm {
 class PlainTreeTest {
 public:
     bool operator()(const Graph& graph);
+    // After a test that told a tree: the order of its walk, each vertex's
+    // children (its run but the vertex it was reached from) in run order,
+    // after every vertex reached before it.
+    std::span<const i32> walked() const { return walked_; }
 
 private:
-    struct Step {
-        i32 vertex, from;
-    };
     std::vector<std::uint64_t> reached_; // a bit per vertex
-    std::vector<Step> queue_;
+    std::vector<i32> walked_, from_;     // the queue: each vertex and the one it was reached from
 };
 
 // True when vertex j occurs in vertex i's run (i's run only).
@@ -39,6 +41,8 @@ bool isSymmetric(const Graph& graph);
 // symmetric and a tree, and neither check needs to walk it again. Otherwise
 // changes nothing and returns false.
 bool recordPlainTree(Graph& graph);
+// The same with a test of the caller's, which keeps the walk.
+bool recordPlainTree(Graph& graph, PlainTreeTest& test);
 
 // Counts components, edges and cycle rank into the record and tells whether
 // the graph is a tree. Call once per loaded graph, after isSymmetric. A graph

@@ -81,7 +81,9 @@ ActionResult BatchSession::choose(int slot, i32 entry)
                              + " (its entries are numbered 1 to " + std::to_string(library.count) + ")"};
     ChooseOutcome outcome = ChooseOutcome::Accepted;
     if (!guardMemory(ui_, [&] {
-            outcome = chooseGraph(workspace_, slot, entry, ui_);
+            CountTarget* const forCounting =
+                afterwards_ == Afterwards::EndsWithACount ? &countTargets_[static_cast<std::size_t>(slot - 1)] : nullptr;
+            outcome = chooseGraph(workspace_, slot, entry, ui_, forCounting);
             if (outcome == ChooseOutcome::Accepted && afterwards_ == Afterwards::KeepsState)
                 buildLevels(workspace_.graph(slot));
         }))
@@ -150,10 +152,23 @@ ActionResult BatchSession::count(bool reverse)
         return stopped;
     if (auto failure = checkPair(patternSlot))
         return failure;
+    const std::function<bool()> stopRequested = [&] { return stop.stop_requested(); };
     PairCount counted;
     if (!guardMemory(ui_, [&] {
-            counted = countPair(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot),
-                                [&] { return stop.stop_requested(); });
+            Graph& pattern = workspace_.graph(patternSlot);
+            Graph& target = workspace_.graph(3 - patternSlot);
+            if (afterwards_ != Afterwards::EndsWithACount) {
+                counted = countPair(pattern, target, stopRequested);
+                return;
+            }
+            // A single count ends here, its target laid out when it was
+            // chosen: the graphs' memory is the tables'.
+            const CountPattern preparedPattern = prepareCountPattern(pattern);
+            releaseGraph(pattern);
+            releaseGraph(target);
+            CountTarget& preparedTarget = countTargets_[static_cast<std::size_t>(2 - patternSlot)];
+            countTargets_[static_cast<std::size_t>(patternSlot - 1)] = {};
+            counted = countPair(preparedPattern, preparedTarget, stopRequested);
         }))
         return outOfMemory();
     if (counted.stopped)

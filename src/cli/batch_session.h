@@ -3,6 +3,7 @@
 #include "batch_interface.h"
 #include "core/open_library.h"
 #include "core/workspace.h"
+#include "counting/substitution_count.h"
 #include "report/report.h"
 
 #include <memory>
@@ -32,8 +33,9 @@ public:
     // Whether the graphs are kept as the window keeps them: a session keeps
     // the window's state for its later lines; a single compare or count ends
     // with its one command, so its choices build no levels (the run drops
-    // the target's at once) and its run leaves the graphs as they fall.
-    enum class Afterwards { KeepsState, Ends };
+    // the target's at once) and its run leaves the graphs as they fall; a
+    // single count's choices root nothing either.
+    enum class Afterwards { KeepsState, Ends, EndsWithACount };
     explicit BatchSession(Environment& environment, Afterwards afterwards = Afterwards::KeepsState);
 
     // "&Library..." into `slot`, which must hold no library. Any format is
@@ -84,6 +86,8 @@ private:
     BatchInterface ui_;
     Afterwards afterwards_;
     Workspace workspace_;
+    // A single count's graphs laid out for it as they are chosen, by slot.
+    CountTarget countTargets_[2];
     std::string reportPath_;
     ReadOptions read_;
     StreamCache streams_;

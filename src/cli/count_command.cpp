@@ -9,7 +9,7 @@ namespace qm::cli {
 // compare's path up to its run, then the count instead of the run.
 int countCommand(const CountCommand& command, Environment& environment)
 {
-    BatchSession session(environment, BatchSession::Afterwards::Ends);
+    BatchSession session(environment, BatchSession::Afterwards::EndsWithACount);
     if (auto failure = choosePair(session, command.pair))
         return exitCodeOf(*failure, environment);
     if (auto failure = session.count(command.pair.reverse))

@@ -4,9 +4,10 @@
 
 namespace qm {
 
-PairCount countPair(const Graph& pattern, const Graph& target, const std::function<bool()>& stopRequested)
+namespace {
+
+PairCount told(SubstitutionCount counted)
 {
-    SubstitutionCount counted = countSubstitutions(pattern, target, {}, stopRequested);
     PairCount result;
     result.stopped = counted.stopped;
     if (counted.refusal)
@@ -14,6 +15,18 @@ PairCount countPair(const Graph& pattern, const Graph& target, const std::functi
     else if (!counted.stopped)
         result.substitutions = std::move(counted.substitutions);
     return result;
+}
+
+} // namespace
+
+PairCount countPair(const Graph& pattern, const Graph& target, const std::function<bool()>& stopRequested)
+{
+    return told(countSubstitutions(pattern, target, {}, stopRequested));
+}
+
+PairCount countPair(const CountPattern& pattern, const CountTarget& target, const std::function<bool()>& stopRequested)
+{
+    return told(countSubstitutions(pattern, target, {}, stopRequested));
 }
 
 std::string countRefusalText(const CountRefusal& refusal)

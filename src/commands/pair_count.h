@@ -25,6 +25,9 @@ struct PairCount {
 // words of countRefusalText. `stopRequested` is asked often and may be asked
 // from the counting thread only.
 PairCount countPair(const Graph& pattern, const Graph& target, const std::function<bool()>& stopRequested = {});
+// The same for a pattern and target prepared already.
+PairCount countPair(const CountPattern& pattern, const CountTarget& target,
+                    const std::function<bool()>& stopRequested = {});
 
 // The sentence a refused count is told in, with the figure that passed its
 // limit.

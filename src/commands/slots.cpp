@@ -62,7 +62,7 @@ ChooseOutcome checkGraph(Graph& graph, UserInterface& ui)
     return ChooseOutcome::Accepted;
 }
 
-ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui)
+ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui, CountTarget* forCounting)
 {
     Graph& graph = workspace.graph(slot);
     if (workspace.state(slot) != GraphState::None) {
@@ -78,8 +78,18 @@ ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterfa
     ui.setProgressPosition(0);
     ui.setStatus(text::ready);
 
-    const ChooseOutcome outcome = acceptGraph(graph, ui);
+    if (forCounting == nullptr) {
+        const ChooseOutcome outcome = acceptGraph(graph, ui);
+        workspace.state(slot) = outcome == ChooseOutcome::Accepted ? GraphState::Accepted : GraphState::Rejected;
+        return outcome;
+    }
+    // The walk that tells a plain tree lays it out for the count as well.
+    PlainTreeTest plain;
+    const bool plainTree = recordPlainTree(graph, plain);
+    const ChooseOutcome outcome = plainTree ? ChooseOutcome::Accepted : checkGraph(graph, ui);
     workspace.state(slot) = outcome == ChooseOutcome::Accepted ? GraphState::Accepted : GraphState::Rejected;
+    if (outcome == ChooseOutcome::Accepted)
+        *forCounting = plainTree ? prepareCountTarget(graph, plain.walked()) : prepareCountTarget(graph);
     return outcome;
 }
 

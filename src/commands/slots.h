@@ -2,6 +2,7 @@
 #include "core/open_library.h"
 #include "core/user_interface.h"
 #include "core/workspace.h"
+#include "counting/substitution_count.h"
 
 #include <string>
 
@@ -42,10 +43,13 @@ ChooseOutcome acceptGraph(Graph& graph, UserInterface& ui);
 
 // Releases the slot's graph, loads entry `entry` (1-based) of its library and
 // checks it. An accepted tree is rooted at vertex 1 and classified (levels are
-// left to the caller: the picture builds them). Sets graphState. Shows only
+// left to the caller: the picture builds them), unless it is only to be
+// counted and dropped: given `forCounting`, it is laid out for the count
+// there instead, from the walk that checked it. Sets graphState. Shows only
 // the checks' own "Error in data" box; the caller shows the warning for a
 // rejected graph once its display is reset (showChooseWarning).
-ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui);
+ChooseOutcome chooseGraph(Workspace& workspace, int slot, i32 entry, UserInterface& ui,
+                          CountTarget* forCounting = nullptr);
 
 // "Assymmetric data in the graph stream." or "The chosen graph isn't a tree",
 // caption "Warning!"; nothing for Accepted.

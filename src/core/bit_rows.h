@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -35,8 +36,19 @@ public:
         bits_.set(i);
         summary_.set(i / 64);
     }
+    // The bits of a row set whole.
+    void assign(BitRow row)
+    {
+        const auto& words = row.words();
+        summary_.assign(words.size());
+        for (std::size_t k = 0; k < words.size(); ++k)
+            if (words[k] != 0)
+                summary_.set(k);
+        bits_ = std::move(row);
+    }
     bool test(std::size_t i) const { return bits_.test(i); }
     std::size_t bytes() const { return bits_.bytes() + summary_.bytes(); }
+    const BitRow& bits() const { return bits_; }
 
     // The first set bit in [from, to), or `to` when there is none.
     std::size_t next(std::size_t from, std::size_t to) const

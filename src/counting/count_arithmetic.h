@@ -1,7 +1,8 @@
 #pragma once
 // The number systems the counting programme runs in. Each offers Value (the
-// numbers it computes with), Stored (those it keeps per target vertex),
-// Factor, and the operations the programme needs; `exactQuotients` says
+// numbers it computes with, an integer made into one by `integer`), Stored
+// (those it keeps per target vertex), Factor, and the operations the
+// programme needs; `exactQuotients` says
 // whether a neighbour's factor can be divided out again.
 #include "counting/substitution_count.h"
 
@@ -38,6 +39,7 @@ struct Wide64 {
 
     bool stopped() { return overflowed || interruption->poll(); }
     static Value one() { return 1; }
+    static Value integer(u64 k) { return k; }
     static Stored stored(Value v) { return v; }
     static Value loaded(Stored v) { return v; }
     static bool isZero(Value v) { return v == 0; }
@@ -78,6 +80,7 @@ public:
 
     bool stopped() { return interruption_->poll(); }
     Value one() const { return one_; }
+    Value integer(u64 k) const { return fromInteger(k); }
     static Stored stored(Value v) { return v; }
     static Value loaded(Stored v) { return v; }
     static bool isZero(Value v) { return v == 0; }
@@ -154,6 +157,7 @@ struct UpperBound {
 
     bool stopped() { return overflowed || interruption->poll(); }
     static Value one() { return {1, 0}; }
+    static Value integer(u64 k) { return {static_cast<double>(k), 0}; }
     Stored stored(const Value& v);
     static Value loaded(const Stored& v);
     static bool isZero(const Value& v) { return v.mantissa == 0; }

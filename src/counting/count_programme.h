@@ -4,6 +4,8 @@
 #include "counting/substitution_count.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -154,91 +156,447 @@ private:
     bool quotientKnown_ = false;
 };
 
+// The same matching when every child is of one kind, `count` of them: the
+// table is the sums of the products of up to `count` of the neighbours'
+// values, and leaving a neighbour out divides its factor (1 + v x) out
+// again. No values to gather and no digits to step: chains and the spines
+// of deep patterns are made of such kinds.
+template <class Arithmetic>
+class OneKindMatching {
+public:
+    using Value = typename Arithmetic::Value;
+
+    explicit OneKindMatching(Arithmetic& arithmetic) : arithmetic_(arithmetic) {}
+
+    void setCount(i32 count)
+    {
+        sums_.resize(static_cast<std::size_t>(count) + 1);
+        quotient_.resize(sums_.size());
+    }
+    void reset()
+    {
+        std::fill(sums_.begin(), sums_.end(), Value{});
+        sums_[0] = arithmetic_.one();
+        quotientKnown_ = false;
+    }
+    void add(const Value& v)
+    {
+        if (Arithmetic::isZero(v))
+            return;
+        quotientKnown_ = false;
+        for (std::size_t a = sums_.size() - 1; a > 0; --a)
+            arithmetic_.addProduct(sums_[a], v, sums_[a - 1]);
+    }
+    const Value& all() const { return sums_.back(); }
+    // As ChildMatching::allBut.
+    const Value& allBut(const Value& v)
+    {
+        if constexpr (!Arithmetic::exactQuotients) {
+            return sums_.back();
+        } else {
+            if (Arithmetic::isZero(v))
+                return sums_.back();
+            // The many leaves of a hub all have the same value.
+            if (quotientKnown_ && v == quotientOf_)
+                return quotient_.back();
+            quotientKnown_ = true;
+            quotientOf_ = v;
+            quotient_[0] = sums_[0];
+            for (std::size_t a = 1; a < sums_.size(); ++a) {
+                Value q = sums_[a];
+                arithmetic_.subtractProduct(q, v, quotient_[a - 1]);
+                quotient_[a] = q;
+            }
+            return quotient_.back();
+        }
+    }
+
+private:
+    Arithmetic& arithmetic_;
+    std::vector<Value> sums_;
+    std::vector<Value> quotient_;
+    Value quotientOf_{};
+    bool quotientKnown_ = false;
+};
+
 // Embeddings of every kind at every directed edge of the target, kind after
 // kind; the root's kind is summed over the target's vertices. Stops early
 // when the arithmetic says so (a 64-bit count overflowed, the caller asked).
 template <class Arithmetic>
-typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic)
-{
-    const std::vector<PatternKind>& kinds = pattern.kinds;
+class CountingProgramme {
+public:
     using Value = typename Arithmetic::Value;
     using Stored = typename Arithmetic::Stored;
-    const std::size_t n = tree.size();
-    const Stored one = arithmetic.stored(arithmetic.one());
-    // For kind x and target vertex i > 0: down[x][i] with x on i and its
-    // children on i's children, up[x][i] with x on i's parent and its children
-    // on the parent's other neighbours. Empty for leaves (always 1), for the
-    // root's kind, and once no later kind needs them.
-    std::vector<std::vector<Stored>> down(kinds.size()), up(kinds.size());
-    Value total{};
-    std::vector<const Stored*> values;
-    ChildMatching<Arithmetic> matching(arithmetic);
+    using Factor = typename Arithmetic::Factor;
 
-    for (std::size_t x = 0; x < kinds.size(); ++x) {
-        const PatternKind& kind = kinds[x];
-        const bool isRoot = x + 1 == kinds.size();
-        if (kind.childCount == 0 && !isRoot)
-            continue;
-        if (!isRoot) {
-            down[x].assign(n, Stored{});
-            up[x].assign(n, Stored{});
-        }
-        const std::span<const i32> childKinds = pattern.childKindsOf(kind);
-        const typename Arithmetic::Factor factor = arithmetic.orderings(pattern.countsOf(kind));
-        const std::size_t r = childKinds.size();
-        const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
-        matching.setKind(pattern.countsOf(kind));
-        const auto valuesOf = [&](std::size_t neighbour) {
-            return typename ChildMatching<Arithmetic>::Values(values.data() + neighbour * r, r);
-        };
+    CountingProgramme(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic)
+        : pattern_(pattern), tree_(tree), arithmetic_(arithmetic), one_(arithmetic.stored(arithmetic.one())),
+          down_(pattern.kinds.size()), up_(pattern.kinds.size()), matching_(arithmetic), single_(arithmetic)
+    {
+    }
 
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t degree = tree.degree(i);
-            if (degree < needed)
+    Value run()
+    {
+        const std::vector<PatternKind>& kinds = pattern_.kinds;
+        for (std::size_t x = 0; x < kinds.size(); ++x) {
+            const PatternKind& kind = kinds[x];
+            const bool isRoot = x + 1 == kinds.size();
+            if (kind.childCount == 0 && !isRoot)
                 continue;
-            const std::size_t first = tree.firstChild(i);
-            const std::size_t end = tree.childrenEnd(i);
-            // The children first, then the parent (when there is one): the
-            // table over the children alone is the count downwards.
-            values.clear();
-            const auto push = [&](const std::vector<std::vector<Stored>>& side, std::size_t vertex) {
-                for (i32 childKind : childKinds) {
-                    const auto k = static_cast<std::size_t>(childKind);
-                    values.push_back(kinds[k].childCount == 0 ? &one : &side[k][vertex]);
+            if (!isRoot) {
+                take(down_[x]);
+                take(up_[x]);
+            }
+            const std::optional<OneKind> shape = oneKind(kind);
+            const bool going = shape               ? passOfOneKind(x, *shape)
+                               : oneOfTwoKinds(kind) ? passOfOneOfTwoKinds(x)
+                                                     : passOfManyKinds(x);
+            if (!going)
+                break;
+            for (i32 childKind : pattern_.childKindsOf(kind))
+                if (kinds[static_cast<std::size_t>(childKind)].lastUser == static_cast<i32>(x)) {
+                    giveUp(down_[static_cast<std::size_t>(childKind)]);
+                    giveUp(up_[static_cast<std::size_t>(childKind)]);
                 }
-            };
-            for (std::size_t c = first; c < end; ++c)
-                push(down, c);
-            if (i > 0)
-                push(up, i);
-            // A hub may hold many neighbours: stop within it, not after it.
-            matching.reset();
-            const std::size_t children = end - first;
-            for (std::size_t neighbour = 0; neighbour < children && !arithmetic.stopped(); ++neighbour)
-                matching.add(valuesOf(neighbour));
+        }
+        return total_;
+    }
+
+private:
+    // Children of one kind, or of one kind and leaves: the leaves take any
+    // of the neighbours the others leave, in order, whatever those are.
+    struct OneKind {
+        std::size_t kind = 0; // the child kind other than the leaves, if any
+        i32 count = 0;        // its children
+        i32 leaves = 0;       // the leaves besides
+    };
+    std::optional<OneKind> oneKind(const PatternKind& kind) const
+    {
+        const auto childKinds = pattern_.childKindsOf(kind);
+        const auto counts = pattern_.countsOf(kind);
+        const auto isLeaf = [&](std::size_t j) {
+            return pattern_.kinds[static_cast<std::size_t>(childKinds[j])].childCount == 0;
+        };
+        if (childKinds.size() == 1)
+            return OneKind{static_cast<std::size_t>(childKinds[0]), counts[0], 0};
+        if (childKinds.size() == 2 && (isLeaf(0) || isLeaf(1))) {
+            const std::size_t other = isLeaf(0) ? 1 : 0;
+            return OneKind{static_cast<std::size_t>(childKinds[other]), counts[other], counts[1 - other]};
+        }
+        return std::nullopt;
+    }
+
+    // m (m - 1) ... (m - leaves + 1): the leaves in order on m neighbours.
+    Value leavesOn(std::size_t m, i32 leaves)
+    {
+        Value ways = arithmetic_.one();
+        for (i32 j = 0; j < leaves; ++j) {
+            if (m <= static_cast<std::size_t>(j))
+                return Value{};
+            Value next{};
+            arithmetic_.addProduct(next, ways, arithmetic_.integer(m - static_cast<std::size_t>(j)));
+            ways = next;
+        }
+        return ways;
+    }
+    Value times(const Value& a, const Value& b)
+    {
+        Value product{};
+        arithmetic_.addProduct(product, a, b);
+        return product;
+    }
+
+    // False once told to stop.
+    bool passOfOneKind(std::size_t x, const OneKind& shape)
+    {
+        const PatternKind& kind = pattern_.kinds[x];
+        const bool isRoot = x + 1 == pattern_.kinds.size();
+        const i32 count = shape.count;
+        const Factor factor = arithmetic_.orderings(std::span<const i32>(&count, 1));
+        const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
+        const bool leafChild = pattern_.kinds[shape.kind].childCount == 0;
+        const Stored* const below = leafChild ? nullptr : down_[shape.kind].get();
+        const Stored* const above = leafChild ? nullptr : up_[shape.kind].get();
+        const auto valueOf = [&](const Stored* side, std::size_t vertex) {
+            return side == nullptr ? arithmetic_.one() : arithmetic_.loaded(side[vertex]);
+        };
+        // With leaves besides, on m neighbours of which `count` take the others.
+        const auto withLeaves = [&](const Value& v, std::size_t m) {
+            return shape.leaves == 0 ? v : times(v, leavesOn(m - static_cast<std::size_t>(count), shape.leaves));
+        };
+        // A neighbour costs a few steps here, fewer than asking whether to
+        // stop: that is asked every 64 positions and every 1024 neighbours
+        // of a big one.
+        const auto stopped = [&](std::size_t step) { return (step & 1023) == 1023 && arithmetic_.stopped(); };
+        if (count == 1) {
+            // One child: the kind's count on an edge is the sum of the
+            // child's on the edges onwards, and leaving a neighbour out takes
+            // its own away again (no orderings to multiply by).
+            return forEachPosition(x, needed, [&](std::size_t i, std::size_t first, std::size_t end) {
+                const std::size_t degree = tree_.degree(i);
+                Value sum{};
+                for (std::size_t c = first; c < end; ++c) {
+                    arithmetic_.add(sum, valueOf(below, c));
+                    if (stopped(c - first))
+                        return false;
+                }
+                if (i > 0) {
+                    if (!isRoot)
+                        down_[x][i] = arithmetic_.stored(withLeaves(sum, end - first));
+                    arithmetic_.add(sum, valueOf(above, i));
+                }
+                if (isRoot) {
+                    arithmetic_.add(total_, withLeaves(sum, degree));
+                } else if (!Arithmetic::isZero(sum)) {
+                    const Value leaves = shape.leaves == 0 ? arithmetic_.one() : leavesOn(degree - 2, shape.leaves);
+                    for (std::size_t c = first; c < end; ++c) {
+                        Value rest = sum;
+                        if constexpr (Arithmetic::exactQuotients)
+                            arithmetic_.subtractProduct(rest, arithmetic_.one(), valueOf(below, c));
+                        up_[x][c] = arithmetic_.stored(shape.leaves == 0 ? rest : times(rest, leaves));
+                        if (stopped(c - first))
+                            return false;
+                    }
+                } else {
+                    std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
+                }
+                return true;
+            });
+        }
+        single_.setCount(count);
+        return forEachPosition(x, needed, [&](std::size_t i, std::size_t first, std::size_t end) {
+            const std::size_t degree = tree_.degree(i);
+            single_.reset();
+            for (std::size_t c = first; c < end; ++c) {
+                single_.add(valueOf(below, c));
+                if (stopped(c - first))
+                    return false;
+            }
             if (i > 0) {
                 if (!isRoot)
-                    down[x][i] = arithmetic.stored(arithmetic.scaled(matching.all(), factor));
-                matching.add(valuesOf(children));
+                    down_[x][i] =
+                        arithmetic_.stored(withLeaves(arithmetic_.scaled(single_.all(), factor), end - first));
+                single_.add(valueOf(above, i));
             }
-
             if (isRoot) {
-                arithmetic.add(total, arithmetic.scaled(matching.all(), factor));
-            } else if (!Arithmetic::isZero(matching.all())) {
-                for (std::size_t c = first; c < end && !arithmetic.stopped(); ++c)
-                    up[x][c] = arithmetic.stored(arithmetic.scaled(matching.allBut(valuesOf(c - first)), factor));
+                arithmetic_.add(total_, withLeaves(arithmetic_.scaled(single_.all(), factor), degree));
+            } else if (!Arithmetic::isZero(single_.all())) {
+                for (std::size_t c = first; c < end; ++c) {
+                    up_[x][c] = arithmetic_.stored(
+                        withLeaves(arithmetic_.scaled(single_.allBut(valueOf(below, c)), factor), degree - 1));
+                    if (stopped(c - first))
+                        return false;
+                }
+            } else {
+                std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
             }
-            if (arithmetic.stopped())
-                return total;
-        }
-
-        for (i32 childKind : childKinds)
-            if (kinds[static_cast<std::size_t>(childKind)].lastUser == static_cast<i32>(x)) {
-                down[static_cast<std::size_t>(childKind)] = {};
-                up[static_cast<std::size_t>(childKind)] = {};
-            }
+            return true;
+        });
     }
-    return total;
+
+    // Two children of different kinds, A and B: over the neighbours, the
+    // sums of the A and B values times each other, less the neighbours that
+    // would take both; leaving a neighbour out takes its values out of all
+    // three sums. Where quotients are exact only.
+    bool oneOfTwoKinds(const PatternKind& kind) const
+    {
+        const auto counts = pattern_.countsOf(kind);
+        return Arithmetic::exactQuotients && counts.size() == 2 && counts[0] == 1 && counts[1] == 1;
+    }
+
+    bool passOfOneOfTwoKinds(std::size_t x)
+    {
+        if constexpr (!Arithmetic::exactQuotients)
+            return passOfManyKinds(x);
+        else
+            return summedOverTwoKinds(x);
+    }
+
+    bool summedOverTwoKinds(std::size_t x)
+    {
+        const PatternKind& kind = pattern_.kinds[x];
+        const bool isRoot = x + 1 == pattern_.kinds.size();
+        const std::span<const i32> childKinds = pattern_.childKindsOf(kind);
+        const std::size_t needed = 2 + (isRoot ? 0 : 1);
+        const auto side = [&](const std::vector<Table>& tables, std::size_t j) -> const Stored* {
+            const auto k = static_cast<std::size_t>(childKinds[j]);
+            return pattern_.kinds[k].childCount == 0 ? nullptr : tables[k].get();
+        };
+        const Stored* const belowA = side(down_, 0);
+        const Stored* const belowB = side(down_, 1);
+        const Stored* const aboveA = side(up_, 0);
+        const Stored* const aboveB = side(up_, 1);
+        const auto valueOf = [&](const Stored* values, std::size_t vertex) {
+            return values == nullptr ? arithmetic_.one() : arithmetic_.loaded(values[vertex]);
+        };
+        const Value one = arithmetic_.one();
+        // a * b - both, the two children on distinct neighbours.
+        const auto apart = [&](const Value& a, const Value& b, const Value& both) {
+            Value ways{};
+            arithmetic_.addProduct(ways, a, b);
+            arithmetic_.subtractProduct(ways, one, both);
+            return ways;
+        };
+        const auto stopped = [&](std::size_t step) { return (step & 1023) == 1023 && arithmetic_.stopped(); };
+        return forEachPosition(x, needed, [&](std::size_t i, std::size_t first, std::size_t end) {
+            Value a{}, b{}, both{};
+            const auto add = [&](const Value& va, const Value& vb) {
+                arithmetic_.add(a, va);
+                arithmetic_.add(b, vb);
+                arithmetic_.addProduct(both, va, vb);
+            };
+            for (std::size_t c = first; c < end; ++c) {
+                add(valueOf(belowA, c), valueOf(belowB, c));
+                if (stopped(c - first))
+                    return false;
+            }
+            if (i > 0) {
+                if (!isRoot)
+                    down_[x][i] = arithmetic_.stored(apart(a, b, both));
+                add(valueOf(aboveA, i), valueOf(aboveB, i));
+            }
+            const Value all = apart(a, b, both);
+            if (isRoot) {
+                arithmetic_.add(total_, all);
+            } else if (!Arithmetic::isZero(all)) {
+                for (std::size_t c = first; c < end; ++c) {
+                    const Value va = valueOf(belowA, c), vb = valueOf(belowB, c);
+                    Value restA = a, restB = b, restBoth = both;
+                    arithmetic_.subtractProduct(restA, one, va);
+                    arithmetic_.subtractProduct(restB, one, vb);
+                    arithmetic_.subtractProduct(restBoth, va, vb);
+                    up_[x][c] = arithmetic_.stored(apart(restA, restB, restBoth));
+                    if (stopped(c - first))
+                        return false;
+                }
+            } else {
+                std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
+            }
+            return true;
+        });
+    }
+
+    bool passOfManyKinds(std::size_t x)
+    {
+        const PatternKind& kind = pattern_.kinds[x];
+        const bool isRoot = x + 1 == pattern_.kinds.size();
+        const std::span<const i32> childKinds = pattern_.childKindsOf(kind);
+        const Factor factor = arithmetic_.orderings(pattern_.countsOf(kind));
+        const std::size_t r = childKinds.size();
+        const std::size_t needed = kind.childCount + (isRoot ? 0 : 1);
+        matching_.setKind(pattern_.countsOf(kind));
+        const auto valuesOf = [&](std::size_t neighbour) {
+            return typename ChildMatching<Arithmetic>::Values(values_.data() + neighbour * r, r);
+        };
+        const auto push = [&](const std::vector<Table>& side, std::size_t vertex) {
+            for (i32 childKind : childKinds) {
+                const auto k = static_cast<std::size_t>(childKind);
+                values_.push_back(pattern_.kinds[k].childCount == 0 ? &one_ : side[k].get() + vertex);
+            }
+        };
+        return forEachPosition(x, needed, [&](std::size_t i, std::size_t first, std::size_t end) {
+            // The children first, then the parent (when there is one): the
+            // table over the children alone is the count downwards.
+            values_.clear();
+            for (std::size_t c = first; c < end; ++c)
+                push(down_, c);
+            if (i > 0)
+                push(up_, i);
+            // A hub may hold many neighbours: stop within it, not after it.
+            matching_.reset();
+            const std::size_t children = end - first;
+            for (std::size_t neighbour = 0; neighbour < children && !arithmetic_.stopped(); ++neighbour)
+                matching_.add(valuesOf(neighbour));
+            if (i > 0) {
+                if (!isRoot)
+                    down_[x][i] = arithmetic_.stored(arithmetic_.scaled(matching_.all(), factor));
+                matching_.add(valuesOf(children));
+            }
+            if (isRoot) {
+                arithmetic_.add(total_, arithmetic_.scaled(matching_.all(), factor));
+            } else if (!Arithmetic::isZero(matching_.all())) {
+                for (std::size_t c = first; c < end && !arithmetic_.stopped(); ++c)
+                    up_[x][c] =
+                        arithmetic_.stored(arithmetic_.scaled(matching_.allBut(valuesOf(c - first)), factor));
+            } else {
+                std::fill(up_[x].get() + first, up_[x].get() + end, Stored{});
+            }
+            return !arithmetic_.stopped();
+        });
+    }
+
+    // Calls place(i, first, end) for every position i with neighbours enough
+    // for kind x (its children first .. end - 1), the others taking none of
+    // it; asks whether to stop every 64 positions. False once told to stop,
+    // or once place says so.
+    template <class Place>
+    bool forEachPosition(std::size_t x, std::size_t needed, Place&& place)
+    {
+        const bool isRoot = x + 1 == pattern_.kinds.size();
+        for (std::size_t i = 0; i < tree_.size(); ++i) {
+            if ((i & 63) == 0 && arithmetic_.stopped())
+                return false;
+            if (tree_.degree(i) < needed) {
+                fitsNowhere(x, i, isRoot);
+                continue;
+            }
+            if (!place(i, tree_.firstChild(i), tree_.childrenEnd(i)))
+                return false;
+        }
+        return !arithmetic_.stopped();
+    }
+
+    // A table of a value per target vertex, every value written by the pass
+    // of its kind, so none is set beforehand.
+    using Table = std::unique_ptr<Stored[]>;
+
+    // Tables given up by kinds past their last user are taken again by later
+    // kinds: fresh memory costs a page fault per page.
+    void take(Table& table)
+    {
+        if (spare_.empty()) {
+            table.reset(new Stored[tree_.size()]);
+        } else {
+            table = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    void giveUp(Table& table)
+    {
+        if (table) // a leaf's kind has none
+            spare_.push_back(std::move(table));
+    }
+
+    // Kind x fits on none of the edges out of position i.
+    void fitsNowhere(std::size_t x, std::size_t i, bool isRoot)
+    {
+        if (isRoot)
+            return;
+        if (i > 0)
+            down_[x][i] = Stored{};
+        std::fill(up_[x].get() + tree_.firstChild(i), up_[x].get() + tree_.childrenEnd(i), Stored{});
+    }
+
+    const CountPattern& pattern_;
+    const CountTarget& tree_;
+    Arithmetic& arithmetic_;
+    const Stored one_;
+    // For kind x and target vertex i > 0: down_[x][i] with x on i and its
+    // children on i's children, up_[x][i] with x on i's parent and its
+    // children on the parent's other neighbours. Empty for leaves (always 1),
+    // for the root's kind, and once no later kind needs them.
+    std::vector<Table> down_, up_;
+    std::vector<Table> spare_;
+    Value total_{};
+    std::vector<const Stored*> values_;
+    ChildMatching<Arithmetic> matching_;
+    OneKindMatching<Arithmetic> single_;
+};
+
+template <class Arithmetic>
+typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic)
+{
+    return CountingProgramme<Arithmetic>(pattern, tree, arithmetic).run();
 }
 
 } // namespace qm::counting

@@ -1,5 +1,6 @@
 #include "substitution_count.h"
 
+#include "analysis/fetch_ahead.h"
 #include "counting/pattern_kinds.h"
 
 #include "count_arithmetic.h"
@@ -71,11 +72,36 @@ std::size_t maxDegree(const Graph& graph)
     return largest;
 }
 
-// The kinds of the pattern rooted at `root` into `prepared`, each after the
-// kinds of its children; the root's own kind comes last.
-void addKinds(CountPattern& prepared, const Graph& pattern, i32 root)
+// Patterns of at most this many vertices are rooted where their passes
+// cost least.
+constexpr i32 rootsWeighed = 64;
+
+// What the programme's passes over the kinds cost, about, in passes of a
+// kind whose children are all of one kind (leaves besides, or one of each
+// of two kinds): a kind with other children of several kinds steps a table
+// of its states for each of them.
+u64 passesCost(const PatternKinds& found)
 {
-    const PatternKinds found = patternKinds(pattern, root);
+    u64 cost = 0;
+    for (const SubtreeKind& kind : found.kinds) {
+        if (kind.childCount == 0)
+            continue;
+        u64 states = 1;
+        for (i32 count : kind.counts)
+            states = saturatingProduct(states, static_cast<u64>(count) + 1);
+        const auto leaf = [&](i32 child) { return found.kinds[static_cast<std::size_t>(child)].childCount == 0; };
+        const bool summed = kind.childKinds.size() == 1
+                            || (kind.childKinds.size() == 2
+                                && (states == 4 || leaf(kind.childKinds[0]) || leaf(kind.childKinds[1])));
+        cost = saturatingSum(cost, summed ? 1 : saturatingProduct(states, kind.childKinds.size()));
+    }
+    return cost;
+}
+
+// The kinds of the pattern as `found` into `prepared`, each after the kinds
+// of its children; the root's own kind comes last.
+void addKinds(CountPattern& prepared, const PatternKinds& found)
+{
     std::vector<PatternKind>& kinds = prepared.kinds;
     kinds.reserve(found.kinds.size());
     for (const SubtreeKind& subtree : found.kinds) {
@@ -94,6 +120,19 @@ void addKinds(CountPattern& prepared, const Graph& pattern, i32 root)
     }
     prepared.childKinds.shrink_to_fit();
     prepared.counts.shrink_to_fit();
+}
+
+// Levels of the layout below position 0, itself included: the children of
+// one level's positions are the next level's.
+std::size_t depthOf(const CountTarget& tree)
+{
+    std::size_t levels = 0;
+    for (std::size_t begin = 0, end = tree.size() > 0 ? 1 : 0; begin < end; ++levels) {
+        const std::size_t nextEnd = tree.childrenEnd(end - 1);
+        begin = tree.firstChild(begin);
+        end = nextEnd;
+    }
+    return levels;
 }
 
 // Vertices on a longest path, from the heights of the subtrees.
@@ -145,6 +184,19 @@ u64 programmeSteps(const std::vector<PatternKind>& kinds, const CountTarget& tre
         const std::size_t needed = std::min<std::size_t>(kind.childCount + (isRoot ? 0 : 1), tree.maxDegree + 1);
         const u64 perEdge = saturatingProduct(kind.states, kind.childKindCount + 1);
         const u64 edges = saturatingSum(degreeSum[needed], isRoot ? 0 : quotientSum[needed]);
+        steps = saturatingSum(steps, saturatingSum(saturatingProduct(perEdge, edges), tree.size()));
+    }
+    return steps;
+}
+
+// At least programmeSteps, without a walk of the target: every vertex with
+// all its neighbours and a quotient for each of its children.
+u64 programmeStepsBound(const std::vector<PatternKind>& kinds, const CountTarget& tree)
+{
+    const u64 edges = 3 * static_cast<u64>(tree.size());
+    u64 steps = 0;
+    for (const PatternKind& kind : kinds) {
+        const u64 perEdge = saturatingProduct(kind.states, kind.childKindCount + 1);
         steps = saturatingSum(steps, saturatingSum(saturatingProduct(perEdge, edges), tree.size()));
     }
     return steps;
@@ -264,9 +316,97 @@ CountPattern prepareCountPattern(const Graph& pattern)
     prepared.maxDegree = maxDegree(pattern);
     const std::vector<i32> path = longestPath(pattern);
     prepared.longestPath = path.size();
-    addKinds(prepared, pattern, path[path.size() / 2]);
+    // Rooted at a centre, the kinds are fewest; a small pattern is rooted
+    // where its passes cost least, which for a chain is an end: its kinds
+    // then each have children of one kind.
+    PatternKinds best = patternKinds(pattern, path[path.size() / 2]);
+    if (pattern.vertexCount <= rootsWeighed) {
+        u64 least = passesCost(best);
+        for (i32 root = 1; root <= pattern.vertexCount; ++root)
+            if (PatternKinds kinds = patternKinds(pattern, root); passesCost(kinds) < least) {
+                least = passesCost(kinds);
+                best = std::move(kinds);
+            }
+    }
+    addKinds(prepared, best);
     return prepared;
 }
+
+namespace {
+
+// Breadth first from the graph's own root, whose runs hang from it (each
+// vertex's parent first, as rooting leaves them): nothing to mark, and the
+// runs asked for some steps before they are read. False, with `tree` to be
+// thrown away, when a run does not start with the parent it was reached from.
+bool breadthFirstFromRoot(const Graph& target, CountTarget& tree)
+{
+    const i32 root = target.root;
+    if (root < 1 || root > target.vertexCount)
+        return false;
+    const auto n = tree.size();
+    std::vector<i32> order;
+    order.reserve(n);
+    order.push_back(root);
+    std::size_t parentAt = 0; // the position whose children hold `head`
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        if (head + indexAhead < order.size())
+            fetchRunIndex(target, order[head + indexAhead]);
+        if (head + runAhead < order.size())
+            fetchRun(target, order[head + runAhead]);
+        const i32 v = order[head];
+        tree.childStart.push_back(static_cast<i32>(order.size()));
+        auto run = target.run(v);
+        tree.maxDegree = std::max(tree.maxDegree, run.size());
+        if (head > 0) {
+            while (static_cast<std::size_t>(tree.childStart[parentAt + 1]) <= head)
+                ++parentAt;
+            if (run.empty() || run.front() != order[parentAt])
+                return false;
+            run = run.subspan(1);
+        }
+        if (order.size() + run.size() > n)
+            return false;
+        order.insert(order.end(), run.begin(), run.end());
+    }
+    tree.childStart.push_back(static_cast<i32>(order.size()));
+    return order.size() == n;
+}
+
+// The same from vertex 1 for a graph in any rooting: in a tree the one
+// neighbour already reached is the vertex a vertex was reached from, so
+// that is the one left out.
+void breadthFirstFromVertexOne(const Graph& target, CountTarget& tree)
+{
+    const auto n = tree.size();
+    tree.childStart.clear();
+    tree.maxDegree = 0;
+    std::vector<i32> order, from;
+    order.reserve(n);
+    from.reserve(n);
+    order.push_back(1);
+    from.push_back(0);
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        if (head + indexAhead < order.size())
+            fetchRunIndex(target, order[head + indexAhead]);
+        if (head + runAhead < order.size())
+            fetchRun(target, order[head + runAhead]);
+        tree.childStart.push_back(static_cast<i32>(order.size()));
+        const auto run = target.run(order[head]);
+        tree.maxDegree = std::max(tree.maxDegree, run.size());
+        bool fromLeft = from[head] == 0;
+        for (i32 w : run) {
+            if (w == from[head] && !fromLeft) {
+                fromLeft = true;
+            } else if (order.size() < n) {
+                order.push_back(w);
+                from.push_back(order[head]);
+            }
+        }
+    }
+    tree.childStart.push_back(static_cast<i32>(order.size()));
+}
+
+} // namespace
 
 CountTarget prepareCountTarget(const Graph& target)
 {
@@ -275,24 +415,32 @@ CountTarget prepareCountTarget(const Graph& target)
     tree.vertexCount = static_cast<i32>(n);
     if (n == 0)
         return tree;
-    std::vector<std::uint8_t> seen(n, 0);
-    std::vector<i32> order;
-    order.reserve(n);
-    order.push_back(1);
-    seen[0] = 1;
     tree.childStart.reserve(n + 1);
-    for (std::size_t head = 0; head < order.size(); ++head) {
-        tree.childStart.push_back(static_cast<i32>(order.size()));
-        for (i32 w : target.run(order[head]))
-            if (seen[at(w)] == 0) {
-                seen[at(w)] = 1;
-                order.push_back(w);
-            }
-    }
-    tree.childStart.push_back(static_cast<i32>(order.size()));
+    if (!breadthFirstFromRoot(target, tree))
+        breadthFirstFromVertexOne(target, tree);
+    tree.depth = depthOf(tree);
+    return tree;
+}
 
-    tree.maxDegree = maxDegree(target);
-    tree.longestPath = longestPathSize(tree);
+CountTarget prepareCountTarget(const Graph& target, std::span<const i32> walked)
+{
+    CountTarget tree;
+    const std::size_t n = walked.size();
+    tree.vertexCount = static_cast<i32>(n);
+    if (n == 0)
+        return tree;
+    tree.childStart.reserve(n + 1);
+    std::size_t next = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + indexAhead < n)
+            fetchRunIndex(target, walked[k + indexAhead]);
+        tree.childStart.push_back(static_cast<i32>(next));
+        const std::size_t degree = target.run(walked[k]).size();
+        tree.maxDegree = std::max(tree.maxDegree, degree);
+        next += degree - (k > 0 ? 1 : 0);
+    }
+    tree.childStart.push_back(static_cast<i32>(n));
+    tree.depth = depthOf(tree);
     return tree;
 }
 
@@ -304,7 +452,10 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
     // Cheap cases without any programme: too big, too wide or too long to
     // fit, or a chain into a chain, which fits at every position from
     // either end.
-    if (p < 1 || p > t || pattern.maxDegree > target.maxDegree || pattern.longestPath > target.longestPath)
+    // The target's longest path is worked out only when the walk's depth
+    // does not settle it.
+    if (p < 1 || p > t || pattern.maxDegree > target.maxDegree
+        || (pattern.longestPath > target.depth && pattern.longestPath > longestPathSize(target)))
         return {};
     if (p >= 2 && pattern.maxDegree <= 2 && target.maxDegree <= 2)
         return {BigCount(2 * static_cast<u64>(t - p + 1)), std::nullopt};
@@ -318,9 +469,13 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
                                  widest->vertex}};
     if (const u64 bytes = programmeBytes(kinds, target); bytes > limits.bytes)
         return {{}, CountRefusal{CountRefusal::Limit::Bytes, bytes, limits.bytes}};
-    const u64 steps = programmeSteps(kinds, target);
-    if (steps > limits.steps)
-        return {{}, CountRefusal{CountRefusal::Limit::Steps, steps, limits.steps}};
+    // The steps are counted exactly only when a bound does not settle it.
+    std::optional<u64> steps;
+    if (programmeStepsBound(kinds, target) > limits.steps) {
+        steps = programmeSteps(kinds, target);
+        if (*steps > limits.steps)
+            return {{}, CountRefusal{CountRefusal::Limit::Steps, *steps, limits.steps}};
+    }
 
     counting::Interruption interruption{&stopRequested};
     counting::Wide64 wide{.interruption = &interruption};
@@ -329,7 +484,8 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
         return {{}, std::nullopt, true};
     if (!wide.overflowed)
         return {BigCount(total), std::nullopt};
-    return countPastSixtyFourBits(pattern, target, steps, limits, interruption);
+    return countPastSixtyFourBits(pattern, target, steps ? *steps : programmeSteps(kinds, target), limits,
+                                  interruption);
 }
 
 SubstitutionCount countSubstitutions(const Graph& pattern, const Graph& target, const CountLimits& limits,

@@ -87,13 +87,16 @@ struct CountPattern {
 };
 
 // A target made ready for counting, once for any number of patterns: rooted
-// at vertex 1 and renumbered 0, 1, ... in breadth-first order, so that every
+// at the graph's root (vertex 1 when its runs are not hung from one) and
+// renumbered 0, 1, ... in breadth-first order, so that every
 // vertex's children are consecutive (those of i are childStart[i] ..
 // childStart[i + 1] - 1) and reading them is a sequential scan.
 struct CountTarget {
     i32 vertexCount = 0;
     std::size_t maxDegree = 0;
-    std::size_t longestPath = 0;
+    // Levels below position 0, itself included: vertices on the longest path
+    // from it, so at most the longest path's.
+    std::size_t depth = 0;
     std::vector<i32> childStart;
 
     std::size_t size() const { return static_cast<std::size_t>(vertexCount); }
@@ -103,10 +106,15 @@ struct CountTarget {
 };
 
 // Both need an accepted tree (an empty graph gives an empty record, into which
-// nothing fits and which fits nowhere); its rooting is neither used nor
-// changed. Linear in the graph, the pattern's kinds up to a logarithm.
+// nothing fits and which fits nowhere); its rooting is never changed, and
+// only the target's is used, to walk it faster. Linear in the graph, the
+// pattern's kinds up to a logarithm.
 CountPattern prepareCountPattern(const Graph& pattern);
 CountTarget prepareCountTarget(const Graph& target);
+// The same from a breadth-first walk of the target already made (every
+// vertex once, each vertex's children, in run order, after it, and after
+// every vertex walked before it): only the runs' sizes are read again.
+CountTarget prepareCountTarget(const Graph& target, std::span<const i32> walked);
 
 // The number of substitutions a comparison of the pattern into the target
 // finds: the embeddings of the one tree in the other, i.e. the injective maps

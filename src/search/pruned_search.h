@@ -22,7 +22,7 @@ namespace qm {
 // not settle it), so every choice leads to at least one substitution: the
 // work is the substitutions written times the pattern's size, not the
 // branches that write nothing. Where the table had to assume a fit (kinds
-// past its memory budget) a branch may still die; the result is the same.
+// past its budgets of memory and work) a branch may still die; the result is the same.
 //
 // Each worker has one of its own: its images and marks, its scratch and its
 // view of the rootings; the pattern, the kinds and the table it only reads.

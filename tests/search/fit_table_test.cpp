@@ -5,6 +5,8 @@
 #include "counting/pattern_kinds.h"
 #include "search_support.h"
 
+#include <map>
+
 using namespace search_test;
 using test_trees::chain;
 using test_trees::threeCherries;
@@ -55,36 +57,75 @@ Adjacency randomTarget(int round, std::mt19937& random)
     return tree;
 }
 
-TEST(FitTable, AgreesWithTheDefinitionOnEveryDirectedEdge)
+// Within any budget of bytes or work, a kind the table knows answers as the
+// definition does, and any other only ever says "fits" too often; the
+// neighbours it visits are those it says fit, in run order. Tight budgets
+// leave rows out, which are then answered from their children's rows.
+TEST(FitTable, AgreesWithTheDefinitionOnEveryDirectedEdgeWithinAnyBudget)
 {
+    const struct {
+        const char* name;
+        qm::FitTable::Limits limits;
+    } budgets[] = {
+        {"Default", {}}, {"RoomForTwoRows", {.bytes = 64}}, {"RoomForOneRow", {.bytes = 40}},
+        {"LittleWork", {.work = 60}}, {"NoRoom", {.bytes = 0}},
+    };
+    std::map<std::string, int> fromChildren, unknown;
     std::mt19937 random(2718);
     for (int round = 0; round < 1000; ++round) {
-        const Adjacency patternTree = randomTree(std::uniform_int_distribution<i32>(2, 9)(random), random);
+        // Bigger patterns have kinds enough for the rows to stay in the
+        // order the table works them out in.
+        const Adjacency patternTree =
+            randomTree(round % 2 == 0 ? std::uniform_int_distribution<i32>(2, 9)(random)
+                                      : std::uniform_int_distribution<i32>(10, 16)(random),
+                       random);
         const Adjacency targetTree = randomTarget(round, random);
-        SCOPED_TRACE("round " + std::to_string(round) + "\npattern:\n" + foText(patternTree) + "target:\n" +
-                     foText(targetTree));
         const auto p = static_cast<i32>(patternTree.size());
         const auto t = static_cast<i32>(targetTree.size());
         const qm::Graph pattern = rootedAt(patternTree, std::uniform_int_distribution<i32>(1, p)(random));
         const qm::Graph target = rootedAt(targetTree, std::uniform_int_distribution<i32>(1, t)(random));
         const qm::PatternKinds kinds = qm::patternKinds(pattern, pattern.root);
-        const std::optional<qm::FitTable> table = qm::FitTable::build(kinds, target, {});
-        ASSERT_TRUE(table);
-        for (i32 u = 1; u <= p; ++u) {
-            // The root's own kind goes only on a root: fitsAsRoot below.
-            if (u == pattern.root)
-                continue;
-            const i32 kind = kinds.kindOf[static_cast<std::size_t>(u - 1)];
-            ASSERT_TRUE(table->known(kind));
-            for (i32 x = 1; x <= t; ++x)
-                for (i32 y : targetTree[static_cast<std::size_t>(x - 1)]) {
-                    ASSERT_EQ(table->fits(kind, x, y), fitsByDefinition(pattern, u, targetTree, x, y))
-                        << "vertex " << u << " on " << y << " from " << x;
+        for (const auto& [name, limits] : budgets) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", " + name + "\npattern:\n" + foText(patternTree)
+                         + "target:\n" + foText(targetTree));
+            const std::optional<qm::FitTable> table = qm::FitTable::build(kinds, target, limits);
+            ASSERT_TRUE(table);
+            for (i32 u = 1; u <= p; ++u) {
+                // The root's own kind goes only on a root: fitsAsRoot below.
+                if (u == pattern.root)
+                    continue;
+                const i32 kind = kinds.kindOf[static_cast<std::size_t>(u - 1)];
+                const bool known = table->known(kind);
+                fromChildren[name] += known && !table->kept(kind) && pattern.run(u).size() > 1;
+                unknown[name] += !known;
+                for (i32 x = 1; x <= t; ++x) {
+                    std::vector<i32> fitting, visited;
+                    for (i32 y : target.run(x)) {
+                        const bool fits = table->fits(kind, x, y);
+                        if (known || !fits) {
+                            ASSERT_EQ(fits, fitsByDefinition(pattern, u, targetTree, x, y))
+                                << "vertex " << u << " on " << y << " from " << x;
+                        }
+                        if (fits)
+                            fitting.push_back(y);
+                    }
+                    table->forEachFit(kind, x, 0, [&](i32 y) { visited.push_back(y); });
+                    ASSERT_EQ(visited, fitting) << "vertex " << u << ", neighbours of " << x;
                 }
+            }
+            const bool rootKnown = table->known(kinds.rootKind);
+            for (i32 v = 1; v <= t; ++v) {
+                if (const bool fits = table->fitsAsRoot(v); rootKnown || !fits) {
+                    ASSERT_EQ(fits, fitsByDefinition(pattern, pattern.root, targetTree, 0, v)) << "root " << v;
+                }
+            }
         }
-        for (i32 v = 1; v <= t; ++v)
-            ASSERT_EQ(table->fitsAsRoot(v), fitsByDefinition(pattern, pattern.root, targetTree, 0, v)) << "root " << v;
     }
+    EXPECT_EQ(unknown["Default"], 0);
+    EXPECT_GT(fromChildren["RoomForOneRow"], 200);
+    EXPECT_GT(fromChildren["LittleWork"], 200);
+    EXPECT_GT(unknown["LittleWork"], 200);
+    EXPECT_EQ(fromChildren["NoRoom"], 0);
 }
 
 TEST(FitTable, VisitsTheFittingNeighboursInRunOrder)

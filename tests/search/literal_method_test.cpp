@@ -243,6 +243,57 @@ TEST(LiteralMethod, PairsFullOfDeadBranches)
     }
 }
 
+// Patterns whose pruning needs more kinds than a tight table holds: a deep
+// branch and identical legs, into the same shape with its last leg a vertex
+// short (grown at random, which may lengthen that leg again), within the
+// default budget, with room for a few rows, with little work, and none.
+TEST(LiteralMethod, DecoysWithALegAVertexShort)
+{
+    const struct {
+        const char* name;
+        qm::FitTable::Limits limits;
+    } budgets[] = {
+        {"Default", {}}, {"FewRows", {.bytes = 96}}, {"LittleWork", {.work = 200}}, {"NoRoom", {.bytes = 0}},
+    };
+    std::mt19937 random(2501);
+    for (int round = 0; round < 12; ++round) {
+        const i32 legs = std::uniform_int_distribution<i32>(3, 4)(random);
+        const i32 length = std::uniform_int_distribution<i32>(2, 3)(random);
+        const i32 deep = std::uniform_int_distribution<i32>(2, 7)(random);
+        const Adjacency pattern = test_trees::decoy(legs, length, deep);
+        Adjacency target = grownTree(test_trees::decoy(legs, length, deep, true),
+                                     std::uniform_int_distribution<i32>(0, 12)(random), random);
+        for (const auto& [name, limits] : budgets) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", " + name + "\npattern:\n" + foText(pattern)
+                         + "target:\n" + foText(target));
+            checkPair(pattern, target, random, limits);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// Seeded pairs with a table that has room for a few rows only, or little
+// work: the rows that give way are answered from their children, the rest
+// assumed, and the report is the literal method's all the same.
+TEST(LiteralMethod, RandomPairsWithATightTable)
+{
+    const qm::FitTable::Limits budgets[] = {{.bytes = 48}, {.bytes = 200}, {.work = 30}, {.work = 300}};
+    std::mt19937 random(4242);
+    for (int round = 0; round < 40; ++round) {
+        const i32 p = std::uniform_int_distribution<i32>(6, 10)(random);
+        const Adjacency pattern = treeShaped(p, random, false);
+        const Adjacency target = treeShaped(std::uniform_int_distribution<i32>(p, 40)(random), random, round % 2 == 0);
+        for (const qm::FitTable::Limits& limits : budgets) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", bytes " + std::to_string(limits.bytes) + ", work "
+                         + std::to_string(limits.work));
+            checkPair(pattern, target, random, limits);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 TEST(LiteralMethod, RandomPairsWithoutRoomForTheFitTable)
 {
     std::mt19937 random(77);

@@ -1,6 +1,7 @@
 // The count against the number of substitutions a comparison writes, on
 // seeded random pairs of every shape pair, and against closed forms past
 // 2^32 and 2^64.
+#include "analysis/checks.h"
 #include "commands/comparison.h"
 #include "counting/count_programme.h"
 #include "counting/substitution_count.h"
@@ -117,6 +118,57 @@ TEST(SubstitutionCount, EqualsTheNumberAComparisonWrites)
             }
     EXPECT_EQ(pairs, 360);
     EXPECT_GT(withSubstitutions, 250);
+}
+
+// The count walks the target from its own root when the runs hang from it,
+// and from vertex 1 otherwise, or takes the walk of the tree test: rooted
+// anywhere, not rooted, with a root its runs do not hang from, or laid out
+// from the test's walk, the number is the brute force's.
+TEST(SubstitutionCount, TheTargetsRootingChangesNothing)
+{
+    std::mt19937 random(1618);
+    for (int round = 0; round < 40; ++round) {
+        const Adjacency pattern = randomPattern(Shape::Tree, random);
+        const Adjacency target = randomTarget(Shape::Tree, pattern, round, random);
+        SCOPED_TRACE("round " + std::to_string(round) + "\npattern:\n" + foText(pattern) + "target:\n" + foText(target));
+        const std::string expected = std::to_string(allEmbeddings(pattern, target).size());
+        const auto t = static_cast<i32>(target.size());
+        const qm::Graph p = treeFrom(pattern);
+        qm::Graph unrooted = treeFrom(target);
+        unrooted.root = 0;
+        qm::Graph misrooted = rootedAt(target, uniform(1, t, random));
+        misrooted.root = misrooted.root % t + 1;
+        for (const qm::Graph* rooted : {&unrooted, &misrooted})
+            EXPECT_EQ(countText(p, *rooted), expected);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(countText(p, rootedAt(target, uniform(1, t, random))), expected);
+        qm::PlainTreeTest test;
+        ASSERT_TRUE(test(unrooted));
+        const qm::SubstitutionCount walked =
+            qm::countSubstitutions(qm::prepareCountPattern(p), qm::prepareCountTarget(unrooted, test.walked()));
+        EXPECT_EQ(qm::decimalText(walked.substitutions), expected);
+        if (HasFailure())
+            return;
+    }
+}
+
+// A pattern longer than the walk from the target's first vertex goes deep
+// may still fit along the target's longest path; one longer than that fits
+// nowhere. The target: a path of 11 with vertex 1 in its middle, and a
+// leaf on vertex 1.
+TEST(SubstitutionCount, ALongPatternIsWeighedAgainstTheTargetsLongestPath)
+{
+    std::vector<std::pair<i32, i32>> edges{{1, 12}};
+    for (i32 v = 2; v <= 11; ++v)
+        edges.emplace_back(v == 7 ? 1 : v - 1, v);
+    const Adjacency target = test_trees::fromEdges(12, edges);
+    for (const auto& [length, fits] : {std::pair{7, true}, {9, true}, {11, true}, {12, false}}) {
+        SCOPED_TRACE("a path of " + std::to_string(length) + " with a leaf in its middle");
+        const Adjacency pattern = withBranch(test_trees::chain(length), (length + 1) / 2, 1, false);
+        const std::size_t expected = allEmbeddings(pattern, target).size();
+        EXPECT_EQ(expected > 0, fits);
+        EXPECT_EQ(countText(treeFrom(pattern), treeFrom(target)), std::to_string(expected));
+    }
 }
 
 qm::BigCount falling(std::uint64_t n, std::uint64_t k)
@@ -281,6 +333,7 @@ struct BigNumbers {
 
     static bool stopped() { return false; }
     static Value one() { return 1; }
+    static Value integer(std::uint64_t k) { return qm::BigCount(k); }
     static Stored stored(const Value& v) { return v; }
     static Value loaded(const Stored& v) { return v; }
     static bool isZero(const Value& v) { return v.isZero(); }

@@ -254,4 +254,47 @@ inline Adjacency threeBrooms()
     return fromEdges(next - 1, edges);
 }
 
+// A pattern whose pruning needs many kinds of subtree: a root with a deep
+// branch (a path of `deep` vertices ending in two leaves, each level a kind
+// of its own) and `legs` paths of `length` vertices. With `shortLeg` the last
+// leg has a vertex less: the decoy in which a search that cannot tell the
+// legs apart tries every order of them.
+inline Adjacency decoy(i32 legs, i32 length, i32 deep, bool shortLeg = false)
+{
+    std::vector<std::pair<i32, i32>> edges;
+    i32 next = 2;
+    const auto path = [&](i32 from, i32 vertices) {
+        for (i32 k = 0; k < vertices; ++k, ++next) {
+            edges.emplace_back(from, next);
+            from = next;
+        }
+        return from;
+    };
+    const i32 bottom = path(1, deep);
+    path(bottom, 1);
+    path(bottom, 1);
+    for (i32 leg = 0; leg < legs; ++leg)
+        path(1, length - (shortLeg && leg == legs - 1 ? 1 : 0));
+    return fromEdges(next - 1, edges);
+}
+
+// The decoy with its short leg, a seeded uniform random tree of n vertices
+// hung from the third vertex of its branch: every level as wide as the
+// pattern's, and nothing to find for the decoy pattern of the same measures
+// (a leg may run into the random tree, but then the branch has no room).
+inline Adjacency decoyTarget(i32 legs, i32 length, i32 deep, i32 n, std::uint32_t seed)
+{
+    Adjacency tree = uniformRandomTree(n, seed);
+    const Adjacency shortened = decoy(legs, length, deep, true);
+    for (const auto& run : shortened) {
+        tree.emplace_back();
+        for (i32 v : run)
+            tree.back().push_back(v + n);
+    }
+    const i32 branch = n + 1 + std::min(deep, 3);
+    tree[static_cast<std::size_t>(n - 1)].push_back(branch);
+    tree[static_cast<std::size_t>(branch - 1)].push_back(n);
+    return tree;
+}
+
 } // namespace test_trees
