@@ -8,7 +8,8 @@
 // report's bytes written again from memory with 1 MiB writes (the median of
 // three), timed in the same benchmark run; ratio = run_s / limit_s. Then the
 // batch command doing the same in a process of its own: cmd_s, its wall
-// time, and peak_MB, its peak resident memory. Pinned: the batch command on
+// time, and peak_MB, its peak resident memory (told by peak_memory, which
+// starts it afresh). Pinned: the batch command on
 // one core (--jobs 1) and on two (--jobs 2), as cpu sets the kernel keeps,
 // and two_vs_one, how many times faster two cores are.
 #include "adjacency.h"
@@ -17,10 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,9 @@ struct Child {
 Child runCommand(const Case& c, unsigned jobs, const std::vector<int>& cpus = {})
 {
     const std::string report = (folder() / "command.rep").string();
-    std::vector<std::string> args{QM_CLI_PROGRAM, "compare",  patternFile(c), "1", targetFile(c), "1",
-                                  "--report",     report,     "--overwrite"};
+    const std::string peakFile = (folder() / "peak.txt").string();
+    std::vector<std::string> args{QM_PEAK_MEMORY_PROGRAM, peakFile, QM_CLI_PROGRAM, "compare", patternFile(c), "1",
+                                  targetFile(c),          "1",      "--report",     report,    "--overwrite"};
     if (jobs > 0)
         args.insert(args.end(), {"--jobs", std::to_string(jobs)});
     std::vector<char*> argv;
@@ -91,10 +93,11 @@ Child runCommand(const Case& c, unsigned jobs, const std::vector<int>& cpus = {}
     }
     Child result;
     int status = 0;
-    rusage usage{};
-    if (child > 0 && wait4(child, &status, 0, &usage) == child) {
+    if (child > 0 && waitpid(child, &status, 0) == child) {
         result.seconds = seconds(std::chrono::steady_clock::now() - start);
-        result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        double kibibytes = 0;
+        std::ifstream(peakFile) >> kibibytes;
+        result.peakMegabytes = kibibytes / 1024.0;
         result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     fs::remove(report);
