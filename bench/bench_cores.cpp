@@ -11,7 +11,9 @@
 // time, and peak_MB, its peak resident memory (told by peak_memory, which
 // starts it afresh). Pinned: the batch command on
 // one core (--jobs 1) and on two (--jobs 2), as cpu sets the kernel keeps,
-// and two_vs_one, how many times faster two cores are.
+// and two_vs_one, how many times faster two cores are; the same for the
+// comparison run alone (run_*: reading the libraries, which one thread
+// does, left out).
 #include "adjacency.h"
 #include "bench_support.h"
 
@@ -143,6 +145,30 @@ void Compare(benchmark::State& state)
     state.SetLabel(std::string(c.pattern) + (jobs == 0 ? ", every core" : ", " + std::to_string(jobs) + " threads"));
 }
 
+// The comparison run alone (the graphs chosen first) on `jobs` threads,
+// in this process, kept to the cpus `cpus`: the threads it starts take the
+// calling thread's cpus. Seconds, or a negative number when it failed.
+double pinnedRun(const Case& c, unsigned jobs, const std::vector<int>& cpus)
+{
+    OverwritingInterface ui;
+    qm::Workspace workspace;
+    choosePair(workspace, patternFile(c), targetFile(c), ui);
+    workspace.reportPath = (folder() / "pinned.rep").string();
+    cpu_set_t before;
+    sched_getaffinity(0, sizeof before, &before);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : cpus)
+        CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = compareAsBatch(workspace, ui, jobs);
+    const double runSeconds = seconds(std::chrono::steady_clock::now() - start);
+    sched_setaffinity(0, sizeof before, &before);
+    fs::remove(workspace.reportPath);
+    return outcome ? runSeconds : -1;
+}
+
 // Argument: the case.
 void Pinned(benchmark::State& state)
 {
@@ -155,6 +181,13 @@ void Pinned(benchmark::State& state)
         state.counters["one_core_s"] = one.seconds;
         state.counters["two_cores_s"] = two.seconds;
         state.counters["two_vs_one"] = one.seconds / two.seconds;
+        const double runOne = pinnedRun(c, 1, {0});
+        const double runTwo = pinnedRun(c, 2, {0, 1});
+        if (runOne < 0 || runTwo < 0)
+            state.SkipWithError("the run did not finish");
+        state.counters["run_one_core_s"] = runOne;
+        state.counters["run_two_cores_s"] = runTwo;
+        state.counters["run_two_vs_one"] = runOne / runTwo;
     }
     state.SetLabel(c.pattern);
 }
