@@ -77,14 +77,25 @@ struct TargetRoots {
     // the roots when the height tests read it, else once a root first needs
     // child orders (runs that search nowhere never make it). Nothing when a
     // stop came while it was made.
-    const RootingHistory* history()
+    const RootingHistory* history() { return history(run.stop); }
+    // The same, given up when `stop` is requested (the run's stop, or that
+    // no root needs it after all); then asked for again if one does.
+    const RootingHistory* history(const std::stop_token& stop)
     {
         const std::lock_guard lock(historyMutex);
         if (!copy && !copyStopped) {
-            copy = RootingHistory::make(run.target, run.stop);
-            copyStopped = !copy;
+            copy = RootingHistory::make(run.target, stop);
+            copyStopped = !copy && run.stop.stop_requested();
         }
         return copy ? &*copy : nullptr;
+    }
+    // Whether some root is to be searched.
+    bool anyRootSearched() const
+    {
+        for (i32 v = 1; v <= run.target.vertexCount; ++v)
+            if (reach->accepted.test(static_cast<std::size_t>(v - 1)) && fits->fitsAsRoot(v))
+                return true;
+        return false;
     }
     std::mutex historyMutex;
     std::optional<RootingHistory> copy;
@@ -180,9 +191,16 @@ bool prepare(TargetRoots& shared, i64 candidates)
     };
     // On one thread the history waits until a root needs it, and then has
     // the tables' memory; on more it is made beside them, so that no worker
-    // waits for it.
+    // waits for it, and given up when the tables leave no root to search.
     if (run.jobs > 1 && counted) {
-        const std::function<void()> both[] = {tables, [&] { shared.history(); }};
+        std::stop_source unneeded;
+        const std::stop_callback forward(run.stop, [&] { unneeded.request_stop(); });
+        const std::function<void()> both[] = {[&] {
+                                                  tables();
+                                                  if (shared.fits && !shared.anyRootSearched())
+                                                      unneeded.request_stop();
+                                              },
+                                              [&] { shared.history(unneeded.get_token()); }};
         runEach(both, 2);
     } else {
         tables();
