@@ -16,7 +16,8 @@ SECONDS ?= 60
 BUILD_PACKAGES := cmake make g++ pkgconf help2man qt6-base-dev libxcb1-dev fonts-dejavu-core \
                   libcli11-dev libnauty2-dev nlohmann-json3-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev qt6-svg-dev xvfb xauth man-db bash-completion shared-mime-info appstream \
-                 nauty python3-networkx graphviz parallel pybind11-dev python3-dev python3-pytest
+                 nauty python3-networkx graphviz parallel pybind11-dev python3-dev python3-pytest \
+                 texlive-latex-base texlive-pictures poppler-utils librsvg2-bin
 PYTHON_PACKAGES := pybind11-dev python3-dev python3-networkx
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev

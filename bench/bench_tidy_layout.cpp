@@ -7,50 +7,13 @@
 #include "core/graph.h"
 #include "picture/tidy_layout.h"
 
-#include <benchmark/benchmark.h>
-#include <malloc.h>
+#include "heap_peak.h"
 
-#include <atomic>
+#include <benchmark/benchmark.h>
+
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-
-std::atomic<std::size_t> heapNow{0};
-std::atomic<std::size_t> heapPeak{0};
-
-void counted(void* p)
-{
-    const std::size_t now = heapNow += malloc_usable_size(p);
-    for (std::size_t peak = heapPeak; now > peak && !heapPeak.compare_exchange_weak(peak, now);)
-        ;
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    counted(p);
-    return p;
-}
-// GCC sees free() in a delete and warns, not knowing this new is malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    if (p == nullptr)
-        return;
-    heapNow -= malloc_usable_size(p);
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -136,12 +99,12 @@ void BM_TidyLayout(benchmark::State& state)
     std::size_t peak = 0;
     std::int64_t steps = 0;
     for (auto _ : state) {
-        heapPeak = heapNow.load();
-        const std::size_t before = heapNow;
+        bench::heapPeak = bench::heapNow.load();
+        const std::size_t before = bench::heapNow;
         const auto start = std::chrono::steady_clock::now();
         const qm::picture::TidyLayout layout = qm::picture::tidyLayout(graph);
         layoutTime += seconds(std::chrono::steady_clock::now() - start);
-        peak = std::max(peak, heapPeak - before);
+        peak = std::max(peak, bench::heapPeak - before);
         steps = layout.contourSteps;
         benchmark::DoNotOptimize(layout.at.data());
 

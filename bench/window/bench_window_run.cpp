@@ -72,6 +72,7 @@ struct BenchDialogs : qm::ui::Dialogs {
     std::optional<QString> openFile(QFileDialog&) override { return library; }
     std::optional<QString> saveFile(QFileDialog&) override { return std::nullopt; }
     void showModal(QDialog&) override {}
+    bool ask(QDialog&) override { return false; }
 };
 
 void BatchCommand(benchmark::State& state)

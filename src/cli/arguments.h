@@ -3,7 +3,9 @@
 #include "core/formats/format.h"
 #include "core/graph.h"
 #include "picture/picture_format.h"
+#include "picture/picture_settings.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +47,19 @@ struct DrawCommand {
     std::optional<i32> root;
     std::string output; // "-": standard output
     picture::PictureFormat format = picture::PictureFormat::Svg;
+    picture::PictureSettings settings;
+    bool standalone = false; // TikZ: a whole document
+    // A substitution of a pattern into the tree drawn, its image marked: the
+    // pair as compare takes it, the pattern Graph 1 and the tree drawn
+    // Graph 2, or the other way round when `reverse`.
+    struct Embedding {
+        std::string library;
+        i32 entry = 0;
+        std::int64_t substitution = 0;
+        std::vector<i32> roots[2]; // by slot
+        bool reverse = false;
+    };
+    std::optional<Embedding> embedding;
 };
 
 // The arguments of compare but for the report, which count does not write.

@@ -4,6 +4,7 @@
 #include "commands/comparison_report.h"
 #include "commands/pair_count.h"
 #include "commands/slots.h"
+#include "commands/substitution_at.h"
 #include "core/cores.h"
 #include "core/library.h"
 #include "core/memory.h"
@@ -176,6 +177,27 @@ ActionResult BatchSession::count(bool reverse)
     if (!counted.refusal.empty())
         return ActionFailure{counted.refusal};
     environment_.out << decimalText(counted.substitutions) << " substitutions" << std::endl;
+    return std::nullopt;
+}
+
+ActionResult BatchSession::substitution(bool reverse, std::int64_t number, std::vector<i32>& mapping)
+{
+    const int patternSlot = reverse ? 2 : 1;
+    if (environment_.stop.stop_requested())
+        return ActionFailure{"stopped before the search started", exitStopped};
+    if (auto failure = checkPair(patternSlot))
+        return failure;
+    FoundSubstitution found;
+    if (!guardMemory(ui_, [&] {
+            found = findSubstitution(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), number,
+                                     environment_.stop);
+        }))
+        return outOfMemory();
+    if (found.stopped)
+        return ActionFailure{"stopped while searching for substitution " + std::to_string(number), exitStopped};
+    if (found.mapping.empty())
+        return ActionFailure{text::noSuchSubstitution(number, found.found)};
+    mapping = std::move(found.mapping);
     return std::nullopt;
 }
 

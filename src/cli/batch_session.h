@@ -69,6 +69,10 @@ public:
     // The number compare would write, without a report; prints
     // "<N> substitutions".
     ActionResult count(bool reverse);
+    // Substitution `number` of those compare would write, without a report:
+    // pattern vertex k goes to mapping[k - 1]. Refused past the last one.
+    // The graphs are left as the search leaves them.
+    ActionResult substitution(bool reverse, std::int64_t number, std::vector<i32>& mapping);
 
     // What the slot holds.
     const GraphLibrary& library(int slot) const { return workspace_.libraries[static_cast<std::size_t>(slot - 1)]; }

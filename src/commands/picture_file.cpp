@@ -3,12 +3,14 @@
 #include "core/replaced_output.h"
 #include "core/in_order_run.h"
 #include "picture/svg_writer.h"
+#include "picture/tikz_writer.h"
 #include "picture/tree_strokes.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -49,15 +51,40 @@ unsigned svgThreads()
 
 std::string reasonOf(int error) { return std::strerror(error != 0 ? error : EIO); }
 
-// The SVG document through `put`: Written, Stopped, or CannotWrite when
-// `put` failed.
-Outcome writeSvg(const PictureRequest& request, UserInterface& ui, const picture::ByteSink& put)
+// A text format's parts: the head, a stretch's strokes appended to a text,
+// the end.
+struct TextParts {
+    std::string head;
+    std::function<void(std::string&, const picture::TreeStrokes&, i32, i32)> stretch;
+    std::string_view end;
+};
+
+TextParts textParts(const PictureRequest& request)
 {
+    const picture::PictureSize size = picture::pictureSize(request.places);
+    if (request.format == PictureFormat::Tikz)
+        return {picture::tikzHead(size, request.title, request.style, request.standalone),
+                [&request](std::string& text, const picture::TreeStrokes& strokes, i32 from, i32 to) {
+                    picture::appendTikzStrokes(text, strokes, from, to, request.style, request.image);
+                },
+                picture::tikzEnd(request.standalone)};
+    return {picture::svgHead(size, request.title, request.style),
+            [&request](std::string& text, const picture::TreeStrokes& strokes, i32 from, i32 to) {
+                picture::appendSvgStrokes(text, strokes, from, to, request.style, request.image);
+            },
+            picture::svgEnd()};
+}
+
+// The SVG or TikZ document through `put`: Written, Stopped, or CannotWrite
+// when `put` failed.
+Outcome writeText(const PictureRequest& request, UserInterface& ui, const picture::ByteSink& put)
+{
+    const TextParts parts = textParts(request);
     const picture::TreeStrokes strokes(request.tree, request.places);
     const i32 n = strokes.vertexCount();
     const i32 stretches = std::max(1, picture::stretchCount(n));
     ui.setProgressMaximum(stretches);
-    if (!put(picture::svgHead(picture::pictureSize(request.places), request.title, request.style)))
+    if (!put(parts.head))
         return Outcome::CannotWrite;
     // The stretches' texts, their buffers used again once written: a
     // stretch is some hundreds of kilobytes.
@@ -73,7 +100,7 @@ Outcome writeSvg(const PictureRequest& request, UserInterface& ui, const picture
             }
         }
         const i32 from = stretch * picture::stretchVertices;
-        picture::appendSvgStrokes(text, strokes, from, std::min(n, from + picture::stretchVertices), request.style);
+        parts.stretch(text, strokes, from, std::min(n, from + picture::stretchVertices));
         return text;
     };
     i32 delivered = 0;
@@ -115,12 +142,13 @@ Outcome writeSvg(const PictureRequest& request, UserInterface& ui, const picture
         return Outcome::CannotWrite;
     if (delivered < stretches)
         return Outcome::Stopped;
-    return put(picture::svgEnd()) ? Outcome::Written : Outcome::CannotWrite;
+    return put(parts.end) ? Outcome::Written : Outcome::CannotWrite;
 }
 
 Outcome writeRaster(const PictureRequest& request, UserInterface& ui, const picture::ByteSink& put)
 {
-    switch (request.raster->write(request.tree, request.places, request.style, request.format, ui, put)) {
+    switch (request.raster->write({request.tree, request.places, request.style, request.image, request.title},
+                                  request.format, ui, put)) {
     case picture::RasterOutcome::Written: return Outcome::Written;
     case picture::RasterOutcome::Stopped: return Outcome::Stopped;
     case picture::RasterOutcome::SinkFailed: return Outcome::CannotWrite;
@@ -133,13 +161,16 @@ Outcome writeRaster(const PictureRequest& request, UserInterface& ui, const pict
 
 PictureWritten writeTreePicture(const PictureRequest& request, UserInterface& ui)
 {
-    const bool raster = request.format != PictureFormat::Svg;
+    const bool raster = picture::paintedByLibrary(request.format);
     if (raster && !request.raster)
         return {Outcome::NoRasterPainter, {}};
-    if (raster && !picture::pngFits(picture::pictureSize(request.places)))
+    const picture::PictureSize size = picture::pictureSize(request.places);
+    if (request.format == PictureFormat::Png && !picture::pngFits(size))
         return {Outcome::PngTooLarge, {}};
+    if ((request.format == PictureFormat::Pdf || request.format == PictureFormat::Tikz) && !picture::pdfFits(size))
+        return {Outcome::PageTooLarge, {}};
     const auto draw = [&](const picture::ByteSink& put) {
-        return raster ? writeRaster(request, ui, put) : writeSvg(request, ui, put);
+        return raster ? writeRaster(request, ui, put) : writeText(request, ui, put);
     };
 
     if (request.path.empty()) {

@@ -11,18 +11,21 @@
 namespace qm {
 
 // A picture file to write: the whole picture of a tree as its places put
-// it, drawn in the style, as `format`.
+// it, drawn in the style, an embedding's image marked, as `format`.
 struct PictureRequest {
     const picture::TreeSnapshot& tree;
     const picture::TreePlaces& places;
     picture::PictureStyle style;
     picture::PictureFormat format = picture::PictureFormat::Svg;
+    picture::ImageMarks image = {};
+    // TikZ: a whole LaTeX document rather than a picture to \input.
+    bool standalone = false;
     // The file; empty: `standardOutput`.
     std::string path;
     std::ostream* standardOutput = nullptr;
-    // The name inside an SVG file.
+    // The name inside an SVG or TikZ file.
     std::string title;
-    // What draws a PNG; none at hand: PNG is refused.
+    // What draws a PNG or PDF; none at hand: they are refused.
     picture::RasterPainter* raster = nullptr;
 };
 
@@ -36,7 +39,9 @@ struct PictureWritten {
         // Beyond pngFits, or there was no memory for the image.
         PngTooLarge,
         PngNoMemory,
-        // A PNG asked for with no raster painter.
+        // A PDF or TikZ picture beyond pdfFits.
+        PageTooLarge,
+        // A PNG or PDF asked for with no raster painter.
         NoRasterPainter,
     };
     Outcome outcome = Outcome::Written;
@@ -50,9 +55,10 @@ struct PictureWritten {
 // bytes as they come. The progress maximum is
 // set to the number of stretches of the drawing order and stepped once per
 // stretch, and a stop asked for through `ui` is taken between stretches.
-// An SVG file's stretches are made on up to eight threads beside the
+// An SVG or TikZ file's stretches are made on up to eight threads beside the
 // calling one (fewer under an address-space limit, and none where it is
-// tight) and joined in order, so its memory stays small whatever the tree. Linear in the tree's size; touches no widget, so it may run beside
+// tight) and joined in order, so its memory stays small whatever the tree.
+// Linear in the tree's size; touches no widget, so it may run beside
 // the window's thread. An allocation failure on any thread is thrown here
 // as std::bad_alloc, with nothing written.
 PictureWritten writeTreePicture(const PictureRequest& request, UserInterface& ui);

@@ -50,6 +50,14 @@ inline std::string patternLarger(std::string_view pattern, long long patternSize
            + ") than its target " + std::string(target) + " (" + std::to_string(targetSize) + ")";
 }
 
+// A substitution asked for by its number past the last one the comparison
+// finds.
+inline std::string noSuchSubstitution(long long number, long long found)
+{
+    return "there is no substitution " + std::to_string(number) + ": the comparison finds "
+           + (found == 1 ? std::string("1 substitution") : std::to_string(found) + " substitutions");
+}
+
 // A report that is one of the files the run reads, under any of its names;
 // shown with warningCaption. `input` is libraryInput or scriptInput.
 inline std::string reportIsInput(std::string_view report, std::string_view input)

@@ -26,6 +26,10 @@ std::optional<PictureFormat> pictureFormatNamed(std::string_view name)
         return PictureFormat::Svg;
     if (sameLetters(name, "png"))
         return PictureFormat::Png;
+    if (sameLetters(name, "pdf"))
+        return PictureFormat::Pdf;
+    if (sameLetters(name, "tikz"))
+        return PictureFormat::Tikz;
     return std::nullopt;
 }
 
@@ -37,7 +41,12 @@ std::optional<PictureFormat> pictureFormatOf(std::string_view path)
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return std::nullopt;
-    return pictureFormatNamed(name.substr(dot + 1));
+    const std::string_view extension = name.substr(dot + 1);
+    if (sameLetters(extension, "tex"))
+        return PictureFormat::Tikz;
+    if (sameLetters(extension, "tikz"))
+        return std::nullopt;
+    return pictureFormatNamed(extension);
 }
 
 PictureSize pictureSize(const TreePlaces& places)
@@ -49,5 +58,7 @@ bool pngFits(PictureSize size)
 {
     return size.width <= pngSideLimit && size.height <= pngSideLimit && size.width * size.height <= pngPixelLimit;
 }
+
+bool pdfFits(PictureSize size) { return size.width <= pdfSideLimit && size.height <= pdfSideLimit; }
 
 } // namespace qm::picture

@@ -27,21 +27,35 @@ std::string pictureTitle(std::string_view name, int root)
     return std::string(name) + ", rooted at " + std::to_string(root);
 }
 
+std::string pageTooLarge(PictureFormat format, PictureSize size)
+{
+    return "The picture is " + pixels(size) + ", too large for "
+           + (format == PictureFormat::Pdf ? "a PDF page" : "a TikZ picture") + ", which is at most "
+           + std::to_string(pdfSideLimit) + " pixels (200 inches) a side. Draw it smaller, or save it as SVG, "
+           "which has no such bound.";
+}
+
+std::string embeddingTitle(std::string_view title, long long substitution, std::string_view pattern)
+{
+    return std::string(title) + ", substitution " + std::to_string(substitution) + " of " + std::string(pattern);
+}
+
 std::string notAPictureName(std::string_view path)
 {
-    return "A picture is saved as SVG (.svg) or PNG (.png); \"" + std::string(path) + "\" ends in neither.";
+    return "A picture is saved as SVG (.svg), PNG (.png), PDF (.pdf) or TikZ (.tex); \"" + std::string(path)
+           + "\" ends in none of them.";
 }
 
 std::string noRasterPlugin(std::string_view plugin)
 {
-    return "PNG pictures are drawn by the picture plug-in of the window's package, quillmore, which is not "
-           "installed here (there is no " + std::string(plugin) + "). Install quillmore, or draw the picture as "
-           "SVG (.svg), which needs nothing more.";
+    return "PNG and PDF pictures are drawn by the picture plug-in of the window's package, quillmore, which is "
+           "not installed here (there is no " + std::string(plugin) + "). Install quillmore, or draw the picture "
+           "as SVG (.svg) or TikZ (.tex), which need nothing more.";
 }
 
 std::string rasterPluginRefused(std::string_view plugin, std::string_view reason)
 {
-    return "cannot load the picture plug-in " + std::string(plugin) + ", which draws PNG pictures: "
+    return "cannot load the picture plug-in " + std::string(plugin) + ", which draws PNG and PDF pictures: "
            + std::string(reason);
 }
 

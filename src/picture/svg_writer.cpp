@@ -1,5 +1,7 @@
 #include "svg_writer.h"
 
+#include "number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,27 +17,8 @@ constexpr std::size_t bytesPerVertex = 200;
 // `value` to a hundredth, without trailing zeros: 20, 25.21, -0.5.
 void appendNumber(std::string& out, double value)
 {
-    char digits[32];
-    char* const last = digits + sizeof digits;
-    if (!(std::abs(value) < 9e15)) { // beyond what hundredths hold exactly
-        out.append(digits, std::to_chars(digits, last, value).ptr);
-        return;
-    }
-    if (const auto whole = static_cast<std::int64_t>(value); static_cast<double>(whole) == value) {
-        out.append(digits, std::to_chars(digits, last, whole).ptr);
-        return;
-    }
-    const std::int64_t hundredths = std::llround(value * 100);
-    const std::int64_t size = hundredths < 0 ? -hundredths : hundredths;
-    if (hundredths < 0)
-        out += '-';
-    out.append(digits, std::to_chars(digits, last, size / 100).ptr);
-    if (size % 100 == 0)
-        return;
-    out += '.';
-    out += static_cast<char>('0' + size % 100 / 10);
-    if (size % 10 != 0)
-        out += static_cast<char>('0' + size % 10);
+    char digits[longestNumber];
+    out.append(digits, numberText(digits, value));
 }
 
 void appendColour(std::string& out, Colour colour)
@@ -60,56 +43,111 @@ void appendAttribute(std::string& out, std::string_view name, double value)
 
 class SvgPainter : public StrokePainter {
 public:
-    SvgPainter(std::string& out, const PictureStyle& style, const LabelMetrics& metrics)
-        : out_(out), style_(style), labelWidth_(metrics.digitWidth * style.fontSize),
-          labelHeight_((metrics.ascent + metrics.descent) * style.fontSize), baseline_(metrics.ascent * style.fontSize)
+    SvgPainter(std::string& out, const PictureStyle& style, const LabelMetrics& metrics, ImageMarks image)
+        : out_(out), style_(style), image_(image), labelWidth_(metrics.digitWidth * style.fontSize),
+          labelHeight_((metrics.ascent + metrics.descent) * style.fontSize), baseline_(metrics.ascent * style.fontSize),
+          insideBaseline_(metrics.digitHeight * style.fontSize / 2)
     {
         appendColour(labelInk_, style.labelInk);
+        imageStroke_ = " stroke=\"";
+        appendColour(imageStroke_, style.imageInk);
+        imageStroke_ += '"';
+        appendAttribute(imageStroke_, "stroke-width", style.imageLineWidth);
+        appendColour(imageInk_, style.imageInk);
     }
 
-    void line(Point parent, Point child, i32) override
+    void line(Point from, Point to, i32 vertex, i32 parentVertex) override
     {
-        out_ += "<line";
-        appendAttribute(out_, "x1", parent.x);
-        appendAttribute(out_, "y1", parent.y);
-        appendAttribute(out_, "x2", child.x);
-        appendAttribute(out_, "y2", child.y);
-        out_ += "/>\n";
+        const auto [parent, child] = lineEnds(from, to, style_);
+        element_.text("<line");
+        element_.attribute(" x1=\"", parent.x);
+        element_.attribute(" y1=\"", parent.y);
+        element_.attribute(" x2=\"", child.x);
+        element_.attribute(" y2=\"", child.y);
+        if (image_.holdsLine(vertex, parentVertex))
+            element_.text(imageStroke_);
+        element_.text("/>\n");
+        element_.appendTo(out_);
     }
 
     void mark(Point at, i32 vertex) override
     {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, vertex).ptr;
-        const std::string_view number(digits, static_cast<std::size_t>(end - digits));
-        const double left = at.x + style_.labelOffset.x;
-        const double top = at.y + style_.labelOffset.y;
-        out_ += "<rect";
-        appendAttribute(out_, "x", left);
-        appendAttribute(out_, "y", top);
-        appendAttribute(out_, "width", labelWidth_ * static_cast<double>(number.size()));
-        appendAttribute(out_, "height", labelHeight_);
-        out_ += " stroke=\"none\"/>\n<text";
-        appendAttribute(out_, "x", left);
-        appendAttribute(out_, "y", top + baseline_);
-        out_ += " fill=\"";
-        out_ += labelInk_;
-        out_ += "\" stroke=\"none\">";
-        out_ += number;
-        out_ += "</text>\n<circle";
-        appendAttribute(out_, "cx", at.x);
-        appendAttribute(out_, "cy", at.y);
-        appendAttribute(out_, "r", style_.markDiameter / 2);
-        out_ += "/>\n";
+        const i32 pattern = image_.of(vertex);
+        switch (style_.labels) {
+        case LabelPlace::Beside:
+            number(vertex, at.x + style_.labelOffset.x, at.y + style_.labelOffset.y, labelInk_, false);
+            if (pattern != 0)
+                number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
+            circle(at, pattern != 0);
+            break;
+        case LabelPlace::Inside:
+            circle(at, pattern != 0);
+            element_.text("<text");
+            element_.attribute(" x=\"", at.x);
+            element_.attribute(" y=\"", at.y + insideBaseline_);
+            element_.text(" text-anchor=\"middle\" fill=\"");
+            element_.text(labelInk_);
+            element_.text("\" stroke=\"none\">");
+            element_.whole(vertex);
+            element_.text("</text>\n");
+            element_.appendTo(out_);
+            if (pattern != 0)
+                number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
+            break;
+        case LabelPlace::None:
+            circle(at, pattern != 0);
+            if (pattern != 0)
+                number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
+            break;
+        }
     }
 
 private:
+    // A number on a box of the paper whose top-left corner is at (x, top),
+    // or its top-right corner where `leftward`.
+    void number(i32 value, double x, double top, const std::string& ink, bool leftward)
+    {
+        const double width = labelWidth_ * digitCount(value);
+        const double left = leftward ? x - width : x;
+        element_.text("<rect");
+        element_.attribute(" x=\"", left);
+        element_.attribute(" y=\"", top);
+        element_.attribute(" width=\"", width);
+        element_.attribute(" height=\"", labelHeight_);
+        element_.text(" stroke=\"none\"/>\n<text");
+        element_.attribute(" x=\"", left);
+        element_.attribute(" y=\"", top + baseline_);
+        element_.text(" fill=\"");
+        element_.text(ink);
+        element_.text("\" stroke=\"none\">");
+        element_.whole(value);
+        element_.text("</text>\n");
+        element_.appendTo(out_);
+    }
+
+    void circle(Point at, bool inImage)
+    {
+        element_.text("<circle");
+        element_.attribute(" cx=\"", at.x);
+        element_.attribute(" cy=\"", at.y);
+        element_.attribute(" r=\"", style_.markDiameter / 2);
+        if (inImage)
+            element_.text(imageStroke_);
+        element_.text("/>\n");
+        element_.appendTo(out_);
+    }
+
+    ElementText element_;
     std::string& out_;
     const PictureStyle& style_;
+    ImageMarks image_;
     double labelWidth_;
     double labelHeight_;
     double baseline_;
+    double insideBaseline_;
     std::string labelInk_;
+    std::string imageInk_;
+    std::string imageStroke_; // the attributes of an image's line or circle
 };
 
 // The length of the UTF-8 character that starts `bytes`, or 0 when it does
@@ -213,18 +251,18 @@ std::string svgHead(PictureSize size, std::string_view title, const PictureStyle
 }
 
 void appendSvgStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
-                      const LabelMetrics& metrics)
+                      ImageMarks image, const LabelMetrics& metrics)
 {
     text.reserve(text.size() + static_cast<std::size_t>(std::max(to - from, 0)) * bytesPerVertex);
-    SvgPainter painter(text, style, metrics);
+    SvgPainter painter(text, style, metrics, image);
     strokes.paint(painter, from, to);
 }
 
-std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
+std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style, ImageMarks image,
                        const LabelMetrics& metrics)
 {
     std::string text;
-    appendSvgStrokes(text, strokes, from, to, style, metrics);
+    appendSvgStrokes(text, strokes, from, to, style, image, metrics);
     return text;
 }
 

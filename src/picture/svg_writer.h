@@ -1,4 +1,5 @@
 #pragma once
+#include "image_marks.h"
 #include "picture_format.h"
 #include "picture_style.h"
 #include "tree_strokes.h"
@@ -13,14 +14,16 @@ namespace qm::picture {
 // background, the group that gives every stroke the style), the strokes of
 // stretches of the drawing order, one after the other, and the end. Each
 // stroke is an element of its own, in the order the window paints them: a
-// line, then the mark's number box, number and circle. Coordinates are
-// written exactly to a hundredth of a pixel, however large the picture.
+// line, then the mark: a number beside its circle and its box before the
+// circle, one inside after it, a pattern's number (`image`) and its box
+// after the vertex's own. Coordinates are written exactly to a hundredth of
+// a pixel, however large the picture.
 std::string svgHead(PictureSize size, std::string_view title, const PictureStyle& style);
 std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
-                       const LabelMetrics& metrics = {});
+                       ImageMarks image = {}, const LabelMetrics& metrics = {});
 // The same, appended to `text`.
 void appendSvgStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
-                      const LabelMetrics& metrics = {});
+                      ImageMarks image = {}, const LabelMetrics& metrics = {});
 std::string_view svgEnd();
 
 // `bytes` as XML character data: UTF-8 kept and escaped, any byte that is no

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/graph.h"
+#include "tree_places.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,11 +9,7 @@ namespace qm::picture {
 
 // Where the tidy drawing puts a vertex: x to the right, y downwards, the
 // root on y = 0 and level L on y = L * levelDistance.
-struct TidyPoint {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const TidyPoint&, const TidyPoint&) = default;
-};
+using TidyPoint = Point;
 
 struct TidySpacing {
     double separation = 1;    // the least distance of two neighbours on a level
@@ -33,7 +30,7 @@ struct TidyLayout {
 // as close to the subtrees on its left as their contours allow, the smaller
 // subtrees between two that touch spread evenly; a tree whose runs are all
 // reversed is drawn mirrored. The graph must be a tree rooted by rootTree.
-// Linear time, no recursion; about 68 bytes a vertex, the result included.
+// Linear time, no recursion; about 76 bytes a vertex, the result included.
 TidyLayout tidyLayout(const Graph& graph, const TidySpacing& spacing = {});
 
 } // namespace qm::picture

@@ -51,4 +51,45 @@ TreePlaces levelPlaces(const TreeSnapshot& tree)
     return places;
 }
 
+std::vector<double> levelColumns(const TreeSnapshot& tree)
+{
+    std::vector<double> columns(tree.vertexCount());
+    const i32 middle = tree.maxLevelWidth / 2;
+    for (std::size_t row = 0; row < tree.rowCount(); ++row) {
+        const i32 size = tree.rowSize(row);
+        const std::size_t start = tree.levels.rowStart(row);
+        for (i32 rank = 0; rank < size; ++rank)
+            columns[start + static_cast<std::size_t>(rank)] = rank - size / 2 + middle;
+    }
+    return columns;
+}
+
+TreePlaces framedPlaces(const TreeSnapshot& tree, std::vector<double> columns, const PlacesFrame& frame)
+{
+    TreePlaces places;
+    double widest = 0;
+    for (double& x : columns) {
+        widest = std::max(widest, x);
+        x = frame.left + frame.column * x;
+    }
+    places.x = std::move(columns);
+    places.rowY.resize(tree.rowCount());
+    for (std::size_t row = 0; row < tree.rowCount(); ++row)
+        places.rowY[row] = frame.top + frame.row * static_cast<double>(row);
+    const double rows = tree.empty() ? 0 : static_cast<double>(tree.rowCount() - 1);
+    places.width = std::max(frame.left + frame.column * widest + frame.right, frame.minWidth);
+    places.height = std::max(frame.top + frame.row * rows + frame.bottom, frame.minHeight);
+    return places;
+}
+
+void scalePlaces(TreePlaces& places, double factor)
+{
+    for (double& x : places.x)
+        x *= factor;
+    for (double& y : places.rowY)
+        y *= factor;
+    places.width *= factor;
+    places.height *= factor;
+}
+
 } // namespace qm::picture

@@ -44,4 +44,27 @@ TreePlaces levelPlaces(const TreeSnapshot& tree);
 inline constexpr double levelColumnStep = 30;
 inline constexpr double levelRowStep = 20;
 
+// How a layout's places become a picture's: one unit of x (a column of the
+// level layout, the least distance of two neighbours in the tidy one) and
+// the step from one level to the next, in pixels; the room from the
+// outermost places to the picture's edges; the least size of the picture.
+struct PlacesFrame {
+    double column = levelColumnStep;
+    double row = levelRowStep;
+    double left = 20, top = 20, right = 20, bottom = 20;
+    double minWidth = 0, minHeight = 0;
+};
+
+// Each vertex's x in columns (per flat index of the snapshot, the least 0):
+// the level layout's by its rank, k - floor(c / 2) from the widest level's
+// middle column, as levelPlaces puts them.
+std::vector<double> levelColumns(const TreeSnapshot& tree);
+
+// The places of `columns` in `frame`: level L on y = top + L row, x = left
+// + column x. Linear in the tree's size.
+TreePlaces framedPlaces(const TreeSnapshot& tree, std::vector<double> columns, const PlacesFrame& frame);
+
+// The picture `factor` times as large: every place, and its size.
+void scalePlaces(TreePlaces& places, double factor);
+
 } // namespace qm::picture

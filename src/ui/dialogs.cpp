@@ -87,4 +87,6 @@ std::optional<QString> QtDialogs::saveFile(QFileDialog& dialog) { return openFil
 
 void QtDialogs::showModal(QDialog& dialog) { dialog.exec(); }
 
+bool QtDialogs::ask(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
 } // namespace qm::ui

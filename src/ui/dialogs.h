@@ -32,6 +32,8 @@ public:
     virtual std::optional<QString> saveFile(QFileDialog& dialog) = 0;
     // Shows a dialog modally until it is closed.
     virtual void showModal(QDialog& dialog) = 0;
+    // Shows a dialog of questions modally; true when it was accepted (OK).
+    virtual bool ask(QDialog& dialog) = 0;
 };
 
 // The real dialogs.
@@ -43,6 +45,7 @@ public:
     std::optional<QString> openFile(QFileDialog& dialog) override;
     std::optional<QString> saveFile(QFileDialog& dialog) override;
     void showModal(QDialog& dialog) override;
+    bool ask(QDialog& dialog) override;
 };
 
 } // namespace qm::ui

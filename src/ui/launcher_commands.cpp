@@ -74,8 +74,9 @@ void MainWindow::choose(int slot)
         beside([&](UserInterface& ui) {
             outcome = chooseGraph(workspace_, slot, row + 1, ui);
             if (outcome == ChooseOutcome::Accepted)
-                drawing = prepareDrawing(workspace_.graph(slot));
+                drawing = prepareDrawing(workspace_.graph(slot), layouts_[static_cast<std::size_t>(slot - 1)]);
         });
+        forgetImages();
         if (outcome != ChooseOutcome::Accepted) {
             // The box comes last, over a display already reset.
             unloadGraphInterface(slot);
@@ -99,8 +100,9 @@ void MainWindow::changeRoot(int slot, int index)
         TreeDrawing drawing;
         beside([&](UserInterface& ui) {
             rerootGraph(workspace_, slot, index + 1, ui);
-            drawing = prepareDrawing(workspace_.graph(slot));
+            drawing = prepareDrawing(workspace_.graph(slot), layouts_[static_cast<std::size_t>(slot - 1)]);
         });
+        forgetImages();
         showDrawing(std::move(drawing), *panel(slot).sbTree);
     });
 }
@@ -110,6 +112,7 @@ void MainWindow::clear(int slot)
     command([this, slot] {
         panel(slot).clearLibrary();
         unloadGraphInterface(slot);
+        forgetImages();
         clearSlot(workspace_, slot);
         chooseEnabled_[static_cast<std::size_t>(slot - 1)] = false;
     });

@@ -144,6 +144,8 @@ void MainWindow::createPages()
     editorPage_ = new EditorPage;
     connect(editorPage_, &EditorPage::changed, this, &MainWindow::mmEditorChange);
     connect(reportPage_->reReport, &TextPane::copyRefused, this, &MainWindow::tellCopyRefused);
+    connect(reportPage_->reReport, &ReportView::showInPictureRequested, this,
+            [this](qint64 lineStart) { showInPicture(lineStart); });
     connect(editorPage_->mmEditor, &TextPane::copyRefused, this, &MainWindow::tellCopyRefused);
     // The menu's shortcuts win over the text boxes' own keys.
     reportPage_->reReport->installEventFilter(this);
@@ -495,8 +497,13 @@ void MainWindow::updateCommands()
         panel(slot).bClear->setEnabled(idle && workspace_.loaded(slot));
         panel(slot).bChoose->setEnabled(idle && chooseEnabled_[static_cast<std::size_t>(slot - 1)]);
         panel(slot).cbRoot->setEnabled(idle && workspace_.state(slot) == GraphState::Accepted);
-        miSavePicture_[static_cast<std::size_t>(slot - 1)]->setEnabled(idle
-                                                                     && workspace_.state(slot) == GraphState::Accepted);
+        const auto at = static_cast<std::size_t>(slot - 1);
+        const bool shown = workspace_.state(slot) == GraphState::Accepted;
+        miSavePicture_[at]->setEnabled(idle && shown);
+        miTidyLayout_[at]->setEnabled(idle && shown);
+        miTidyLayout_[at]->setChecked(layouts_[at] == picture::PictureLayout::Tidy);
+        for (QAction* zoom : {miZoomIn_[at], miZoomOut_[at], miActualSize_[at]})
+            zoom->setEnabled(shown);
     }
     miSave->setEnabled(idle && saveEnabled_);
     if (!idle) {

@@ -2,6 +2,7 @@
 #include "core/user_interface.h"
 #include "core/workspace.h"
 #include "dialogs.h"
+#include "picture/picture_settings.h"
 #include "run_interface.h"
 #include "run_label.h"
 
@@ -118,8 +119,16 @@ private:
     // nothing when memory ran out (said already).
     std::optional<ComparisonOutcome> runBesideWindow(int patternSlot, ReportWriter& report);
     // "Save Picture..." of the slot's picture: the whole tree it shows, as
-    // SVG or PNG, written beside the window.
+    // SVG, PNG, PDF or TikZ in the style of its own dialog, written beside
+    // the window.
     void savePicture(int slot);
+    // "Tidy Layout" checked or not: the slot's picture laid out again, and
+    // its later trees laid out so.
+    void setLayout(int slot, bool tidy);
+    // The marks of an embedding go from both pictures.
+    void forgetImages();
+    // "Show in Picture" of a substitution line of the Report tab.
+    void showInPicture(qint64 offset);
     // The file the picture of `slot` is to be saved in, asked for in a save
     // dialog; nothing when cancelled.
     std::optional<QString> askPictureFile(int slot);
@@ -188,6 +197,15 @@ private:
     QAction* miFindNext = nullptr;
     QAction* miFindPrevious = nullptr;
     std::array<QAction*, 2> miSavePicture_{};
+    std::array<QAction*, 2> miTidyLayout_{};
+    std::array<QAction*, 2> miZoomIn_{};
+    std::array<QAction*, 2> miZoomOut_{};
+    std::array<QAction*, 2> miActualSize_{};
+    std::array<picture::PictureLayout, 2> layouts_{picture::PictureLayout::Level, picture::PictureLayout::Level};
+    // Save Picture's dialog starts from what it was last given: at first
+    // the window's own look.
+    picture::PictureSettings pictureSettings_{.look = picture::PictureLook::Window};
+    bool standalone_ = false;
     QMenu* fileMenu_ = nullptr;
     QMenu* openMenu_ = nullptr;
     QMenu* toolsMenu_ = nullptr;

@@ -1,10 +1,23 @@
 #include "report_view.h"
 
+#include "report_sections.h"
+#include "window_texts.h"
+
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace qm::ui {
+
+namespace {
+
+// The longest line Show in Picture reads: a pattern of some million
+// vertices.
+constexpr qint64 longestSubstitutionLine = qint64{64} << 20;
+
+} // namespace
 
 ReportView::ReportView(QWidget* parent) : TextPane(parent)
 {
@@ -33,6 +46,15 @@ QString ReportView::showFile(const QString& path, qint64 offset)
     return {};
 }
 
+std::pair<qint64, QByteArray> ReportView::lineAt(qint64 offset) const
+{
+    const qint64 start = text_.lineStart(std::clamp<qint64>(offset, 0, text_.size()));
+    QByteArray line = text_.read(start, text_.lineEnd(start) - start);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return {start, line};
+}
+
 void ReportView::fillContextMenu(QMenu& menu)
 {
     QAction* copying = menu.addAction(tr("&Copy"), this, &ReportView::copy);
@@ -40,6 +62,16 @@ void ReportView::fillContextMenu(QMenu& menu)
     menu.addAction(tr("Select &All"), this, &ReportView::selectAll);
     menu.addSeparator();
     menu.addAction(tr("&Find..."), this, &ReportView::findRequested);
+    // A line too long to read at once is no substitution of a tree the
+    // window could draw.
+    const qint64 start = text_.lineStart(std::clamp<qint64>(contextOffset(), 0, text_.size()));
+    if (text_.lineEnd(start) - start > longestSubstitutionLine)
+        return;
+    if (!parseSubstitutionLine(lineAt(start).second))
+        return;
+    menu.addSeparator();
+    QAction* show = menu.addAction(text::menuShowInPicture, this, [this, start] { emit showInPictureRequested(start); });
+    show->setObjectName(QStringLiteral("miShowInPicture"));
 }
 
 void ReportView::keyPressEvent(QKeyEvent* event)

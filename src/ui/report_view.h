@@ -8,11 +8,16 @@ namespace qm::ui {
 // a text held in memory. The arrow and page keys scroll; Home and End take
 // the caret to the ends of its line (of the top line when the caret is out
 // of sight), Ctrl+Home and Ctrl+End to the ends of the text, and with Shift
-// each of them selects. Its context menu offers Copy, Select All and Find.
+// each of them selects. Its context menu offers Copy, Select All and Find,
+// and on a substitution line Show in Picture.
 class ReportView : public TextPane {
     Q_OBJECT
 public:
     explicit ReportView(QWidget* parent = nullptr);
+
+    // The line that starts at or holds byte `offset`, without its line end,
+    // and where it starts.
+    std::pair<qint64, QByteArray> lineAt(qint64 offset) const;
 
     // Shows a text held in memory, from its top.
     void showText(const QString& text);
@@ -31,6 +36,9 @@ public:
 signals:
     // Find was chosen from the context menu.
     void findRequested();
+    // Show in Picture was chosen on the substitution line that starts at
+    // byte `lineStart`.
+    void showInPictureRequested(qint64 lineStart);
     // Another text is shown.
     void textReplaced();
 

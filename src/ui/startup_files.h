@@ -52,6 +52,7 @@ public:
     std::optional<QString> openFile(QFileDialog& dialog) override;
     std::optional<QString> saveFile(QFileDialog& dialog) override { return dialogs_.saveFile(dialog); }
     void showModal(QDialog& dialog) override { dialogs_.showModal(dialog); }
+    bool ask(QDialog& dialog) override { return dialogs_.ask(dialog); }
 
 private:
     Dialogs& dialogs_;

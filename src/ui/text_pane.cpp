@@ -703,6 +703,7 @@ void TextPane::mouseReleaseEvent(QMouseEvent* event)
 
 void TextPane::contextMenuEvent(QContextMenuEvent* event)
 {
+    contextOffset_ = event->reason() == QContextMenuEvent::Mouse ? offsetAt(event->pos()) : caret_;
     QMenu menu(this);
     fillContextMenu(menu);
     if (!menu.isEmpty())

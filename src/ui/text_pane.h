@@ -80,6 +80,9 @@ protected:
     virtual const TextSource& source() const = 0;
     // Adds the pane's commands to its context menu.
     virtual void fillContextMenu(QMenu& menu);
+    // Where the context menu being filled was asked for: the byte under the
+    // mouse, or the caret for the keyboard's menu key.
+    qint64 contextOffset() const { return contextOffset_; }
 
     // After the source was replaced: the top of the text in sight, nothing
     // selected.
@@ -188,6 +191,7 @@ private:
     int wheelRemainder_ = 0;
     bool caretShown_ = false;
     bool selecting_ = false;
+    qint64 contextOffset_ = 0;
     // Set while the pane moves its own scroll bar, whose signals then say
     // nothing new.
     bool syncing_ = false;

@@ -33,9 +33,57 @@ inline const QString menuSavePicture = QStringLiteral("Save Picture...");
 inline const QString savePictureTitle = QStringLiteral("Save Picture");
 inline const QString svgFilter = QStringLiteral("SVG Picture (*.svg)");
 inline const QString pngFilter = QStringLiteral("PNG Image (*.png)");
+inline const QString pdfFilter = QStringLiteral("PDF Document (*.pdf)");
+inline const QString tikzFilter = QStringLiteral("TikZ Picture for LaTeX (*.tex)");
 inline const QString svgExtension = QStringLiteral("svg");
 inline const QString pngExtension = QStringLiteral("png");
+inline const QString pdfExtension = QStringLiteral("pdf");
+inline const QString tikzExtension = QStringLiteral("tex");
 inline const QString savingPicture = QStringLiteral("Saving Picture...");
+inline const QString menuTidyLayout = QStringLiteral("Tidy Layout");
+inline const QString menuZoomIn = QStringLiteral("Zoom In");
+inline const QString menuZoomOut = QStringLiteral("Zoom Out");
+inline const QString menuActualSize = QStringLiteral("Actual Size");
+inline const QString layingOut = QStringLiteral("Laying out the Tree...");
+// The picture's own dialog of Save Picture, after the file is named.
+inline const QString pictureStyleTitle = QStringLiteral("Picture Style");
+inline const QString lookLabel = QStringLiteral("&Look:");
+inline const QString lookPaper = QStringLiteral("For a paper");
+inline const QString lookWindow = QStringLiteral("As in the window");
+inline const QString labelsLabel = QStringLiteral("&Numbers:");
+inline const QString labelsAutomatic = QStringLiteral("As the look has them");
+inline const QString labelsNone = QStringLiteral("None");
+inline const QString labelsBeside = QStringLiteral("Beside the circles");
+inline const QString labelsInside = QStringLiteral("Inside the circles");
+inline const QString scaleLabel = QStringLiteral("&Scale:");
+inline const QString fontSizeLabel = QStringLiteral("&Font size:");
+inline const QString lineWidthLabel = QStringLiteral("Line &width:");
+inline const QString nodeSizeLabel = QStringLiteral("&Circle size:");
+inline const QString colourLabel = QStringLiteral("C&olour:");
+inline const QString imageColourLabel = QStringLiteral("&Image colour:");
+inline const QString standaloneLabel = QStringLiteral("A whole LaTeX &document");
+inline const QString automaticSize = QStringLiteral("Automatic");
+inline const QString pixelSuffix = QStringLiteral(" px");
+inline const QString colourHint = QStringLiteral("#rrggbb or a name; empty: as the look has it");
+inline QString badColour(const QString& text)
+{
+    return QStringLiteral("\"%1\" is no colour: give one as #rrggbb or a name such as black or navy.").arg(text);
+}
+// "Show in Picture" in the context menu of a substitution line of the
+// Report tab.
+inline const QString menuShowInPicture = QStringLiteral("Show in Picture");
+inline QString noTargetShown(const QString& graph, const QString& library)
+{
+    return QStringLiteral("The target of this substitution, %1 of %2, is not shown in either slot. Choose it to "
+                          "see the substitution in its picture.")
+        .arg(graph, library);
+}
+inline const QString noSectionHead =
+    QStringLiteral("This substitution stands in no section with a head that names its graphs.");
+inline QString notASubstitution(const QString& graph)
+{
+    return QStringLiteral("This line is no substitution into %1 as the slot shows it.").arg(graph);
+}
 
 inline const QString group1 = QStringLiteral("Library1");
 inline const QString group2 = QStringLiteral("Library2");

@@ -72,8 +72,9 @@ struct Picture {
     int width, height; // the scroll range
 };
 
-// The file is the whole picture: a PNG of the scroll range's size, an SVG of
-// that view box with one mark and one number per vertex and one line per edge.
+// In the window's look the file is the whole picture the window shows: a PNG
+// of the scroll range's size, an SVG of that view box with one mark and one
+// number per vertex and one line per edge.
 TEST_F(Draw, ThePictureIsTheWholeTreeAtItsRoot)
 {
     const Picture pictures[] = {
@@ -86,7 +87,7 @@ TEST_F(Draw, ThePictureIsTheWholeTreeAtItsRoot)
     for (const Picture& picture : pictures)
         for (const char* extension : {".png", ".svg"}) {
             const fs::path file = made / ("tree" + picture.entry + extension);
-            std::vector<std::string> args{"draw", path, picture.entry, "-o", file.string()};
+            std::vector<std::string> args{"draw", path, picture.entry, "-o", file.string(), "--look", "window"};
             args.insert(args.end(), picture.root.begin(), picture.root.end());
             SCOPED_TRACE(::testing::PrintToString(args));
             ASSERT_EQ(run(args), 0) << err.str();
@@ -186,11 +187,11 @@ TEST_F(Draw, FailuresSayWhyAndLeaveTheFileAlone)
          "quillmore-cli: cannot open the library " + (made / "none.drg").string() + ": No such file or directory\n"},
         {{"draw", path, "1", "-o", (made / "no" / "tree.svg").string()}, 1,
          "quillmore-cli: cannot write the picture " + (made / "no" / "tree.svg").string() + ": "},
-        {{"draw", wide, "1", "-o", old}, 1,
+        {{"draw", wide, "1", "-o", old, "--look", "window"}, 1,
          "quillmore-cli: The picture is 1200060 x 137 pixels, too large for a PNG image, which holds at most 1000000 "
          "pixels a side and 268435456 pixels in all. Save it as SVG, which has no such bound.\n"},
         {{"draw", path, "1", "-o", (made / "tree.jpg").string()}, 2,
-         "quillmore-cli: draw: the picture must be a .svg or a .png file, not " + (made / "tree.jpg").string()
+         "quillmore-cli: draw: the picture must be a .svg, .png, .pdf or .tex file, not " + (made / "tree.jpg").string()
              + "\nTry 'quillmore-cli draw --help'.\n"},
         {{"draw", path, "1"}, 2, "quillmore-cli: draw: --output is required\nTry 'quillmore-cli draw --help'.\n"},
         {{"draw", path, "x", "-o", old}, 2,
@@ -232,7 +233,8 @@ TEST_F(Draw, StandardOutputIsAnyFormat)
     ASSERT_EQ(run({"draw", path, "1", "--to", "png", "-o", named.string()}), 0) << err.str();
     EXPECT_EQ(readFile(named).substr(1, 3), "PNG");
     EXPECT_EQ(run({"draw", path, "1", "--to", "jpg", "-o", "-"}), 2);
-    EXPECT_EQ(err.str(), "quillmore-cli: draw: --to takes svg or png, not jpg\nTry 'quillmore-cli draw --help'.\n");
+    EXPECT_EQ(err.str(),
+              "quillmore-cli: draw: --to takes svg, png, pdf or tikz, not jpg\nTry 'quillmore-cli draw --help'.\n");
 }
 
 // Without the plug-in a PNG says which package brings it, and nothing is
@@ -242,10 +244,11 @@ TEST_F(Draw, APngWithoutItsPluginSaysWhatToInstall)
     rasterPlugin = (made / "lib" / "picture-qt.so").string();
     const fs::path png = made / "tree.png";
     EXPECT_EQ(run({"draw", path, "1", "-o", png.string()}), 1);
-    EXPECT_EQ(err.str(), "quillmore-cli: PNG pictures are drawn by the picture plug-in of the window's package, "
-                         "quillmore, which is not installed here (there is no " +
+    EXPECT_EQ(err.str(), "quillmore-cli: PNG and PDF pictures are drawn by the picture plug-in of the window's "
+                         "package, quillmore, which is not installed here (there is no " +
                              rasterPlugin +
-                             "). Install quillmore, or draw the picture as SVG (.svg), which needs nothing more.\n");
+                             "). Install quillmore, or draw the picture as SVG (.svg) or TikZ (.tex), which need "
+                             "nothing more.\n");
     EXPECT_FALSE(fs::exists(png));
     std::istringstream unread("1\nP 1\n0\n");
     EXPECT_EQ(run({"draw", "-", "1", "--to", "png", "-o", "-"}, &unread), 1);
@@ -256,7 +259,7 @@ TEST_F(Draw, APngWithoutItsPluginSaysWhatToInstall)
     std::ofstream(rasterPlugin) << "not a shared object";
     EXPECT_EQ(run({"draw", path, "1", "-o", png.string()}), 1);
     const std::string refused =
-        "quillmore-cli: cannot load the picture plug-in " + rasterPlugin + ", which draws PNG pictures: ";
+        "quillmore-cli: cannot load the picture plug-in " + rasterPlugin + ", which draws PNG and PDF pictures: ";
     EXPECT_EQ(err.str().substr(0, refused.size()), refused);
     EXPECT_FALSE(fs::exists(png));
     ASSERT_EQ(run({"draw", path, "1", "-o", (made / "tree.svg").string()}), 0) << err.str();

@@ -1,5 +1,7 @@
 #include "analysis/rooting.h"
 #include "picture/tidy_layout.h"
+#include "picture/tidy_places.h"
+#include "picture/tree_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -453,6 +455,30 @@ TEST(TidyLayout, MillionVertexPath)
     EXPECT_EQ(layout.contourSteps, 0);
     for (i32 v = 1; v <= n; v += 9973)
         EXPECT_EQ(layout.at[static_cast<std::size_t>(v - 1)], (qm::picture::TidyPoint{0, 2.0 * (v - 1)}));
+}
+
+// The picture lays a tree out from its snapshot alone, which keeps the runs'
+// order as its rows: the same places as the graph's, per flat index.
+TEST(TidyLayout, SnapshotGivesTheGraphsPlaces)
+{
+    std::mt19937 random(1618);
+    std::vector<Case> trees = hardCases();
+    for (int round = 0; round < 60; ++round)
+        trees.push_back({"random tree " + std::to_string(round),
+                         randomTree(std::uniform_int_distribution<i32>(1, 300)(random), round % 2 == 1, random)});
+    for (const Case& tree : trees) {
+        SCOPED_TRACE(tree.name);
+        qm::Graph graph = rootedGraph(tree.children);
+        qm::buildLevels(graph);
+        const TidyLayout layout = qm::picture::tidyLayout(graph);
+        const qm::picture::TreeSnapshot snapshot = qm::picture::snapshotTree(graph);
+        const std::vector<double> columns = qm::picture::tidyColumns(snapshot);
+        ASSERT_EQ(columns.size(), layout.at.size());
+        const auto vertices = snapshot.levels.vertices();
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            EXPECT_NEAR(columns[k], layout.at[static_cast<std::size_t>(vertices[k] - 1)].x, tolerance(layout.width))
+                << "vertex " << vertices[k];
+    }
 }
 
 TEST(TidyLayout, EmptyGraphHasNoPoints)

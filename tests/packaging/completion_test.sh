@@ -71,7 +71,9 @@ if [ -n "$draw" ]; then
     expect _quillmore_cli "a.drg b.rep folder script.txt trees.g6 " draw a.drg 1 --output ""
     expect _quillmore_cli "" draw -o tree.svg a.drg ""
     expect _quillmore_cli "--output= " draw --o
-    expect _quillmore_cli "png svg " draw a.drg 1 --to ""
+    expect _quillmore_cli "pdf png svg tikz " draw a.drg 1 --to ""
+    expect _quillmore_cli "level tidy " draw a.drg 1 --layout ""
+    expect _quillmore_cli "beside inside none " draw a.drg 1 --labels ""
 fi
 expect _quillmore "a.drg b.rep folder " ""
 expect _quillmore "--help --version " --

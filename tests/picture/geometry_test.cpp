@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -53,9 +55,10 @@ TEST(LevelPlaces, FollowTheRanks)
 // Records what a painter is handed.
 struct Recorder : StrokePainter {
     std::vector<std::string> calls;
-    void line(Point parent, Point child, i32 vertex) override
+    void line(Point parent, Point child, i32 vertex, i32 parentVertex) override
     {
-        calls.push_back("line " + std::to_string(vertex) + " from " + std::to_string(parent.x) + "," +
+        calls.push_back("line " + std::to_string(parentVertex) + "-" + std::to_string(vertex) + " from " +
+                        std::to_string(parent.x) + "," +
                         std::to_string(parent.y) + " to " + std::to_string(child.x) + "," + std::to_string(child.y));
     }
     void mark(Point at, i32 vertex) override
@@ -76,11 +79,11 @@ TEST(TreeStrokes, DepthFirstLineBeforeMark)
     strokes.paint(all, 0, strokes.vertexCount());
     const std::vector<std::string> expected{
         "mark 1 at 50.000000,20.000000",
-        "line 2 from 50.000000,20.000000 to 20.000000,40.000000",
+        "line 1-2 from 50.000000,20.000000 to 20.000000,40.000000",
         "mark 2 at 20.000000,40.000000",
-        "line 4 from 20.000000,40.000000 to 50.000000,60.000000",
+        "line 2-4 from 20.000000,40.000000 to 50.000000,60.000000",
         "mark 4 at 50.000000,60.000000",
-        "line 3 from 50.000000,20.000000 to 50.000000,40.000000",
+        "line 1-3 from 50.000000,20.000000 to 50.000000,40.000000",
         "mark 3 at 50.000000,40.000000",
     };
     EXPECT_EQ(all.calls, expected);
@@ -96,9 +99,9 @@ std::vector<Stroke> strokesMeeting(const TreeSnapshot& tree, const TreePlaces& p
     struct All : StrokePainter {
         std::vector<Stroke> strokes;
         i32 order = -1;
-        void line(Point parent, Point child, i32 vertex) override
+        void line(Point parent, Point child, i32 vertex, i32 parentVertex) override
         {
-            strokes.push_back({order + 1, false, vertex, parent, child});
+            strokes.push_back({order + 1, false, vertex, parent, child, parentVertex});
         }
         void mark(Point at, i32 vertex) override { strokes.push_back({++order, true, vertex, at, {}}); }
     } all;
@@ -149,6 +152,7 @@ TEST(StrokesInView, AreEveryStrokeThatMeetsTheView)
             EXPECT_EQ(found[k].from, expected[k].from);
             if (!found[k].isMark) {
                 EXPECT_EQ(found[k].to, expected[k].to);
+                EXPECT_EQ(found[k].parentVertex, expected[k].parentVertex);
             }
         }
     }
@@ -169,3 +173,121 @@ TEST(StrokesInView, KeepOneOfLinesThatCrossAlike)
 }
 
 } // namespace
+
+namespace {
+
+struct LabelBox {
+    double left, top, right, bottom;
+};
+
+bool meets(const LabelBox& a, const LabelBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Whether vertex k's number meets no other vertex's number or circle, every
+// pair weighed.
+std::vector<bool> clearNumbers(const TreeSnapshot& tree, const TreePlaces& places, const LabelRule& rule)
+{
+    std::vector<LabelBox> numbers, circles;
+    for (std::size_t row = 0; row < tree.rowCount(); ++row)
+        for (std::size_t k = tree.levels.rowStart(row); k < tree.levels.rowStart(row + 1); ++k) {
+            const Point at = places.at(k, row);
+            const double width = rule.digitWidth * qm::picture::digitCount(tree.levels.vertices()[k]) + rule.padding;
+            numbers.push_back({at.x + rule.offset.x, at.y + rule.offset.y, at.x + rule.offset.x + width,
+                               at.y + rule.offset.y + rule.height});
+            circles.push_back({at.x - rule.radius, at.y - rule.radius, at.x + rule.radius, at.y + rule.radius});
+        }
+    std::vector<bool> clear(numbers.size(), true);
+    for (std::size_t a = 0; a < numbers.size(); ++a)
+        for (std::size_t b = 0; b < numbers.size(); ++b)
+            if (a != b && (meets(numbers[a], numbers[b]) || meets(numbers[a], circles[b])))
+                clear[a] = false;
+    return clear;
+}
+
+} // namespace
+
+// A number is shown only where it meets no other vertex's number or
+// circle; where the marks are no denser than at the window's 1:1, exactly
+// there. Every view finds the same for a vertex.
+TEST(StrokesInView, NumbersOnlyWhereClear)
+{
+    std::mt19937 random(99);
+    const LabelRule rule{.digitWidth = 7, .padding = 0, .height = 13, .offset = {5, -5}, .radius = 3};
+    for (int round = 0; round < 80; ++round) {
+        const i32 n = std::uniform_int_distribution<i32>(1, round % 4 == 0 ? 1500 : 90)(random);
+        std::vector<i32> parents;
+        for (i32 v = 2; v <= n; ++v)
+            parents.push_back(std::uniform_int_distribution<i32>(std::max(1, v - 30), v - 1)(random));
+        const TreeSnapshot tree = snapshotOfParents(parents);
+        TreePlaces places = levelPlaces(tree);
+        const double zoom = round % 3 == 0 ? 1 : std::uniform_real_distribution<double>(0.2, 3)(random);
+        scalePlaces(places, zoom);
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", " << n << " vertices, zoom " << zoom);
+        const std::vector<bool> clear = clearNumbers(tree, places, rule);
+        std::vector<int> numbered(tree.vertexCount() + 1, -1); // by vertex
+        const View all{-100, -100, places.width + 100, places.height + 100};
+        for (const Stroke& s : strokesInView(tree, places, all, {40, 40, 20, 20}, {.labels = rule}))
+            if (s.isMark)
+                numbered[static_cast<std::size_t>(s.vertex)] = s.numbered;
+        const auto vertices = tree.levels.vertices();
+        for (std::size_t k = 0; k < vertices.size(); ++k) {
+            const int shown = numbered[static_cast<std::size_t>(vertices[k])];
+            ASSERT_NE(shown, -1);
+            if (shown == 1) {
+                EXPECT_TRUE(clear[k]) << "vertex " << vertices[k];
+            }
+            if (zoom >= 1) {
+                EXPECT_EQ(shown == 1, clear[k]) << "vertex " << vertices[k];
+            }
+        }
+        // A part of the picture finds the same of each vertex in it.
+        const View part{places.width / 3, 0, places.width / 3 + 200, places.height};
+        for (const Stroke& s : strokesInView(tree, places, part, {40, 40, 20, 20}, {.labels = rule}))
+            if (s.isMark) {
+                EXPECT_EQ(s.numbered, numbered[static_cast<std::size_t>(s.vertex)] == 1) << "vertex " << s.vertex;
+            }
+    }
+}
+
+// Far out, a view keeps one mark of those in each square and one line of
+// those whose parts in view end in the same squares: every square that
+// holds a mark still does, no two kept share one, and they
+// are far fewer than the strokes in view.
+TEST(StrokesInView, FarOutOnePerSquare)
+{
+    // A root over 300 vertices of 60 leaves each: 18,301 vertices.
+    std::vector<i32> parents(300, 1);
+    for (i32 v = 2; v <= 301; ++v)
+        parents.insert(parents.end(), 60, v);
+    const TreeSnapshot tree = snapshotOfParents(parents);
+    TreePlaces places = levelPlaces(tree);
+    scalePlaces(places, 0.01);
+    const View view{places.width * 0.2, 0, places.width * 0.2 + 60, places.height};
+    const MarkReach reach{4, 19, 5, 9};
+    const ViewDetail far{.labels = {}, .markCell = 3, .lineCell = 1};
+    const auto every = strokesInView(tree, places, view, reach);
+    const auto kept = strokesInView(tree, places, view, reach, far);
+    const auto square = [&](Point at, double cell) {
+        return std::pair(static_cast<long>(std::floor((at.x - view.left) / cell)),
+                         static_cast<long>(std::floor((at.y - view.top) / cell)));
+    };
+    std::set<std::pair<long, long>> marksEvery, marksKept;
+    std::size_t keptMarks = 0, keptLines = 0;
+    for (const Stroke& s : every)
+        if (s.isMark)
+            marksEvery.insert(square(s.from, 3));
+    for (const Stroke& s : kept) {
+        if (s.isMark) {
+            ++keptMarks;
+            marksKept.insert(square(s.from, 3));
+        } else {
+            ++keptLines;
+        }
+    }
+    EXPECT_EQ(marksKept, marksEvery);
+    EXPECT_EQ(keptMarks, marksKept.size());
+    EXPECT_GT(every.size(), 4 * kept.size());
+    EXPECT_GT(keptLines, 0u);
+}

@@ -162,8 +162,7 @@ TEST(SvgFile, FarWiderThanAMillionPixelsIsExact)
 struct FakeRaster : RasterPainter {
     RasterOutcome outcome = RasterOutcome::Written;
     int calls = 0;
-    RasterOutcome write(const TreeSnapshot&, const TreePlaces&, const PictureStyle&, PictureFormat,
-                        qm::UserInterface&, const ByteSink& out) override
+    RasterOutcome write(const PaintedPicture&, PictureFormat, qm::UserInterface&, const ByteSink& out) override
     {
         ++calls;
         if (outcome != RasterOutcome::Written)

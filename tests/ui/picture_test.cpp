@@ -73,18 +73,6 @@ QString writeLibrary(const QTemporaryDir& folder, const QByteArray& text)
     return file.fileName();
 }
 
-// A library of one star of `leaves` leaves, named Wide.
-QByteArray starLibrary(int leaves)
-{
-    QByteArray text = "1\nWide " + QByteArray::number(leaves + 1) + "\n";
-    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
-        text += QByteArray::number(leaf) + ' ';
-    text += "0\n";
-    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
-        text += "1 0\n";
-    return text;
-}
-
 } // namespace
 
 void PictureTest::layout_data()
@@ -251,8 +239,15 @@ void PictureTest::millionLevelChain()
     f.reroot(1, n / 2); // levels of 1, then 2 a level, then vertex n alone on level n / 2
     QCOMPARE(box->range(), QSize(315, 20 * (n / 2 + 1) + 20));
     verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {50, 20});
-    verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {20, 40});
     verifyMark(box->paintedArea(QRect(0, 20 * (n / 2) + 20 - 50, 315, 70)), {50, 50});
+    // Vertex 499999's number would cover its neighbour's circle 30 pixels
+    // away: only its circle is drawn, until zooming in makes room.
+    const QImage crowded = box->paintedArea(QRect(0, 0, 315, 137));
+    for (QPoint side : {QPoint(-3, 0), QPoint(3, 0), QPoint(0, -3), QPoint(0, 3)})
+        QCOMPARE(crowded.pixel(QPoint(20, 40) + side), blue);
+    QCOMPARE(crowded.pixel(30, 38), white);
+    box->zoomBy(2, {0, 0});
+    verifyMark(box->paintedArea(QRect(0, 0, 315, 137)), {40, 80});
 }
 
 // "Save Picture..." sits in each picture's context menu and is offered
@@ -319,7 +314,9 @@ void PictureTest::savedPicture()
     const auto& asked = f.dialogs.fileRequests.constLast();
     QVERIFY(asked.saving);
     QCOMPARE(asked.title, QStringLiteral("Save Picture"));
-    QCOMPARE(asked.filter, QStringLiteral("SVG Picture (*.svg);PNG Image (*.png)"));
+    QCOMPARE(asked.filter, QStringLiteral("SVG Picture (*.svg);PNG Image (*.png);PDF Document (*.pdf);"
+                                          "TikZ Picture for LaTeX (*.tex)"));
+    QCOMPARE(f.dialogs.dialogsAsked, QStringList{"dgPicture"});
     QCOMPARE(asked.suggested, graph + ".svg");
     QCOMPARE(QDir(asked.folder), QDir(f.workFolder()));
     QCOMPARE(f.find<QStatusBar>("sbBar")->currentMessage(), QStringLiteral("Ready to work."));
@@ -355,7 +352,8 @@ void PictureTest::savePictureRefused_data()
     const QByteArray star = starLibrary(4);
     QTest::newRow("cancelled") << star << QString() << QString();
     QTest::newRow("neither extension") << star << "wide.jpg"
-                                       << "A picture is saved as SVG (.svg) or PNG (.png); \"%1\" ends in neither.";
+                                       << "A picture is saved as SVG (.svg), PNG (.png), PDF (.pdf) or TikZ (.tex); "
+                                          "\"%1\" ends in none of them.";
     QTest::newRow("a folder that does not exist") << star << "missing/wide.svg"
                                                   << "Cannot create file \"%1\". ";
     // 30 x 40,000 + 60 pixels wide.
@@ -411,7 +409,7 @@ void PictureTest::drawSavesWhatTheWindowSaves()
         qm::cli::Environment environment(out, err);
         environment.rasterPlugin = QM_RASTER_PLUGIN;
         QCOMPARE(qm::cli::runBatchCommand({"draw", fixture("trees.drg").toStdString(), "10", "--root", "6", "-o",
-                                           drawn.toStdString()},
+                                           drawn.toStdString(), "--look", "window"},
                                           environment),
                  0);
         QCOMPARE(QString::fromStdString(err.str()), QString());

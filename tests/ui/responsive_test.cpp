@@ -6,6 +6,7 @@
 #include "find_bar.h"
 #include "report_page.h"
 #include "text_editor.h"
+#include "tree_picture.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <fstream>
@@ -25,6 +27,7 @@ class ResponsiveTest : public QObject {
 private slots:
     void initTestCase();
     void aTreeOfAMillionVertices();
+    void zoomingAMillionVertexPicture();
     void findInAReportOf300Megabytes();
     void aLibraryOf100MegabytesInTheEditor();
 };
@@ -109,6 +112,15 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+// A library of one tree of a million vertices of degree at most 4, in the
+// window's working folder.
+QString millionLibrary(const WindowFixture& f)
+{
+    return writeFile(f.workFolder() + "million.drg",
+                     "1\nMillion " + QByteArray::fromStdString(
+                                         test_trees::foText(test_trees::boundedRandomTree(1'000'000, 7))));
+}
+
 } // namespace
 
 void ResponsiveTest::initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -120,10 +132,7 @@ void ResponsiveTest::aTreeOfAMillionVertices()
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     constexpr int n = 1'000'000;
-    const QString library = writeFile(f.workFolder() + "million.drg",
-                                      "1\nMillion " + QByteArray::fromStdString(test_trees::foText(
-                                                          test_trees::boundedRandomTree(n, 7))));
-    f.openLibrary(library);
+    f.openLibrary(millionLibrary(f));
     f.select(1, "Million");
     QM_VERIFY_RESPONSIVE(longestBlock([&] { f.choose(1); }, 1));
     auto* roots = f.find<QComboBox>("cbRoot1");
@@ -147,6 +156,47 @@ void ResponsiveTest::aTreeOfAMillionVertices()
     QM_VERIFY_RESPONSIVE(longestBlock([&] { QTest::keyClick(rows, Qt::Key_Return); }, 1));
     QCOMPARE(roots->currentIndex(), 765431);
     QVERIFY(!rows->isVisible());
+}
+
+// Zooming the picture out step by step to the whole tree, in again with
+// the wheel, its tidy layout too, and back to 1:1.
+void ResponsiveTest::zoomingAMillionVertexPicture()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.openLibrary(millionLibrary(f));
+    f.pick(1, "Million");
+    auto* box = f.find<qm::ui::TreeBox>("sbTree1");
+    box->setFocus();
+    const auto zoomOutFully = [&] {
+        for (int step = 0; step < 80 && box->zoom() > 1e-6; ++step) {
+            const double before = box->zoom();
+            QTest::keyClick(box, Qt::Key_Minus, Qt::ControlModifier);
+            QTest::qWait(1);
+            if (box->zoom() == before)
+                break;
+        }
+    };
+    const auto wheelIn = [&] {
+        const QPointF middle = QRectF(box->viewport()->rect()).center();
+        for (int notch = 0; notch < 30; ++notch) {
+            QWheelEvent wheel(middle, box->viewport()->mapToGlobal(middle), {}, {0, 120}, Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box->viewport(), &wheel);
+            QTest::qWait(1);
+        }
+    };
+    QM_VERIFY_RESPONSIVE(longestBlock(zoomOutFully, 1));
+    QVERIFY(box->zoom() < 0.01);
+    QM_VERIFY_RESPONSIVE(longestBlock(wheelIn, 1));
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { QTest::keyClick(box, Qt::Key_0, Qt::ControlModifier); }, 1));
+    QCOMPARE(box->zoom(), 1.0);
+    // The tidy layout is made beside the window, then zoomed the same way.
+    QM_VERIFY_RESPONSIVE(longestBlock([&] { f.trigger("miTidyLayout1"); }, 1));
+    QVERIFY(f.action("miTidyLayout1")->isChecked());
+    QM_VERIFY_RESPONSIVE(longestBlock(zoomOutFully, 1));
+    QM_VERIFY_RESPONSIVE(longestBlock(wheelIn, 1));
 }
 
 // The match lies in the last megabyte: found, selected and in sight, the

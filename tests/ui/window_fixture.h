@@ -22,11 +22,24 @@
 #include <QTreeView>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
 inline const QString uiTestData = QStringLiteral(QM_UI_TEST_DATA_DIR);
 inline QString fixture(const QString& name) { return uiTestData + u'/' + name; }
+
+// A library's text: one star of `leaves` leaves, named Wide.
+inline QByteArray starLibrary(int leaves)
+{
+    QByteArray text = "1\nWide " + QByteArray::number(leaves + 1) + "\n";
+    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
+        text += QByteArray::number(leaf) + ' ';
+    text += "0\n";
+    for (int leaf = 2; leaf <= leaves + 1; ++leaf)
+        text += "1 0\n";
+    return text;
+}
 
 // Answers the window's modal calls from a script and records what was asked.
 struct ScriptedDialogs : qm::ui::Dialogs {
@@ -87,6 +100,15 @@ struct ScriptedDialogs : qm::ui::Dialogs {
     }
     std::optional<QString> saveFile(QFileDialog& dialog) override { return openFile(dialog); }
     void showModal(QDialog& dialog) override { modalsShown << dialog.objectName(); }
+    // The dialogs of questions asked; each is answered by `answerDialog`
+    // (which may fill it in first), else accepted as it stands.
+    QStringList dialogsAsked;
+    std::function<bool(QDialog&)> answerDialog;
+    bool ask(QDialog& dialog) override
+    {
+        dialogsAsked << dialog.objectName();
+        return answerDialog ? answerDialog(dialog) : true;
+    }
 
     QStringList messageTexts() const
     {

@@ -1,6 +1,6 @@
-// The plug-in that draws the batch command's PNG pictures with Qt Gui, on
-// its offscreen platform: the batch command links no graphics library and
-// loads this only when a PNG is asked for.
+// The plug-in that draws the batch command's PNG and PDF pictures with Qt
+// Gui, on its offscreen platform: the batch command links no graphics
+// library and loads this only when one of them is asked for.
 #include "offscreen_application.h"
 #include "png_writer.h"
 #include "picture/raster_plugin.h"
@@ -15,12 +15,12 @@ using namespace qm::picture;
 
 class PluginPainter : public RasterPainter {
 public:
-    RasterOutcome write(const TreeSnapshot& tree, const TreePlaces& places, const PictureStyle& style,
-                        PictureFormat format, qm::UserInterface& ui, const ByteSink& out) override
+    RasterOutcome write(const PaintedPicture& picture, PictureFormat format, qm::UserInterface& ui,
+                        const ByteSink& out) override
     {
         try {
             const OffscreenApplication qt;
-            return QtRasterPainter(pictureFont(style)).write(tree, places, style, format, ui, out);
+            return QtRasterPainter(pictureFont(picture.style)).write(picture, format, ui, out);
         } catch (const std::bad_alloc&) {
             return RasterOutcome::NoMemory;
         }
