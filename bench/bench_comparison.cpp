@@ -75,17 +75,20 @@ struct Scene {
 
     void run(benchmark::State& state, qm::JarsLookup lookup)
     {
-        i32 found = 0, roots = 0;
+        struct Roots final : qm::RunObserver {
+            i32 tried = 0;
+            void targetRootTried(i32, i32) override { ++tried; }
+        } roots;
+        std::int64_t found = 0;
         for (auto _ : state) {
-            qm::ComparisonRun run(workspace, ui, workspace.graph(1), workspace.graph(2));
-            run.jarsLookup = lookup;
-            roots = 0;
-            run.onTargetRoot = [&](i32, i32) { ++roots; };
-            if (!qm::runComparison(run))
+            roots.tried = 0;
+            const auto outcome = bench::compareAsBatch(workspace, ui, 1, lookup, {&roots});
+            if (!outcome)
                 state.SkipWithError("out of memory");
-            found = run.substitutionCount;
+            else
+                found = outcome->substitutions;
         }
-        state.counters["substitutions"] = found;
+        state.counters["substitutions"] = static_cast<double>(found);
         state.SetLabel(lookup == qm::JarsLookup::ParentWalk    ? "parent walk"
                        : lookup == qm::JarsLookup::SparseTable ? "sparse table"
                                                                : "automatic");

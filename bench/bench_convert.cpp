@@ -122,10 +122,9 @@ void convertOnce(benchmark::State& state, const std::string& input, const std::s
     qm::ConvertRequest request;
     request.inputs = {input};
     request.output = output;
-    qm::SilentInterface ui;
     std::istringstream noInput;
     std::ostringstream noOutput;
-    const auto convert = [&] { return qm::convertGraphs(request, noInput, noOutput, ui); };
+    const auto convert = [&] { return qm::convertGraphs(request, noInput, noOutput); };
     convert(); // warm the page cache, and the output for the limit
     const std::string outputBytes = readWhole(output);
     const std::string copy = (inputs().folder / ("copy-" + outputName)).string();

@@ -58,15 +58,14 @@ void runAndCount(benchmark::State& state, const std::string& name, const Adjacen
         const qm::SubstitutionCount counted = qm::countSubstitutions(workspace.graph(1), workspace.graph(2));
         const double countSeconds = seconds(std::chrono::steady_clock::now() - start);
 
-        qm::ComparisonRun run(workspace, ui, workspace.graph(1), workspace.graph(2));
         start = std::chrono::steady_clock::now();
-        qm::runComparison(run);
+        const auto outcome = compareAsBatch(workspace, ui, 1);
         const double runSeconds = seconds(std::chrono::steady_clock::now() - start);
 
         state.counters["run_s"] = runSeconds;
         state.counters["count_s"] = countSeconds;
         state.counters["ratio"] = runSeconds / countSeconds;
-        state.counters["substitutions"] = static_cast<double>(run.substitutionCount);
+        state.counters["substitutions"] = static_cast<double>(outcome ? outcome->substitutions : -1);
         state.counters["goal_ratio"] = runSeconds / (3 * countSeconds + 0.5);
         if (againstLimit) {
             const double limitSeconds = rewriteSeconds(report, folder() / (name + "-limit.rep"));

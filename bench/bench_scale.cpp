@@ -1,5 +1,5 @@
 // Runs into big targets against the physical limit of writing their own
-// report: the same lines written again, one bare write per line.
+// report: the same bytes written again from memory, 1 MiB a write.
 // Counters: run_s (the comparison run, report included), limit_s (the
 // rewrite of its lines) and ratio = run_s / limit_s; both are timed in the
 // same benchmark run. Targets: seeded uniform random trees and random
@@ -74,11 +74,10 @@ void runAgainstLimit(benchmark::State& state, const std::string& pattern)
         qm::Workspace workspace;
         choosePair(workspace, patternLibrary, targetLibrary, ui);
         workspace.reportPath = report.string();
-        qm::ComparisonRun run(workspace, ui, workspace.graph(1), workspace.graph(2));
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
-        qm::runComparison(run);
+        const auto outcome = compareAsBatch(workspace, ui, 1);
         const double runSeconds = seconds(std::chrono::steady_clock::now() - start);
 
         state.PauseTiming();
@@ -86,7 +85,7 @@ void runAgainstLimit(benchmark::State& state, const std::string& pattern)
         state.counters["run_s"] = runSeconds;
         state.counters["limit_s"] = limitSeconds;
         state.counters["ratio"] = runSeconds / limitSeconds;
-        state.counters["substitutions"] = static_cast<double>(run.substitutionCount);
+        state.counters["substitutions"] = static_cast<double>(outcome ? outcome->substitutions : -1);
         fs::remove(report);
         state.ResumeTiming();
     }
@@ -109,10 +108,9 @@ void NoFit19(benchmark::State& state)
         qm::Workspace workspace;
         choosePair(workspace, patternLibrary, targetLibrary, ui);
         workspace.reportPath = (folder() / "nofit.rep").string();
-        qm::ComparisonRun run(workspace, ui, workspace.graph(1), workspace.graph(2));
         state.ResumeTiming();
-        qm::runComparison(run);
-        state.counters["substitutions"] = static_cast<double>(run.substitutionCount);
+        const auto outcome = compareAsBatch(workspace, ui, 1);
+        state.counters["substitutions"] = static_cast<double>(outcome ? outcome->substitutions : -1);
     }
 }
 

@@ -16,7 +16,7 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/workspace.h"
-#include "commands/comparison.h"
+#include "commands/comparison_report.h"
 #include "commands/tree_test.h"
 #include "core/formats/drg_writer.h"
 #include "core/formats/edge_list.h"
@@ -166,36 +166,64 @@ std::optional<std::set<std::vector<i32>>> allEmbeddings(const Adjacency& pattern
     return found;
 }
 
-void compareOnce(qm::Workspace& workspace, FuzzInterface& ui, qm::Graph& pattern, qm::Graph& target,
-                 qm::JarsLookup lookup)
+// Checks each substitution as it is written to the report: numbered 1, 2,
+// 3, ..., never twice; throws EnoughSubstitutions at the cap.
+class CheckedSink final : public qm::MappingSink {
+public:
+    CheckedSink(qm::ReportWriter& report, i32 targetSize) : report_(report), targetSize_(targetSize) {}
+    bool substitution(std::int64_t number, std::span<const i32> mapping) override
+    {
+        report_.writeSubstitution(number, mapping, targetSize_);
+        if (number != static_cast<std::int64_t>(++count))
+            wrong("substitutions not numbered 1, 2, 3, ...");
+        if (!written.emplace(mapping.begin(), mapping.end()).second)
+            wrong("a substitution written twice");
+        if (count >= maxSubstitutions)
+            throw EnoughSubstitutions{};
+        return !report_.writeFailed();
+    }
+    bool line(std::string_view text) override
+    {
+        report_.line(text);
+        return !report_.writeFailed();
+    }
+
+    std::set<std::vector<i32>> written;
+    std::size_t count = 0;
+
+private:
+    qm::ReportWriter& report_;
+    i32 targetSize_;
+};
+
+void compareOnce(qm::Workspace& workspace, FuzzInterface& ui, int patternSlot, qm::JarsLookup lookup, unsigned jobs)
 {
+    qm::Graph& pattern = workspace.graph(patternSlot);
+    qm::Graph& target = workspace.graph(3 - patternSlot);
     const Adjacency patternAdjacency = adjacencyOf(pattern);
     const Adjacency targetAdjacency = adjacencyOf(target);
     const auto expected = allEmbeddings(patternAdjacency, targetAdjacency, maxSubstitutions);
 
     workspace.reportPath = reportPath();
-    qm::ComparisonRun run(workspace, ui, pattern, target);
-    run.jarsLookup = lookup;
-    std::set<std::vector<i32>> written;
-    std::size_t count = 0;
-    run.onSubstitution = [&](const qm::ComparisonRun& r) {
-        if (r.substitutionCount != static_cast<std::int64_t>(++count))
-            wrong("substitutions not numbered 1, 2, 3, ...");
-        if (!written.insert(r.mapping).second)
-            wrong("a substitution written twice");
-        if (count >= maxSubstitutions)
-            throw EnoughSubstitutions{};
-    };
+    const qm::OpenedReport opened = qm::openReport(workspace.reportPath, {}, true);
+    if (!opened.writer)
+        wrong("the temporary report could not be opened");
+    qm::ReportedComparison request(workspace, patternSlot);
+    request.jarsLookup = lookup;
+    request.options.jobs = jobs;
+    CheckedSink checked(*opened.writer, target.vertexCount);
+    request.sink = &checked;
     bool capped = false;
     try {
-        if (!qm::runComparison(run))
+        if (!qm::runReportedComparison(request, *opened.writer, ui))
             return; // out of memory: told to the user, nothing to compare
     } catch (const EnoughSubstitutions&) {
         capped = true;
+        opened.writer->close();
     }
-    if (expected && (capped ? expected->size() < maxSubstitutions : written != *expected))
+    if (expected && (capped ? expected->size() < maxSubstitutions : checked.written != *expected))
         wrong("the substitutions are not the embeddings");
-    if (run.report.openFailed() || run.report.writeFailed())
+    if (opened.writer->writeFailed())
         wrong("the temporary report could not be written");
     if (!capped) {
         std::ifstream in(reportPath(), std::ios::binary);
@@ -372,12 +400,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         constexpr qm::JarsLookup lookups[] = {qm::JarsLookup::Automatic, qm::JarsLookup::ParentWalk,
                                               qm::JarsLookup::SparseTable};
         const qm::JarsLookup lookup = lookups[size % 3];
+        // One thread or several: the same substitutions in the same order.
+        const auto jobs = static_cast<unsigned>(1 + size % 4);
         // The directions the window offers: G1<G2 when Graph 1 is no bigger,
         // G1>G2 when it is no smaller.
         if (graph1.vertexCount <= graph2.vertexCount && graph1.vertexCount <= maxPatternSize)
-            compareOnce(workspace, ui, graph1, graph2, lookup);
+            compareOnce(workspace, ui, 1, lookup, jobs);
         if (graph2.vertexCount <= graph1.vertexCount && graph2.vertexCount <= maxPatternSize)
-            compareOnce(workspace, ui, graph2, graph1, lookup);
+            compareOnce(workspace, ui, 2, lookup, jobs);
     }
     return 0;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // What the benchmarks share: libraries written once into a folder of the
 // run's own, pairs chosen as the batch command chooses them, and the
-// physical limit of a report, its own lines written again with one bare
-// write(2) each, as the run writes them.
+// physical limit of a report, its own bytes written again from memory with
+// 1 MiB writes.
 #include "analysis/rooting.h"
+#include "commands/comparison_report.h"
 #include "commands/slots.h"
+#include "core/cores.h"
 #include "core/user_interface.h"
 #include "core/workspace.h"
 #include "adjacency.h"
@@ -14,11 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,23 +75,30 @@ inline std::string libraryFile(const std::string& name, const Adjacency& tree)
 
 inline double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Every line of `from` written to `to` with one write(2) each.
+// The physical limit of a report: the bytes of `from`, read into memory
+// first, written to a new file `to` with 1 MiB writes; the median of three
+// such writes, in seconds.
 inline double rewriteSeconds(const fs::path& from, const fs::path& to)
 {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> line(1 << 20);
-    const auto start = std::chrono::steady_clock::now();
-    while (std::fgets(line.data(), static_cast<int>(line.size()), in)) {
-        const std::size_t length = std::strlen(line.data());
-        if (::write(out, line.data(), length) != static_cast<ssize_t>(length))
-            break;
+    std::string bytes;
+    {
+        std::ifstream in(from, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const double elapsed = seconds(std::chrono::steady_clock::now() - start);
-    ::close(out);
-    std::fclose(in);
-    fs::remove(to);
-    return elapsed;
+    std::vector<double> times;
+    for (int k = 0; k < 3; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        constexpr std::size_t block = std::size_t{1} << 20;
+        for (std::size_t at = 0; at < bytes.size(); at += block)
+            if (::write(out, bytes.data() + at, std::min(block, bytes.size() - at)) < 0)
+                break;
+        ::close(out);
+        times.push_back(seconds(std::chrono::steady_clock::now() - start));
+        fs::remove(to);
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
 }
 
 struct Ran {
@@ -124,6 +136,25 @@ inline void choosePair(qm::Workspace& workspace, const std::string& patternLibra
         qm::chooseGraph(workspace, slot, 1, ui);
         qm::buildLevels(workspace.graph(slot)); // as the picture does
     }
+}
+
+// One compare of Graph 1 into Graph 2 as the batch command runs it: the
+// report at workspace.reportPath emptied, `jobs` threads searching (0: every
+// core). Nothing when memory ran out or the report could not be opened.
+inline std::optional<qm::ComparisonOutcome> compareAsBatch(qm::Workspace& workspace, qm::UserInterface& ui,
+                                                           unsigned jobs = 0,
+                                                           qm::JarsLookup lookup = qm::JarsLookup::Automatic,
+                                                           std::vector<qm::RunObserver*> observers = {})
+{
+    const qm::OpenedReport opened = qm::openReport(workspace.reportPath, qm::runInputs(workspace), true);
+    if (!opened.writer)
+        return std::nullopt;
+    qm::ReportedComparison request(workspace, 1);
+    request.options.jobs = jobs > 0 ? jobs : qm::availableCores();
+    request.options.observers = std::move(observers);
+    request.keepFinalState = false;
+    request.jarsLookup = lookup;
+    return qm::runReportedComparison(request, *opened.writer, ui);
 }
 
 } // namespace bench

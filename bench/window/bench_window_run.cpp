@@ -3,6 +3,12 @@
 // progress beside it). Both write the same report; wall-clock time.
 // Argument: the target's vertex count (a seeded random tree of degrees up to
 // four); the pattern is a 10-vertex tree.
+//
+// WindowVsBatch/n: Tree10 into a seeded uniform random tree of n vertices,
+// both on every core, in one run: batch_s, the batch command's compare (a
+// session that opens, chooses and compares, less one that only opens and
+// chooses; the median of three each), window_s, the window's G1<G2 (the
+// median of three), ratio = window_s / batch_s.
 #include "cli/batch_command.h"
 #include "core/workspace.h"
 #include "dialogs.h"
@@ -18,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -32,12 +40,14 @@ struct Files {
     QTemporaryDir folder;
     std::string library, report;
 
-    explicit Files(int targetSize)
+    explicit Files(int targetSize, bool uniform = false)
     {
         library = folder.filePath("bench.drg").toStdString();
         report = folder.filePath("report.rep").toStdString();
+        const Adjacency target = uniform ? test_trees::uniformRandomTree(targetSize, 2024)
+                                         : test_trees::boundedRandomTree(targetSize, 2024);
         std::ofstream(library) << "2\nPattern " << test_trees::foText(test_trees::threeCherries()) << "* 1\nTarget "
-                               << test_trees::foText(test_trees::boundedRandomTree(targetSize, 2024));
+                               << test_trees::foText(target);
     }
 };
 
@@ -110,6 +120,68 @@ void WindowCompare(benchmark::State& state)
     QDir::setCurrent(start);
 }
 BENCHMARK(WindowCompare)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <class Run>
+double secondsOf(Run&& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void WindowVsBatch(benchmark::State& state)
+{
+    const Files files(static_cast<int>(state.range(0)), true);
+    const std::string chooseOnly = files.folder.filePath("choose.txt").toStdString();
+    const std::string chooseAndCompare = files.folder.filePath("compare.txt").toStdString();
+    const std::string choosing = "report \"" + files.report + "\"\nopen 1 \"" + files.library + "\"\nopen 2 \""
+                                 + files.library + "\"\nchoose 1 1\nchoose 2 2\n";
+    std::ofstream(chooseOnly) << choosing;
+    std::ofstream(chooseAndCompare) << choosing << "compare --overwrite\n";
+    const auto session = [&](const std::string& script) {
+        std::ostringstream out, err;
+        qm::cli::Environment environment(out, err);
+        if (qm::cli::runBatchCommand({"session", script}, environment) != 0)
+            state.SkipWithError(err.str().c_str());
+    };
+
+    const QString start = QDir::currentPath();
+    QDir::setCurrent(files.folder.path());
+    qm::Workspace workspace;
+    BenchDialogs dialogs;
+    dialogs.library = QString::fromStdString(files.library);
+    qm::ui::MainWindow window(workspace, dialogs);
+    window.show();
+    for (int slot = 1; slot <= 2; ++slot) {
+        window.findChild<QAction*>("miOpLib")->trigger();
+        auto* list = window.findChild<QTreeView*>(QStringLiteral("lvContents%1").arg(slot));
+        list->setCurrentIndex(list->model()->index(slot - 1, 0));
+        window.findChild<QPushButton*>(QStringLiteral("bChoose%1").arg(slot))->click();
+    }
+    QAction* compare = window.findChild<QAction*>("miG1_G2");
+    if (!compare->isEnabled())
+        state.SkipWithError("G1<G2 is not offered");
+    for (auto _ : state) {
+        std::vector<double> choosingOnly, withCompare, inWindow;
+        for (int k = 0; k < 3; ++k) {
+            choosingOnly.push_back(secondsOf([&] { session(chooseOnly); }));
+            withCompare.push_back(secondsOf([&] { session(chooseAndCompare); }));
+            inWindow.push_back(secondsOf([&] { compare->trigger(); }));
+        }
+        const double batch = median(withCompare) - median(choosingOnly);
+        state.counters["batch_s"] = batch;
+        state.counters["window_s"] = median(inWindow);
+        state.counters["ratio"] = median(inWindow) / batch;
+    }
+    QDir::setCurrent(start);
+}
+BENCHMARK(WindowVsBatch)->Arg(1'000'000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -5,7 +5,7 @@
 namespace qm {
 
 std::optional<RootReach> rootReach(const Graph& tree, i32 minDegree, std::span<const i32> rowSizes,
-                                   const std::function<bool()>& stopRequested)
+                                   const std::stop_token& stop)
 {
     const auto n = static_cast<std::size_t>(tree.listsRead());
     const auto depth = static_cast<i32>(rowSizes.size());
@@ -20,7 +20,7 @@ std::optional<RootReach> rootReach(const Graph& tree, i32 minDegree, std::span<c
     RootReach result;
     result.tall.assign(n);
     for (i32 d = 1; d <= depth; ++d) {
-        if (stopRequested && stopRequested())
+        if (stop.stop_requested())
             return std::nullopt;
         // Across the parent first, while around still holds d - 1 ...
         for (i32 v = 1; v <= static_cast<i32>(n); ++v) {

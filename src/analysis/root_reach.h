@@ -2,9 +2,9 @@
 #include "core/bit_rows.h"
 #include "core/graph.h"
 
-#include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 namespace qm {
@@ -25,8 +25,8 @@ struct RootReach {
 };
 
 // `tree` must be a rooted tree (parent first in every run); rowSizes.size()
-// is the depth. Nothing when `stopRequested` said yes.
+// is the depth. Nothing once a stop is requested.
 std::optional<RootReach> rootReach(const Graph& tree, i32 minDegree, std::span<const i32> rowSizes,
-                                   const std::function<bool()>& stopRequested = {});
+                                   const std::stop_token& stop = {});
 
 } // namespace qm

@@ -1,5 +1,7 @@
 #include "rooting_history.h"
 
+#include "fetch_ahead.h"
+
 
 #include <algorithm>
 
@@ -11,61 +13,110 @@ std::size_t at(i32 index) { return static_cast<std::size_t>(index); }
 
 } // namespace
 
-RootingHistory::RootingHistory(const Graph& graph) { copy(graph, {}); }
+RootingHistory::RootingHistory(const Graph& graph) : RootingHistory(copyOf(graph, {})) {}
 
-std::optional<RootingHistory> RootingHistory::make(const Graph& graph, const std::function<bool()>& stopRequested)
+RootingHistory::RootingHistory(std::shared_ptr<const Copy> copy) : copy_(std::move(copy))
 {
-    RootingHistory history;
-    if (!history.copy(graph, stopRequested))
-        return std::nullopt;
-    return history;
+    node_ = copy_->node.data();
+    vertex_ = copy_->vertex.data();
+    records_ = copy_->records.data();
+    blocks_ = (nodeCount() + blockSize - 1) / blockSize;
 }
 
-bool RootingHistory::copy(const Graph& graph, const std::function<bool()>& stopRequested)
+std::optional<RootingHistory> RootingHistory::make(const Graph& graph, const std::stop_token& stop)
 {
-    constexpr i32 askEvery = 1 << 14;
-    const auto stopped = [&](i32 k) { return k % askEvery == 0 && stopRequested && stopRequested(); };
-    const i32 n = graph.listsRead();
-    blocks_ = (n + blockSize - 1) / blockSize;
-    latest_.assign(at(n), 0);
-    blockTree_.assign(2 * at(blocks_), 0);
-    node_.assign(at(n), -1);
-    vertex_.reserve(at(n));
-    records_.reserve(at(n));
-    if (graph.root < 1 || graph.root > n)
-        return true;
+    std::shared_ptr<const Copy> copy = copyOf(graph, stop);
+    if (!copy)
+        return std::nullopt;
+    return RootingHistory(std::move(copy));
+}
 
-    // Preorder of the fixed rooting with every vertex's children in run
-    // order: the stack holds them reversed.
-    std::vector<i32> stack{graph.root};
-    while (!stack.empty()) {
-        if (stopped(static_cast<i32>(vertex_.size()) + 1))
-            return false;
-        const i32 v = stack.back();
-        stack.pop_back();
-        node_[at(v - 1)] = static_cast<i32>(vertex_.size());
-        vertex_.push_back(v);
-        Record record;
-        record.parent = v == graph.root ? -1 : node_[at(graph.parent(v) - 1)];
-        record.end = 1; // the subtree's size, until the pass below
-        record.height = graph.vertex(v).height;
-        records_.push_back(record);
-        const auto children = graph.children(v);
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+RootingHistory RootingHistory::freshView() const { return RootingHistory(copy_); }
+
+namespace {
+
+// The vertices breadth first from the graph's root, each vertex's children
+// in run order; nothing once a stop comes.
+std::optional<std::vector<i32>> breadthFirst(const Graph& graph, const std::stop_token& stop)
+{
+    constexpr std::size_t askEvery = std::size_t{1} << 14;
+    std::vector<i32> order;
+    order.reserve(at(graph.listsRead()));
+    order.push_back(graph.root);
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        if (head % askEvery == 0 && stop.stop_requested())
+            return std::nullopt;
+        if (head + indexAhead < order.size())
+            fetchRunIndex(graph, order[head + indexAhead]);
+        if (head + runAhead < order.size())
+            fetchRun(graph, order[head + runAhead]);
+        for (i32 c : graph.children(order[head]))
+            order.push_back(c);
     }
-    std::vector<i32>().swap(stack);
+    return order;
+}
 
-    // Children come after their parent: sizes from the last node back.
-    for (i32 k = n - 1; k > 0; --k)
-        records_[at(records_[at(k)].parent)].end += records_[at(k)].end;
-    for (i32 k = 0; k < n; ++k)
-        records_[at(k)].end += k;
+} // namespace
+
+std::shared_ptr<const RootingHistory::Copy> RootingHistory::copyOf(const Graph& graph, const std::stop_token& stop)
+{
+    auto made = std::make_shared<Copy>();
+    Copy& copy = *made;
+    const i32 n = graph.listsRead();
+    copy.node.assign(at(n), -1);
+    if (graph.root < 1 || graph.root > n)
+        return made;
+    // Breadth first, then by passes over that order (each reading a few
+    // steps ahead what a random numbering scatters over the graph): the
+    // subtrees' sizes, kept in `node` by vertex, children after parents;
+    // then every vertex's place in preorder, which its parent gives it.
+    const std::optional<std::vector<i32>> order = breadthFirst(graph, stop);
+    if (!order || stop.stop_requested())
+        return nullptr;
+    const auto parentOf = [&](i32 v) { return graph.run(v).front(); };
+    std::vector<i32>& size = copy.node;
+    std::fill(size.begin(), size.end(), 1);
+    for (std::size_t i = order->size(); i-- > 1;) {
+        if (i >= indexAhead)
+            fetchRunIndex(graph, (*order)[i - indexAhead]);
+        if (i >= runAhead)
+            fetchRun(graph, (*order)[i - runAhead]);
+        const i32 v = (*order)[i];
+        size[at(parentOf(v) - 1)] += size[at(v - 1)];
+    }
+    if (stop.stop_requested())
+        return nullptr;
+
+    copy.vertex.resize(at(n));
+    std::vector<Record>& records = copy.records;
+    records.resize(at(n));
+    const auto place = [&](i32 v, i32 k, i32 parent, i32 subtree) {
+        copy.vertex[at(k)] = v;
+        records[at(k)] = {parent, k + subtree, graph.vertex(v).height, 0};
+        size[at(v - 1)] = k; // from now on its node
+    };
+    place(graph.root, 0, -1, size[at(graph.root - 1)]);
+    for (std::size_t i = 0; i < order->size(); ++i) {
+        if (i + indexAhead < order->size())
+            fetchRunIndex(graph, (*order)[i + indexAhead]);
+        if (i + runAhead < order->size())
+            fetchRun(graph, (*order)[i + runAhead]);
+        const i32 v = (*order)[i];
+        const i32 k = size[at(v - 1)];
+        i32 next = k + 1;
+        for (i32 c : graph.children(v)) {
+            const i32 subtree = size[at(c - 1)];
+            place(c, next, k, subtree);
+            next += subtree;
+        }
+    }
+    if (stop.stop_requested())
+        return nullptr;
 
     // The part across a node's parent: the parent itself, above it the part
     // across the grandparent, and beside it the parent's other children.
+    const auto record = [&](i32 k) -> const Record& { return records[at(k)]; };
     for (i32 p = 0; p < n; ++p) {
-        if (stopped(p + 1))
-            return false;
         i32 best = 0, second = 0;
         for (i32 c = p + 1; c < record(p).end; c = record(c).end) {
             const i32 h = record(c).height;
@@ -78,9 +129,9 @@ bool RootingHistory::copy(const Graph& graph, const std::function<bool()>& stopR
         }
         const i32 above = record(p).upHeight;
         for (i32 c = p + 1; c < record(p).end; c = record(c).end)
-            records_[at(c)].upHeight = 1 + std::max(above, record(c).height == best ? second : best);
+            records[at(c)].upHeight = 1 + std::max(above, record(c).height == best ? second : best);
     }
-    return true;
+    return made;
 }
 
 void RootingHistory::prefetch(i32 v) const
@@ -88,7 +139,8 @@ void RootingHistory::prefetch(i32 v) const
 #if defined(__GNUC__)
     const i32 k = nodeOf(v);
     __builtin_prefetch(&records_[at(k)]);
-    __builtin_prefetch(&latest_[at(k)]);
+    if (!latest_.empty())
+        __builtin_prefetch(&latest_[at(k)]);
 #else
     (void)v;
 #endif
@@ -96,6 +148,12 @@ void RootingHistory::prefetch(i32 v) const
 
 void RootingHistory::recordRooting(i32 r)
 {
+    // A view that records nothing (the one a copy is made with, when every
+    // worker reads a view of its own) takes no memory for the table.
+    if (latest_.empty()) {
+        latest_.assign(at(nodeCount()), 0);
+        blockTree_.assign(2 * at(blocks_), 0);
+    }
     ++rootings_;
     const i32 k = nodeOf(r);
     latest_[at(k)] = rootings_;
@@ -107,7 +165,7 @@ void RootingHistory::recordRooting(i32 r)
 
 i32 RootingHistory::latestIn(i32 first, i32 last) const
 {
-    if (first >= last)
+    if (first >= last || rootings_ == 0)
         return 0;
     const auto scan = [&](i32 from, i32 to) {
         i32 latest = 0;
@@ -137,7 +195,7 @@ i32 RootingHistory::latestBehind(i32 k, i32 u) const
     const bool up = u == record(k).parent;
     const i32 first = up ? k : u;
     const i32 last = record(first).end;
-    const auto n = static_cast<i32>(latest_.size());
+    const i32 n = nodeCount();
     // A small subtree is read whole and a middling one rarely holds a recent
     // root: the table answers at once.
     if (!up && (last - first <= 2 * blockSize || last - first < n / 8))
@@ -179,39 +237,41 @@ void RootingHistory::orderByLatest(i32 k, std::vector<i32>& out) const
         out.push_back(u);
 }
 
-void RootingHistory::indexHubs() const
+void RootingHistory::Copy::indexHubs() const
 {
-    hubsIndexed_ = true;
     std::vector<i32> children;
-    for (i32 k = 0; k < static_cast<i32>(records_.size()); ++k) {
+    const auto end = [&](i32 k) { return records[at(k)].end; };
+    for (i32 k = 0; k < static_cast<i32>(records.size()); ++k) {
         children.clear();
-        for (i32 c = k + 1; c < record(k).end; c = record(c).end)
+        for (i32 c = k + 1; c < end(k); c = end(c))
             children.push_back(c);
         if (children.size() < hubChildren)
             continue;
         std::stable_sort(children.begin(), children.end(),
-                         [&](i32 a, i32 b) { return record(a).height > record(b).height; });
-        hubNodes_.push_back(k);
-        hubStart_.push_back(static_cast<i32>(tallChildren_.size()));
-        tallChildren_.insert(tallChildren_.end(), children.begin(), children.end());
+                         [&](i32 a, i32 b) { return records[at(a)].height > records[at(b)].height; });
+        hubNodes.push_back(k);
+        hubStart.push_back(static_cast<i32>(tallChildren.size()));
+        tallChildren.insert(tallChildren.end(), children.begin(), children.end());
     }
-    hubStart_.push_back(static_cast<i32>(tallChildren_.size()));
+    hubStart.push_back(static_cast<i32>(tallChildren.size()));
 }
 
 void RootingHistory::tallChildNodes(i32 k, i32 parent, i32 minHeight, std::vector<i32>& out) const
 {
-    if (!hubsIndexed_)
-        indexHubs();
+    std::call_once(copy_->hubsIndexed, [this] { copy_->indexHubs(); });
+    const std::vector<i32>& hubNodes = copy_->hubNodes;
+    const std::vector<i32>& hubStart = copy_->hubStart;
+    const std::vector<i32>& tallChildren = copy_->tallChildren;
     out.clear();
     const Record& own = record(k);
     if (own.parent >= 0 && own.parent != parent && own.upHeight >= minHeight)
         out.push_back(own.parent);
-    const auto hub = std::lower_bound(hubNodes_.begin(), hubNodes_.end(), k);
-    if (hub != hubNodes_.end() && *hub == k) {
-        const auto h = static_cast<std::size_t>(hub - hubNodes_.begin());
-        for (auto c = at(hubStart_[h]); c < at(hubStart_[h + 1]) && record(tallChildren_[c]).height >= minHeight; ++c)
-            if (tallChildren_[c] != parent)
-                out.push_back(tallChildren_[c]);
+    const auto hub = std::lower_bound(hubNodes.begin(), hubNodes.end(), k);
+    if (hub != hubNodes.end() && *hub == k) {
+        const auto h = static_cast<std::size_t>(hub - hubNodes.begin());
+        for (auto c = at(hubStart[h]); c < at(hubStart[h + 1]) && record(tallChildren[c]).height >= minHeight; ++c)
+            if (tallChildren[c] != parent)
+                out.push_back(tallChildren[c]);
         // Back in their order at the start: the parent, then the children in
         // preorder.
         std::sort(out.begin(), out.end());

@@ -1,9 +1,11 @@
 #pragma once
 #include "core/graph.h"
 
-#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -28,12 +30,19 @@ namespace qm {
 // The graph must be a rooted tree whose runs and heights stay as they are
 // while the history is used; rootAfterRootings writes the runs the rootings
 // leave, without a history.
+//
+// The copy of the tree is shared, and never changes once made; the rootings
+// recorded are a view's own. Several threads may each read a view of their
+// own (freshView) at once, each at its own point of the rootings.
 class RootingHistory {
 public:
     explicit RootingHistory(const Graph& graph);
-    // The same, asking `stopRequested` now and then while the copy is made:
-    // nothing when it said yes (a million vertices take a tenth of a second).
-    static std::optional<RootingHistory> make(const Graph& graph, const std::function<bool()>& stopRequested);
+    // The same, polling `stop` now and then while the copy is made: nothing
+    // once a stop is requested (a million vertices take a tenth of a second).
+    static std::optional<RootingHistory> make(const Graph& graph, const std::stop_token& stop);
+
+    // A view of the same copy with no rooting recorded yet.
+    RootingHistory freshView() const;
 
     // Records that the tree has been rooted at vertex r (rootings are
     // numbered in the order they are recorded; no vertex twice).
@@ -42,6 +51,7 @@ public:
 
     i32 nodeOf(i32 v) const { return node_[static_cast<std::size_t>(v - 1)]; }
     i32 vertexOf(i32 node) const { return vertex_[static_cast<std::size_t>(node)]; }
+    i32 nodeCount() const { return static_cast<i32>(copy_->vertex.size()); }
 
     // The children of node k under a root that lies behind its neighbour
     // `parent` (-1: k is the root), in the order its run gives them now,
@@ -82,16 +92,6 @@ public:
     void forEachNeighbour(i32 k, Visit&& visit) const;
 
 private:
-    RootingHistory() = default;
-    // Copies the tree; false when `stopRequested` said yes first.
-    bool copy(const Graph& graph, const std::function<bool()>& stopRequested);
-    // The most recent rooting among nodes first .. last-1 (0: none).
-    i32 latestIn(i32 first, i32 last) const;
-    // The most recent rooting behind neighbour u of node k.
-    i32 latestBehind(i32 k, i32 u) const;
-    // Orders `out` (at least two nodes) by their latest rooting behind them.
-    void orderByLatest(i32 k, std::vector<i32>& out) const;
-
     // What a walk reads of one node, kept together.
     struct Record {
         i32 parent = -1;  // fixed parent's node, -1 for the root
@@ -99,11 +99,37 @@ private:
         i32 height = 0;   // height of the fixed subtree
         i32 upHeight = 0; // height of the part across the fixed parent, 0 for the root
     };
+    // The tree in preorder, shared by the views.
+    struct Copy {
+        std::vector<i32> node;   // by vertex (index v - 1)
+        std::vector<i32> vertex; // by node
+        std::vector<Record> records;
+        // The fixed children of every node that has many, tallest first,
+        // made when first asked for: hubNodes in increasing order, the
+        // children of hub h at tallChildren[hubStart[h] .. hubStart[h + 1]).
+        mutable std::once_flag hubsIndexed;
+        mutable std::vector<i32> hubNodes, hubStart, tallChildren;
+        void indexHubs() const;
+    };
+
+    RootingHistory() = default;
+    explicit RootingHistory(std::shared_ptr<const Copy> copy);
+    // Copies the tree; nothing when a stop came first.
+    static std::shared_ptr<const Copy> copyOf(const Graph& graph, const std::stop_token& stop);
+    // The most recent rooting among nodes first .. last-1 (0: none).
+    i32 latestIn(i32 first, i32 last) const;
+    // The most recent rooting behind neighbour u of node k.
+    i32 latestBehind(i32 k, i32 u) const;
+    // Orders `out` (at least two nodes) by their latest rooting behind them.
+    void orderByLatest(i32 k, std::vector<i32>& out) const;
+
     const Record& record(i32 k) const { return records_[static_cast<std::size_t>(k)]; }
 
-    std::vector<i32> node_;   // by vertex (index v - 1)
-    std::vector<i32> vertex_; // by node
-    std::vector<Record> records_;
+    std::shared_ptr<const Copy> copy_;
+    // The copy's tables, read often.
+    const i32* node_ = nullptr;
+    const i32* vertex_ = nullptr;
+    const Record* records_ = nullptr;
     // Rooting number (1, 2, ...) by node, in blocks: a query scans the nodes
     // at its two ends and takes the blocks between from a maximum tree over
     // the blocks (small enough to stay in cache).
@@ -117,13 +143,7 @@ private:
     // which then answers without a look-up in the table.
     static constexpr i32 recentCount = 16;
     i32 recent_[recentCount] = {};
-    // The fixed children of every node that has many, tallest first, made
-    // when first asked for: hubNodes_ in increasing order, the children of
-    // hub h at tallChildren_[hubStart_[h] .. hubStart_[h + 1]).
     static constexpr std::size_t hubChildren = 16;
-    void indexHubs() const;
-    mutable bool hubsIndexed_ = false;
-    mutable std::vector<i32> hubNodes_, hubStart_, tallChildren_;
     // Scratch for ordering: the children with their latest rooting.
     mutable std::vector<std::pair<i32, i32>> stamped_;
     mutable std::vector<i32> nodes_;

@@ -31,11 +31,13 @@ struct CompareCommand {
     std::optional<std::string> report; // "-": standard output
     bool overwrite = false;
     ReadOptions read; // how both libraries are read
+    unsigned jobs = 0; // threads that search; 0: every core the program may use
 };
 
 struct SessionCommand {
     std::string script; // "-": standard input
     ReadOptions read;   // how every library opened is read
+    unsigned jobs = 0;  // threads every compare searches on; 0: every core
 };
 
 struct DrawCommand {

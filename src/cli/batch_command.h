@@ -1,16 +1,21 @@
 #pragma once
-#include "search/run_state.h"
-
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <locale>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace qm::cli {
+
+using Clock = std::chrono::system_clock;
+
+// The process's stop: requested by SIGINT or SIGTERM once catchStopSignals()
+// has been called, and polled by every command's work.
+std::stop_token stopToken();
 
 // What the batch command talks to; main() fills it from the process, tests
 // with string streams and fixed times.
@@ -40,6 +45,8 @@ struct Environment {
     // Empty: the system clock and the user's locale.
     std::function<Clock::time_point()> now;
     std::optional<std::locale> locale;
+    // What ends the command's work early; tests give their own.
+    std::stop_token stop = stopToken();
 };
 
 // Exit codes of the batch command.

@@ -1,12 +1,13 @@
 #pragma once
 #include "batch_command.h"
 #include "core/user_interface.h"
-#include "search/run_state.h"
+#include "search/substitution_sink.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -18,15 +19,16 @@ inline constexpr std::string_view program = "quillmore-cli";
 // end of time, and a terminal or ssh session that closes.
 inline constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// From now on the stop signals ask the running comparison or count to
-// stop (another one a second or more after the first ends the program at
-// once; one that comes sooner is taken as the same request), and a write
-// past a file-size limit fails like a full disk instead of killing the
-// program. A stop signal ignored when the program starts (nohup) stays
-// ignored.
+// From now on the stop signals request the process's stop (stopToken),
+// which ends the running comparison, count or table (another signal a
+// second or more after the first ends the program at once; one that comes
+// sooner is taken as the same request), and a write past a file-size limit
+// fails like a full disk instead of killing the program. A stop signal
+// ignored when the program starts (nohup) stays ignored.
 void catchStopSignals();
-// True once a stop signal has arrived since catchStopSignals().
-bool stopSignalled();
+// A descriptor that becomes readable once the stop is requested, for a wait
+// on input to poll beside it; -1 before catchStopSignals().
+int stopDescriptor();
 // The exit status of a stopped command: 129 (128 + SIGHUP, as shells give
 // it) when the first stop signal was SIGHUP, else exitStopped.
 int stoppedExitCode();
@@ -50,7 +52,7 @@ public:
     void setProgressPosition(int) override {}
     void stepProgress(int) override {}
     void requestTermination() override { terminated_ = true; }
-    bool stopRequested() override { return stopSignalled(); }
+    bool stopRequested() override { return stopToken().stop_requested(); }
 
     bool terminated() const { return terminated_; }
 
@@ -62,24 +64,25 @@ private:
 
 // One line on the terminal, redrawn at most a few times a second and only
 // once the run has gone on for a while.
-class ProgressLine {
+class ProgressLine final : public RunObserver {
 public:
     ProgressLine(std::ostream& err, std::chrono::milliseconds delay)
         : err_(err), nextDraw_(std::chrono::steady_clock::now() + delay)
     {
     }
 
-    void attach(ComparisonRun& run)
+    void substitutionsSoFar(std::int64_t count) override
     {
-        run.onSubstitution = [this](const ComparisonRun& r) {
-            substitutions_ = r.substitutionCount;
+        substitutions_ = count;
+        draw();
+    }
+    void targetRootTried(i32 root, i32 total) override
+    {
+        rootsDone_ = root;
+        rootsTotal_ = total;
+        // The clock is read for one root in a thousand.
+        if ((root & 1023) == 0 || root == total)
             draw();
-        };
-        run.onTargetRoot = [this](i32 root, i32 total) {
-            rootsDone_ = root;
-            rootsTotal_ = total;
-            draw();
-        };
     }
 
     void erase()

@@ -1,10 +1,11 @@
 #include "batch_session.h"
 
 #include "analysis/rooting.h"
-#include "commands/comparison.h"
+#include "commands/comparison_report.h"
 #include "commands/pair_count.h"
 #include "commands/slots.h"
 #include "commands/substitution_at.h"
+#include "core/cores.h"
 #include "core/library.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -23,9 +24,8 @@ namespace {
 
 std::string slotName(int slot) { return "slot " + std::to_string(slot); }
 
-// Memory ran out, or the run refused its report: the interface has said so.
-ActionFailure toldAlready() { return {}; }
-ActionFailure outOfMemory() { return toldAlready(); }
+// Memory ran out: the interface has said so.
+ActionFailure outOfMemory() { return {}; }
 
 ActionFailure cannotWrite(const std::string& report, int errorNumber)
 {
@@ -36,7 +36,7 @@ ActionFailure cannotWrite(const std::string& report, int errorNumber)
 } // namespace
 
 BatchSession::BatchSession(Environment& environment, Afterwards afterwards)
-    : environment_(environment), ui_(environment.err, false), afterwards_(afterwards)
+    : environment_(environment), ui_(environment.err, false), afterwards_(afterwards), jobs_(availableCores())
 {
     workspace_.workFolder = environment.workFolder.empty() ? currentWorkFolder() : environment.workFolder;
     reportPath_ = workspace_.workFolder + workspace_.defaultReportName;
@@ -133,34 +133,33 @@ ActionResult BatchSession::checkPair(int patternSlot)
     return std::nullopt;
 }
 
-ActionResult BatchSession::checkReport()
+std::variant<std::unique_ptr<ReportWriter>, ActionFailure> BatchSession::openReportFor(bool overwrite)
 {
-    // Opened as the run will open it, appending (the silent interface says
-    // No), so what the file holds stays as it is. A file this creates is
-    // the one the run then writes.
-    ReportWriter probe;
-    SilentInterface silent;
-    if (probe.open(workspace_.reportPath, silent, runInputs(workspace_)))
-        return std::nullopt;
-    if (probe.refused())
-        return ActionFailure{probe.refusal()};
-    return cannotWrite(workspace_.reportPath, probe.errorNumber());
+    const std::string& path = workspace_.reportPath;
+    OpenedReport opened = openReport(path, runInputs(workspace_), overwrite);
+    if (!opened.refusal.empty())
+        return ActionFailure{opened.refusal};
+    if (!opened.writer)
+        return cannotWrite(path, opened.errorNumber);
+    return std::move(opened.writer);
 }
 
 ActionResult BatchSession::count(bool reverse)
 {
     const int patternSlot = reverse ? 2 : 1;
     const ActionFailure stopped{"the count was stopped before it finished; no number was printed", exitStopped};
-    if (stopSignalled())
+    const std::stop_token stop = environment_.stop;
+    if (stop.stop_requested())
         return stopped;
     if (auto failure = checkPair(patternSlot))
         return failure;
+    const std::function<bool()> stopRequested = [&] { return stop.stop_requested(); };
     PairCount counted;
     if (!guardMemory(ui_, [&] {
             Graph& pattern = workspace_.graph(patternSlot);
             Graph& target = workspace_.graph(3 - patternSlot);
             if (afterwards_ != Afterwards::EndsWithACount) {
-                counted = countPair(pattern, target, stopSignalled);
+                counted = countPair(pattern, target, stopRequested);
                 return;
             }
             // A single count ends here, its target laid out when it was
@@ -170,7 +169,7 @@ ActionResult BatchSession::count(bool reverse)
             releaseGraph(target);
             CountTarget& preparedTarget = countTargets_[static_cast<std::size_t>(2 - patternSlot)];
             countTargets_[static_cast<std::size_t>(patternSlot - 1)] = {};
-            counted = countPair(preparedPattern, preparedTarget, stopSignalled);
+            counted = countPair(preparedPattern, preparedTarget, stopRequested);
         }))
         return outOfMemory();
     if (counted.stopped)
@@ -184,14 +183,14 @@ ActionResult BatchSession::count(bool reverse)
 ActionResult BatchSession::substitution(bool reverse, std::int64_t number, std::vector<i32>& mapping)
 {
     const int patternSlot = reverse ? 2 : 1;
-    if (stopSignalled())
+    if (environment_.stop.stop_requested())
         return ActionFailure{"stopped before the search started", exitStopped};
     if (auto failure = checkPair(patternSlot))
         return failure;
     FoundSubstitution found;
     if (!guardMemory(ui_, [&] {
             found = findSubstitution(workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot), number,
-                                     stopSignalled);
+                                     environment_.stop);
         }))
         return outOfMemory();
     if (found.stopped)
@@ -205,12 +204,10 @@ ActionResult BatchSession::substitution(bool reverse, std::int64_t number, std::
 ActionResult BatchSession::compare(bool reverse, bool overwrite)
 {
     const int patternSlot = reverse ? 2 : 1;
-    if (stopSignalled())
+    if (environment_.stop.stop_requested())
         return ActionFailure{"stopped before the comparison started; no report was written", exitStopped};
     if (auto failure = checkPair(patternSlot))
         return failure;
-    Graph& pattern = workspace_.graph(patternSlot);
-    Graph& target = workspace_.graph(3 - patternSlot);
 
     workspace_.reportPath = reportPath_;
     // The section on standard output takes the place of the count line.
@@ -220,41 +217,41 @@ ActionResult BatchSession::compare(bool reverse, bool overwrite)
     const std::string reportName = toOutput ? "standard output" : reportPath_;
     if (toOutput)
         environment_.out.flush(); // the counts printed before come first
-    else if (auto failure = checkReport())
-        return failure;
+    auto opened = openReportFor(overwrite);
+    if (auto* failure = std::get_if<ActionFailure>(&opened))
+        return *failure;
+    ReportWriter& report = *std::get<std::unique_ptr<ReportWriter>>(opened);
 
-    BatchInterface ui(environment_.err, overwrite);
-    ComparisonRun run(workspace_, ui, pattern, target);
+    ReportedComparison request{workspace_, patternSlot};
+    request.options.jobs = jobs_;
+    request.options.stop = environment_.stop;
     // A single compare ends with its workspace: nobody reads what state the
     // graphs are left in.
-    run.keepFinalState = afterwards_ == Afterwards::KeepsState;
+    request.keepFinalState = afterwards_ == Afterwards::KeepsState;
     if (environment_.now)
-        run.now = environment_.now;
+        request.options.now = environment_.now;
     if (environment_.locale)
-        run.locale = *environment_.locale;
+        request.locale = *environment_.locale;
     std::optional<ProgressLine> progress;
     if (environment_.errIsTerminal) {
         progress.emplace(environment_.err, environment_.progressDelay);
-        progress->attach(run);
+        request.options.observers.push_back(&*progress);
     }
-    const bool completed = runComparison(run);
+    const std::optional<ComparisonOutcome> outcome = runReportedComparison(request, report, ui_);
     if (progress)
         progress->erase();
-    if (!completed || ui.terminated() || run.report.refused())
-        return toldAlready();
-    if (run.report.openFailed())
-        return cannotWrite(workspace_.reportPath, run.report.errorNumber());
-    if (run.report.writeFailed())
+    if (!outcome || ui_.terminated())
+        return outOfMemory();
+    if (report.writeFailed())
         return ActionFailure{"writing the report " + reportName + " failed"
-                             + (run.report.errorNumber() != 0
-                                    ? std::string(": ") + std::strerror(run.report.errorNumber())
-                                    : "")};
-    if (run.stopped)
-        return ActionFailure{"the comparison was stopped; " + std::to_string(run.substitutionCount)
+                             + (report.errorNumber() != 0 ? std::string(": ") + std::strerror(report.errorNumber())
+                                                          : "")};
+    if (outcome->end == RunEnd::Stopped)
+        return ActionFailure{"the comparison was stopped; " + std::to_string(outcome->substitutions)
                                  + " substitutions were written to " + reportName,
                              exitStopped};
     if (!toOutput)
-        environment_.out << run.substitutionCount << " substitutions" << std::endl;
+        environment_.out << outcome->substitutions << " substitutions" << std::endl;
     return std::nullopt;
 }
 

@@ -4,9 +4,12 @@
 #include "core/open_library.h"
 #include "core/workspace.h"
 #include "counting/substitution_count.h"
+#include "report/report.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace qm::cli {
 
@@ -56,8 +59,12 @@ public:
     // A file the session reads besides its libraries (its script), which
     // no report may be.
     void addInput(RunInput input) { workspace_.otherInputs.push_back(std::move(input)); }
-    // "G&1<G2", or "G1>G&2" when `reverse`, with the overwrite question
-    // answered Yes exactly when `overwrite`; prints "<N> substitutions".
+    // How many threads a compare searches on; at first every core the
+    // program may use.
+    void setJobs(unsigned jobs) { jobs_ = jobs; }
+    // "G&1<G2", or "G1>G&2" when `reverse`, the report emptied first exactly
+    // when `overwrite` (the batch command's answer to the overwrite
+    // question); prints "<N> substitutions".
     ActionResult compare(bool reverse, bool overwrite);
     // The number compare would write, without a report; prints
     // "<N> substitutions".
@@ -75,9 +82,9 @@ private:
     // Refuses a pair the compare commands would not offer: both slots must
     // hold accepted trees, the pattern no bigger than its target.
     ActionResult checkPair(int patternSlot);
-    // Refuses a report the run could not open, or would refuse to: the
-    // command then writes nothing and no search starts.
-    ActionResult checkReport();
+    // Opens the report, or says why not: the command then writes nothing and
+    // no search starts.
+    std::variant<std::unique_ptr<ReportWriter>, ActionFailure> openReportFor(bool overwrite);
 
     Environment& environment_;
     BatchInterface ui_;
@@ -90,6 +97,7 @@ private:
     StreamCache streams_;
     bool standardInputReserved_ = false;
     bool standardInputRecorded_ = false; // as one of the workspace's inputs
+    unsigned jobs_;
 };
 
 } // namespace qm::cli

@@ -21,14 +21,14 @@ ActionResult choosePair(BatchSession& session, const CompareCommand& command)
 {
     session.setReadOptions(command.read);
     for (int slot = 1; slot <= 2; ++slot)
-        if (auto failure = session.open(slot, command.library[slot - 1]); failure || stopSignalled())
+        if (auto failure = session.open(slot, command.library[slot - 1]); failure || stopToken().stop_requested())
             return failure;
     for (int slot = 1; slot <= 2; ++slot)
-        if (auto failure = session.choose(slot, command.entry[slot - 1]); failure || stopSignalled())
+        if (auto failure = session.choose(slot, command.entry[slot - 1]); failure || stopToken().stop_requested())
             return failure;
     for (int slot = 1; slot <= 2; ++slot)
         for (const i32 root : command.roots[slot - 1])
-            if (auto failure = session.root(slot, root); failure || stopSignalled())
+            if (auto failure = session.root(slot, root); failure || stopToken().stop_requested())
                 return failure;
     return std::nullopt;
 }
@@ -38,6 +38,8 @@ ActionResult choosePair(BatchSession& session, const CompareCommand& command)
 int compareCommand(const CompareCommand& command, Environment& environment)
 {
     BatchSession session(environment, BatchSession::Afterwards::Ends);
+    if (command.jobs > 0)
+        session.setJobs(command.jobs);
     if (command.report)
         session.setReport(*command.report);
     if (auto failure = choosePair(session, command))
@@ -53,6 +55,7 @@ Subcommand declareCompare(CLI::App& program)
         PairArguments pair;
         std::string report;
         bool overwrite = false;
+        std::string jobs;
         CompareCommand command;
     };
     const auto options = std::make_shared<Options>();
@@ -67,9 +70,12 @@ Subcommand declareCompare(CLI::App& program)
     app->add_flag("--overwrite", options->overwrite,
                   "start an existing report anew; without it the new section is appended")
         ->disable_flag_override();
+    app->add_option("--jobs", options->jobs, "search on N threads (default: every core the program may use)")
+        ->type_name("N");
     app->footer("Graph 1 is entry ENTRY1 of LIBRARY1 and Graph 2 entry ENTRY2 of LIBRARY2 (entries count "
                 "from 1). The run embeds Graph 1 in Graph 2 (G1<G2 in the window), writes every substitution "
-                "to one new section of the report and prints how many (\"32 substitutions\").\n\n"
+                "to one new section of the report and prints how many (\"32 substitutions\"). The section is "
+                "the same, byte for byte, whatever the number of threads.\n\n"
                 "Ctrl-C (SIGINT) or SIGTERM stops the run after the substitution it is writing: the "
                 "section is closed as usual, with a line saying it was stopped, and the exit status is 130. "
                 "A second signal at least a second after the first ends the program at once.\n\n"
@@ -87,6 +93,7 @@ Subcommand declareCompare(CLI::App& program)
             options->command.report = options->report;
         }
         options->command.overwrite = options->overwrite;
+        options->command.jobs = jobsArgument(options->jobs);
     });
     return {app, [options](Environment& environment) { return compareCommand(options->command, environment); }};
 }

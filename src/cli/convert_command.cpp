@@ -38,7 +38,7 @@ int convertCommand(const ConvertCommand& command, Environment& environment)
     BatchInterface ui(environment.err, false);
     ConvertOutcome outcome;
     try {
-        if (!guardMemory(ui, [&] { outcome = convertGraphs(command.request, *environment.in, environment.out, ui); }))
+        if (!guardMemory(ui, [&] { outcome = convertGraphs(command.request, *environment.in, environment.out, environment.stop); }))
             return exitFailure;
     } catch (const GraphFileError& error) {
         // An input a stop cut short may end inside a graph.

@@ -85,7 +85,7 @@ int drawCommand(const DrawCommand& command, Environment& environment)
         slot = command.embedding->reverse ? 1 : 2;
         if (auto failure = choosePair(session, embeddingPair(command)))
             return exitCodeOf(*failure, environment);
-        if (stopSignalled()) {
+        if (environment.stop.stop_requested()) {
             environment.err << program << ": stopped; " << command.output << " was not written\n";
             return exitStopped;
         }

@@ -1,5 +1,7 @@
 #include "read_arguments.h"
 
+#include "arguments.h"
+
 namespace qm::cli {
 
 GraphFormat formatArgument(const std::string& option, const std::string& name, bool writing)
@@ -35,6 +37,16 @@ void addReadArguments(CLI::App& command, ReadArguments& arguments, const std::st
         ->type_name("FORMAT");
     command.add_option("--base", arguments.base, "the first vertex number of an edge list: 0 or 1 (the default)")
         ->type_name("0|1");
+}
+
+unsigned jobsArgument(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    const auto jobs = parseNumber(text);
+    if (!jobs || *jobs < 1 || *jobs > 4096)
+        throw CLI::ValidationError("--jobs needs a number of threads from 1 to 4096");
+    return static_cast<unsigned>(*jobs);
 }
 
 } // namespace qm::cli

@@ -29,4 +29,8 @@ GraphFormat formatArgument(const std::string& option, const std::string& name, b
 // 0 or 1; throws CLI::ValidationError naming `option` otherwise.
 int baseArgument(const std::string& option, const std::string& text);
 
+// --jobs N: a number of threads from 1 to 4096, or 0 when `text` is empty
+// (every core the program may use); throws CLI::ValidationError otherwise.
+unsigned jobsArgument(const std::string& text);
+
 } // namespace qm::cli

@@ -24,11 +24,11 @@ struct Waited {
     int errorNumber = 0;
 };
 
-// Waits until `descriptor` has input or its end. The stop signals are let
-// through only inside ppoll, so one that arrives at any moment is seen: its
-// handler's flag is tested while they are held back, and ppoll returns at
-// once for one held back since. (The handlers restart interrupted reads, so
-// a read that blocked would never notice the signal.)
+// Waits until `descriptor` has input or its end, or the stop is requested:
+// the stop's descriptor is polled beside it. The stop signals are let
+// through only inside ppoll, so one that arrives at any moment is seen.
+// (The handlers restart interrupted reads, so a read that blocked would
+// never notice the signal.)
 Waited waitForInput(int descriptor)
 {
     sigset_t stops, held;
@@ -40,13 +40,18 @@ Waited waitForInput(int descriptor)
     for (const int signal : stopSignals)
         sigdelset(&waiting, signal);
     Waited waited;
+    const std::stop_token stop = stopToken();
     for (;;) {
-        if (stopSignalled()) {
+        if (stop.stop_requested()) {
             waited.stopped = true;
             break;
         }
-        pollfd input{descriptor, POLLIN, 0};
-        const int result = ::ppoll(&input, 1, nullptr, &waiting);
+        pollfd watched[2] = {{descriptor, POLLIN, 0}, {stopDescriptor(), POLLIN, 0}};
+        const int result = ::ppoll(watched, watched[1].fd >= 0 ? 2 : 1, nullptr, &waiting);
+        if (result > 0 && watched[1].revents != 0) {
+            waited.stopped = true;
+            break;
+        }
         if (result > 0) {
             waited.ready = true;
             break;

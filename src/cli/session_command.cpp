@@ -62,6 +62,8 @@ int sessionCommand(const SessionCommand& command, Environment& environment)
     auto& [script, identity] = std::get<OpenedScript>(opened);
 
     BatchSession session(environment);
+    if (command.jobs > 0)
+        session.setJobs(command.jobs);
     if (identity)
         session.addInput({text::scriptInput(command.script), *identity});
     if (command.script == "-")
@@ -104,6 +106,7 @@ Subcommand declareSession(CLI::App& program)
 {
     struct Options {
         ReadArguments read;
+        std::string jobs;
         SessionCommand command;
     };
     const auto options = std::make_shared<Options>();
@@ -113,7 +116,13 @@ Subcommand declareSession(CLI::App& program)
         ->required()
         ->type_name("FILE");
     addReadArguments(*app, options->read, "every library opened");
-    app->callback([options] { options->command.read = options->read.read(); });
+    app->add_option("--jobs", options->jobs,
+                    "every compare searches on N threads (default: every core the program may use)")
+        ->type_name("N");
+    app->callback([options] {
+        options->command.read = options->read.read();
+        options->command.jobs = jobsArgument(options->jobs);
+    });
     app->footer("SCRIPT holds one action a line, carried out in one workspace, so that every compare starts "
                 "from the roots and child orders the lines before it left, as in the window.\n\n"
                 "Actions:\n"

@@ -42,15 +42,6 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parsePart(std::string_vie
     return std::pair{*residue, *modulus};
 }
 
-unsigned availableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(std::thread::hardware_concurrency(), 1u);
-}
-
 namespace {
 
 // True when both names read one stream: standard input twice, or one pipe
@@ -230,7 +221,7 @@ int tableCommand(const TableCommand& command, Environment& environment)
                                               progress->update(rows);
                                           return output->write(lines);
                                       }},
-                                 [] { return stopSignalled(); });
+                                 environment.stop);
         }))
         return exitFailure;
     if (progress)
@@ -302,12 +293,7 @@ Subcommand declareTable(CLI::App& program)
     app->callback([options, output] {
         TableCommand& command = options->command;
         command.read = options->read.read();
-        if (!options->jobs.empty()) {
-            const auto jobs = parseNumber(options->jobs);
-            if (!jobs || *jobs < 1 || *jobs > 4096)
-                throw CLI::ValidationError("--jobs needs a number of threads from 1 to 4096");
-            command.jobs = static_cast<unsigned>(*jobs);
-        }
+        command.jobs = jobsArgument(options->jobs);
         if (options->format != "tsv" && options->format != "json")
             throw CLI::ValidationError("--format needs tsv or json");
         if (!options->part.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "batch_command.h"
+#include "core/cores.h"
 #include "core/formats/format.h"
 #include "table_rows.h"
 
@@ -34,8 +35,6 @@ int tableCommand(const TableCommand& command, Environment& environment);
 // RES/MOD as nauty's generators take it: 0 <= RES < MOD.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> parsePart(std::string_view text);
 
-// The cores this process may run on (its affinity, as taskset and Slurm
-// set it), at least 1.
-unsigned availableCores();
+using qm::availableCores;
 
 } // namespace qm::cli

@@ -2,61 +2,12 @@
 
 #include "analysis/rooting.h"
 #include "commands/dispatch.h"
-#include "commands/target_roots.h"
-#include "core/memory.h"
-#include "core/messages.h"
 #include "search/general_method.h"
 
+#include <algorithm>
 #include <optional>
-#include <string>
 
 namespace qm {
-
-namespace {
-
-void generalMethod(ComparisonRun& run)
-{
-    run.report.line(text::noAnalyticalDecision);
-    preparePattern(run);
-    run.substitutionCount = 0;
-    run.report.line(text::generalSubstitutionsHeading);
-
-    tryTargetRoots(run);
-
-    run.patternJars = {};
-    run.patternBall = {};
-    run.linkCursor = {};
-    run.targetUsed = {};
-    run.mapping = {};
-    run.chosenIndex = {};
-    run.listedAt = {};
-    if (run.stopped)
-        run.report.line(text::stoppedByUser);
-    run.report.line(text::countRule);
-    run.report.line(" " + std::to_string(run.substitutionCount) + std::string(text::substitutionsFoundSuffix));
-}
-
-void comparison(ComparisonRun& run)
-{
-    // A report that is one of the run's inputs ends the run here, before it
-    // touches the graphs; the user has been told.
-    if (!openReportSection(run.report, run.workspace, run.pattern, run.ui) && run.report.refused())
-        return;
-    const PatternRoot root = choosePatternRoot(run.pattern);
-    run.patternRoot = root.vertex;
-    run.maxPatternDegree = root.degree;
-    rootTree(run.pattern, run.patternRoot);
-    buildLevels(run.pattern);
-    run.patternHeight = run.pattern.vertex(run.patternRoot).height;
-
-    const Clock::time_point start = run.now();
-    if (!solveSpecialShape(run))
-        generalMethod(run);
-    closeReportSection(run.report, start, run.now(), run.locale);
-    run.settleTarget();
-}
-
-} // namespace
 
 PatternRoot choosePatternRoot(const Graph& pattern)
 {
@@ -78,18 +29,38 @@ bool levelWidthsFit(const Graph& pattern, const Graph& target, i32 patternHeight
     return true;
 }
 
-bool runComparison(ComparisonRun& run)
+ComparisonOutcome compareTrees(const ComparisonParams& params, SubstitutionSink& sink)
 {
-    const bool enough = guardMemory(run.ui, [&] { comparison(run); });
-    if (!enough) {
-        run.settleAfterSection = {};
-        run.patternJars = {};
-        run.targetJars = {};
-        run.patternBall = {};
-        run.targetBall = {};
-        run.report.close();
-    }
-    return enough;
+    ComparisonOutcome outcome;
+    const PatternRoot root = choosePatternRoot(params.pattern);
+    outcome.patternRoot = root.vertex;
+    outcome.maxPatternDegree = root.degree;
+    rootTree(params.pattern, root.vertex);
+    buildLevels(params.pattern);
+    outcome.patternHeight = params.pattern.vertex(root.vertex).height;
+
+    RunObservers observers(params.options.observers);
+    const SolutionRun run{params.pattern,
+                          params.target,
+                          outcome.patternRoot,
+                          outcome.maxPatternDegree,
+                          outcome.patternHeight,
+                          std::max(params.options.jobs, 1u),
+                          params.options.stop,
+                          sink,
+                          observers,
+                          params.options.fitLimits};
+    outcome.started = params.options.now();
+    std::optional<SolutionEnd> end = solveSpecialShape(run);
+    if (!end)
+        end = runGeneralMethod(run);
+    outcome.finished = params.options.now();
+
+    outcome.substitutions = end->substitutions;
+    outcome.end = end->sinkFailed ? RunEnd::SinkFailed : end->stopped ? RunEnd::Stopped : RunEnd::Finished;
+    outcome.targetRoot = end->lastTried;
+    outcome.left = end->left;
+    return outcome;
 }
 
 } // namespace qm

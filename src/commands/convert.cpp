@@ -2,7 +2,7 @@
 
 #include "commands/pending_output.h"
 #include "commands/tree_test.h"
-#include "commands/read_ahead.h"
+#include "core/in_order_run.h"
 #include "core/formats/dot_writer.h"
 #include "core/formats/drg_writer.h"
 #include "core/formats/edge_list.h"
@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace qm {
 
@@ -39,7 +41,8 @@ struct Preparing {
     NautyCodec nauty;
     TreeTest isTree;
 };
-constexpr unsigned preparerCount = 2;
+// One of them reads at a time (the run's claims), the others prepare.
+constexpr unsigned preparerCount = 3;
 
 // Writes one graph after another in the output's format.
 class GraphWriter {
@@ -89,6 +92,154 @@ private:
 
 std::string place(const std::string& file, std::int64_t line) { return file + ":" + std::to_string(line); }
 
+// Graphs read in a row from one input, prepared and written together; a
+// few circulate, their graphs' storage reused, so memory stays at a few
+// batches of graphs.
+struct GraphBatch {
+    std::vector<NamedGraph> graphs; // the first `used` are read
+    std::size_t used = 0;
+    std::size_t numbers = 0; // vertices and list entries (or bytes) in them, to bound a batch
+    const std::string* file = nullptr; // where they were read
+    std::vector<std::uint8_t> marks;   // of each graph: a tree
+};
+
+// The batches in circulation: taken by the reading, given back once written.
+class BatchPool {
+public:
+    explicit BatchPool(std::size_t count) : batches_(count)
+    {
+        for (GraphBatch& batch : batches_)
+            free_.push_back(&batch);
+    }
+    GraphBatch* take()
+    {
+        const std::lock_guard lock(mutex_);
+        GraphBatch* batch = free_.back();
+        free_.pop_back();
+        return batch;
+    }
+    void giveBack(GraphBatch* batch)
+    {
+        batch->used = 0;
+        batch->numbers = 0;
+        const std::lock_guard lock(mutex_);
+        free_.push_back(batch);
+    }
+
+private:
+    std::vector<GraphBatch> batches_;
+    std::mutex mutex_;
+    std::vector<GraphBatch*> free_;
+};
+
+// The inputs read one after the other into batches: the claims of the run,
+// made one at a time. Throws GraphFileError for an input that cannot be
+// opened or a malformed line.
+class InputBatches {
+public:
+    InputBatches(const ConvertRequest& request, std::istream& standardInput, const std::vector<std::string>& names,
+                 BatchPool& pool, const std::stop_token& stop)
+        : request_(request), standardInput_(standardInput), names_(names), pool_(pool), stop_(stop)
+    {
+    }
+
+    // The next batch, nothing after the last input.
+    std::optional<GraphBatch*> next()
+    {
+        GraphBatch* batch = nullptr;
+        while (reader_ || open()) {
+            if (batch == nullptr)
+                batch = pool_.take();
+            // A batch holds the graphs of one input.
+            batch->file = &names_[input_];
+            if (fill(*batch))
+                return batch;
+            endInput();
+            if (batch->used > 0)
+                return batch;
+        }
+        if (batch != nullptr)
+            pool_.giveBack(batch);
+        return std::nullopt;
+    }
+
+    // A library whose count claims more graphs than it holds, once read.
+    std::vector<std::string> notes;
+
+private:
+    bool open()
+    {
+        if (input_ == request_.inputs.size())
+            return false;
+        const std::string& input = request_.inputs[input_];
+        if (input != "-") {
+            if (const std::string why = streamOpenError(input); !why.empty())
+                throw GraphFileError("cannot open " + input + ": " + why);
+            // A pipe is waited for in a way a stop ends: the input then
+            // ends, and the stop is seen by the writing.
+            auto made = InputFile::open(input, [this] { return stop_.stop_requested(); });
+            if (const auto* why = std::get_if<std::string>(&made))
+                throw GraphFileError("cannot open " + input + ": " + *why);
+            file_ = std::move(std::get<std::unique_ptr<InputFile>>(made));
+            opened_.emplace(file_.get());
+        }
+        reader_.emplace(input == "-" ? standardInput_ : *opened_, names_[input_], request_.read);
+        reader_->deferDecoding();
+        return true;
+    }
+
+    // Reads into `batch` until it is full (true) or the input ends.
+    bool fill(GraphBatch& batch)
+    {
+        for (;;) {
+            if (batch.graphs.size() == batch.used)
+                batch.graphs.emplace_back();
+            if (!reader_->next(batch.graphs[batch.used]))
+                return false;
+            const NamedGraph& graph = batch.graphs[batch.used];
+            batch.numbers += graph.pendingLine.empty()
+                                 ? static_cast<std::size_t>(graph.graph.vertexCount) + graph.graph.foEntries.size()
+                                 : graph.pendingLine.size();
+            if (++batch.used == batchGraphs || batch.numbers >= batchNumbers)
+                return true;
+        }
+    }
+
+    void endInput()
+    {
+        if (const std::int64_t missing = reader_->missingEntries(); missing > 0)
+            notes.push_back(names_[input_] + ": its count claims " + std::to_string(missing) + " more "
+                            + (missing == 1 ? "graph" : "graphs") + " than the file holds");
+        reader_.reset();
+        opened_.reset();
+        file_.reset();
+        ++input_;
+    }
+
+    const ConvertRequest& request_;
+    std::istream& standardInput_;
+    const std::vector<std::string>& names_;
+    BatchPool& pool_;
+    const std::stop_token& stop_;
+    std::size_t input_ = 0;
+    std::unique_ptr<InputFile> file_;
+    std::optional<std::istream> opened_;
+    std::optional<GraphReader> reader_;
+};
+
+// nauty's decoding and the tree test, on the preparing threads: either
+// costs about what laying out the text does.
+void prepare(GraphBatch& batch, Preparing& mine)
+{
+    batch.marks.resize(batch.used);
+    for (std::size_t k = 0; k < batch.used; ++k) {
+        NamedGraph& graph = batch.graphs[k];
+        if (!graph.pendingLine.empty())
+            mine.nauty.decodePending(graph);
+        batch.marks[k] = mine.isTree(graph.graph) ? 1 : 0;
+    }
+}
+
 } // namespace
 
 std::optional<GraphFormat> outputFormat(const ConvertRequest& request)
@@ -106,8 +257,88 @@ std::optional<GraphFormat> outputFormat(const ConvertRequest& request)
     return formatOfExtension(request.output);
 }
 
+namespace {
+
+// The writing side, on the calling thread: the graphs in the output's
+// format, in chunks of about a megabyte. A library's count is known at the
+// end: an output that fits in the first chunk gets it as it is; a bigger one
+// keeps a line of blanks for it before the first chunk goes out.
+class GraphOutput {
+public:
+    GraphOutput(const ConvertRequest& request, GraphFormat format, PendingOutput& output, ConvertOutcome& outcome)
+        : request_(request), format_(format), output_(output), outcome_(outcome), writer_(format, request)
+    {
+        chunk_.reserve(2 * flushBytes);
+    }
+
+    // Writes the batch's graphs; false once a stop is requested.
+    bool write(const GraphBatch& batch, const std::stop_token& stop)
+    {
+        for (std::size_t k = 0; k < batch.used; ++k) {
+            if (stop.stop_requested())
+                return false;
+            write(batch.graphs[k], batch.marks[k] != 0, *batch.file);
+        }
+        return true;
+    }
+
+    void finish(std::ostream& standardOutput)
+    {
+        outcome_.written = writer_.written();
+        std::string count;
+        if (format_ == GraphFormat::Drg) {
+            if (outcome_.written > 0)
+                appendDrgEnd(chunk_);
+            appendNumber(count, outcome_.written);
+            if (!flushed_)
+                chunk_.insert(0, count + "\n");
+        }
+        output_.write(chunk_);
+        output_.commit(flushed_ ? count : std::string(), standardOutput);
+    }
+
+private:
+    void write(const NamedGraph& graph, bool tree, const std::string& file)
+    {
+        if (!tree) {
+            if (outcome_.notTrees++ < static_cast<std::int64_t>(notTreePlacesNamed))
+                outcome_.notTreePlaces.push_back(place(file, graph.line));
+            if (request_.treesOnly)
+                return;
+            if (format_ != GraphFormat::Drg && !listsAgreeBothWays(graph.graph))
+                throw GraphFileError(file, graph.line,
+                                     "the graph's lists do not agree both ways (each neighbour named as "
+                                     "often from either end), which only a library (drg) holds; "
+                                     "--trees-only leaves such graphs out");
+        }
+        if (format_ == GraphFormat::Drg && writer_.written() == std::numeric_limits<i32>::max())
+            throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())
+                                 + " graphs");
+        if (const std::string problem = writer_.append(chunk_, graph, tree); !problem.empty())
+            throw GraphFileError(file, graph.line,
+                                 "cannot be written as " + std::string(formatName(format_)) + ": " + problem);
+        if (chunk_.size() >= flushBytes) {
+            if (!flushed_ && format_ == GraphFormat::Drg)
+                output_.write(std::string(countWidth, ' ') + "\n");
+            flushed_ = true;
+            output_.write(chunk_);
+            chunk_.clear();
+        }
+    }
+
+    const ConvertRequest& request_;
+    const GraphFormat format_;
+    PendingOutput& output_;
+    ConvertOutcome& outcome_;
+    GraphWriter writer_;
+    std::string chunk_;
+    bool flushed_ = false;
+};
+
+} // namespace
+
 ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standardInput, std::ostream& standardOutput,
-                             UserInterface& ui)
+                             const std::stop_token& stop)
 {
     const auto format = outputFormat(request);
     if (!format)
@@ -122,130 +353,35 @@ ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standa
     for (const std::string& input : request.inputs)
         names.push_back(input == "-" ? standardInputName : input);
 
-    // The reading side, on a thread of its own: each input's graphs into
-    // batches, in order.
-    std::vector<std::string> notes; // read once the reading has ended
+    // Read by one preparing thread at a time (the claims), prepared on the
+    // others, written on this one, in the order read.
+    constexpr std::size_t ahead = 6;
+    BatchPool pool(ahead + 2);
+    InputBatches inputs(request, standardInput, names, pool, stop);
     std::vector<Preparing> preparing(preparerCount);
-    ReadAhead reading([&](ReadAhead& ahead) {
-        ReadAhead::Batch* batch = ahead.freeBatch();
-        for (std::size_t k = 0; k < request.inputs.size() && batch != nullptr; ++k) {
-            const std::string& input = request.inputs[k];
-            const std::string& name = names[k];
-            // A pipe is waited for in a way a stop ends: the input then
-            // ends, and the stop is seen below.
-            std::unique_ptr<InputFile> file;
-            std::optional<std::istream> opened;
-            if (input != "-") {
-                if (const std::string why = streamOpenError(input); !why.empty())
-                    throw GraphFileError("cannot open " + input + ": " + why);
-                auto made = InputFile::open(input, [&ui] { return ui.stopRequested(); });
-                if (const auto* why = std::get_if<std::string>(&made))
-                    throw GraphFileError("cannot open " + input + ": " + *why);
-                file = std::move(std::get<std::unique_ptr<InputFile>>(made));
-                opened.emplace(file.get());
-            }
-            GraphReader reader(input == "-" ? standardInput : *opened, name, request.read);
-            reader.deferDecoding();
-            batch->file = &name;
-            for (;;) {
-                if (batch->graphs.size() == batch->used)
-                    batch->graphs.emplace_back();
-                if (!reader.next(batch->graphs[batch->used]))
-                    break;
-                const NamedGraph& graph = batch->graphs[batch->used];
-                batch->numbers += graph.pendingLine.empty() ? static_cast<std::size_t>(graph.graph.vertexCount)
-                                                                  + graph.graph.foEntries.size()
-                                                            : graph.pendingLine.size();
-                if (++batch->used == batchGraphs || batch->numbers >= batchNumbers) {
-                    ahead.handOver(batch);
-                    batch = ahead.freeBatch();
-                    if (batch == nullptr)
-                        return; // abandoned
-                    batch->file = &name;
-                }
-            }
-            if (batch->used > 0) {
-                ahead.handOver(batch);
-                batch = ahead.freeBatch();
-            }
-            if (const std::int64_t missing = reader.missingEntries(); missing > 0)
-                notes.push_back(name + ": its count claims " + std::to_string(missing) + " more "
-                                + (missing == 1 ? "graph" : "graphs") + " than the file holds");
-        }
-    }, [&preparing](ReadAhead::Batch& batch, unsigned preparer) {
-        // nauty's decoding and the tree test, on threads of their own:
-        // either costs about what laying out the text does.
-        Preparing& mine = preparing[preparer];
-        batch.marks.resize(batch.used);
-        for (std::size_t k = 0; k < batch.used; ++k) {
-            NamedGraph& graph = batch.graphs[k];
-            if (!graph.pendingLine.empty())
-                mine.nauty.decodePending(graph);
-            batch.marks[k] = mine.isTree(graph.graph) ? 1 : 0;
-        }
-    }, preparerCount);
-
-    // The writing side, on this thread. A library's count is known at the
-    // end: an output that fits in the first chunk gets it as it is; a bigger
-    // one keeps a line of blanks for it before the first chunk goes out.
-    GraphWriter writer(*format, request);
-    std::string chunk;
-    chunk.reserve(2 * flushBytes);
-    bool flushed = false;
-    const auto flush = [&] {
-        if (!flushed && *format == GraphFormat::Drg)
-            output.write(std::string(countWidth, ' ') + "\n");
-        flushed = true;
-        output.write(chunk);
-        chunk.clear();
+    GraphOutput written(request, *format, output, outcome);
+    const InOrderWork<GraphBatch*, GraphBatch*> work{
+        [&] { return inputs.next(); },
+        [&](GraphBatch*& batch, InOrderEmitter<GraphBatch*>& emit) {
+            prepare(*batch, preparing[emit.worker()]);
+            emit(std::move(batch));
+            return true;
+        },
+        [&](GraphBatch*& batch) {
+            const bool going = written.write(*batch, stop);
+            pool.giveBack(batch);
+            return going;
+        },
+        {},
     };
-    while (ReadAhead::Batch* batch = reading.next()) {
-        for (std::size_t k = 0; k < batch->used; ++k) {
-            const NamedGraph& graph = batch->graphs[k];
-            if (ui.stopRequested()) {
-                outcome.stopped = true;
-                return outcome;
-            }
-            if (batch->marks[k] == 0) {
-                if (outcome.notTrees++ < static_cast<std::int64_t>(notTreePlacesNamed))
-                    outcome.notTreePlaces.push_back(place(*batch->file, graph.line));
-                if (request.treesOnly)
-                    continue;
-                if (*format != GraphFormat::Drg && !listsAgreeBothWays(graph.graph))
-                    throw GraphFileError(*batch->file, graph.line,
-                                         "the graph's lists do not agree both ways (each neighbour named as "
-                                         "often from either end), which only a library (drg) holds; "
-                                         "--trees-only leaves such graphs out");
-            }
-            if (*format == GraphFormat::Drg && writer.written() == std::numeric_limits<i32>::max())
-                throw GraphFileError("a library holds at most " + std::to_string(std::numeric_limits<i32>::max())
-                                     + " graphs");
-            if (const std::string problem = writer.append(chunk, graph, batch->marks[k] != 0); !problem.empty())
-                throw GraphFileError(*batch->file, graph.line,
-                                     "cannot be written as " + std::string(formatName(*format)) + ": " + problem);
-            if (chunk.size() >= flushBytes)
-                flush();
-        }
-        reading.giveBack(batch);
-    }
+    runInOrder<GraphBatch*, GraphBatch*>({preparerCount, ahead, 2}, stop, work);
     // A stop that came while the input ended (a generator stopped with us).
-    if (ui.stopRequested()) {
+    if (stop.stop_requested()) {
         outcome.stopped = true;
         return outcome;
     }
-    outcome.notes = std::move(notes);
-    outcome.written = writer.written();
-
-    std::string count;
-    if (*format == GraphFormat::Drg) {
-        if (outcome.written > 0)
-            appendDrgEnd(chunk);
-        appendNumber(count, outcome.written);
-        if (!flushed)
-            chunk.insert(0, count + "\n");
-    }
-    output.write(chunk);
-    output.commit(flushed ? count : std::string(), standardOutput);
+    outcome.notes = std::move(inputs.notes);
+    written.finish(standardOutput);
     return outcome;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 #include "core/formats/format.h"
-#include "core/user_interface.h"
 
 #include <cstdint>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -53,11 +53,14 @@ std::optional<GraphFormat> outputFormat(const ConvertRequest& request);
 // line is right for any input: a library of more than a megabyte gets it on
 // a line of 10 characters, padded with blanks, kept for it at the start. Throws GraphFileError for a malformed input
 // line, a graph that the output format cannot hold (a graph whose lists do
-// not agree both ways is held only by a library) and a failed write; asks
-// ui.stopRequested() between graphs, and from the reading thread while it
-// waits for a pipe. The output is ReplacedOutput's: a link is followed and
-// kept.
+// not agree both ways is held only by a library) and a failed write, in
+// the order of the input: a graph that the output cannot hold is told
+// before a malformed line that comes after it. Polls `stop` between graphs,
+// and while the reading waits for a pipe; a stop writes nothing. Reading,
+// preparing (nauty's decoding, the tree test) and writing run beside each
+// other (runInOrder). The output is ReplacedOutput's: a link is followed
+// and kept.
 ConvertOutcome convertGraphs(const ConvertRequest& request, std::istream& standardInput, std::ostream& standardOutput,
-                             UserInterface& ui);
+                             const std::stop_token& stop = {});
 
 } // namespace qm

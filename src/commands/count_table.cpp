@@ -1,6 +1,8 @@
 #include "commands/count_table.h"
 
-#include "commands/in_order_run.h"
+#include "core/in_order_run.h"
+
+#include <stop_token>
 #include "commands/tree_test.h"
 #include "core/formats/graph_reader.h"
 #include "core/formats/nauty_lines.h"
@@ -195,9 +197,11 @@ constexpr std::size_t piecesPerThread = 4;
 
 class TableCounter {
 public:
+    bool stopped() const { return stopRequested_ && stopRequested_(); }
+
     TableCounter(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
-                 const std::function<bool()>& stopRequested)
-        : patterns_(patterns), targets_(targets), options_(options), stopRequested_(stopRequested),
+                 std::function<bool()> stopRequested)
+        : patterns_(patterns), targets_(targets), options_(options), stopRequested_(std::move(stopRequested)),
           rows_(tableRowCount(patterns, targets, options))
     {
     }
@@ -245,7 +249,6 @@ private:
         return {static_cast<std::size_t>(place / width), static_cast<std::size_t>(place % width)};
     }
 
-    bool stopped() const { return stopRequested_ && stopRequested_(); }
 
     // Nothing when the count was stopped.
     std::optional<TableRow> rowOf(std::uint64_t row) const
@@ -284,7 +287,8 @@ private:
     const TableLibrary& patterns_;
     const TableLibrary& targets_;
     const TableOptions& options_;
-    const std::function<bool()>& stopRequested_;
+    // The counting polls the stop through a call.
+    const std::function<bool()> stopRequested_;
     const std::uint64_t rows_;
     std::uint64_t next_ = 0; // claimed under the run's lock
 };
@@ -299,8 +303,11 @@ std::uint64_t tableRowCount(const TableLibrary& patterns, const TableLibrary& ta
     return (whole - options.partResidue - 1) / options.partModulus + 1;
 }
 
+namespace {
+
+// The table, ended by `stop` or by `stopRequested` saying yes.
 TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
-                        const TableSink& sink, const std::function<bool()>& stopRequested)
+                        const TableSink& sink, const std::stop_token& stop, std::function<bool()> stopRequested)
 {
     TableCounter counter(patterns, targets, options, stopRequested);
     TableOutcome outcome;
@@ -311,7 +318,7 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
         [&](const Piece& piece) { return counter.compute(piece, sink.format); },
         [&](PieceText& piece) {
             // Rows counted already wait no longer once a stop is asked for.
-            if (stopRequested && stopRequested()) {
+            if (counter.stopped()) {
                 stopped = true;
                 return false;
             }
@@ -319,11 +326,26 @@ TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& target
                 return false;
             outcome.rowsWritten += piece.rows;
             return true;
-        });
+        },
+        stop);
     outcome.end = end == InOrderEnd::Finished              ? TableEnd::Finished
                   : end == InOrderEnd::Stopped || stopped ? TableEnd::Stopped
                                                           : TableEnd::SinkRefused;
     return outcome;
+}
+
+} // namespace
+
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const TableSink& sink, const std::stop_token& stop)
+{
+    return countTable(patterns, targets, options, sink, stop, [stop] { return stop.stop_requested(); });
+}
+
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const TableSink& sink, const std::function<bool()>& stopRequested)
+{
+    return countTable(patterns, targets, options, sink, {}, stopRequested);
 }
 
 } // namespace qm

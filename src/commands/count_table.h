@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,12 +122,16 @@ struct TableSink {
 // Counts every pair of the part on options.threads threads, with the
 // counting method of countSubstitutions, and hands the rows to the sink in
 // the table's order, in pieces of consecutive rows, each as soon as it and
-// all before it are counted. `stopRequested` is asked often on every thread, also inside a
-// long count, and must be safe to ask from any thread; a yes ends the table
-// after the rows handed over. Needs `patterns` read as patterns and
+// all before it are counted. `stop` is polled often on every thread, also
+// inside a long count; a stop ends the table after the rows handed over. Needs `patterns` read as patterns and
 // `targets` as targets (with reverse, the other way round). Memory beyond
 // the libraries: a bounded number of rows and one count per thread.
 TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
-                        const TableSink& sink, const std::function<bool()>& stopRequested = {});
+                        const TableSink& sink, const std::stop_token& stop = {});
+// The same for a front end whose stop is a question it answers now and
+// then (the Python module, whose signal handlers run on the caller's
+// thread): `stopRequested` is asked as often as `stop` would be polled.
+TableOutcome countTable(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
+                        const TableSink& sink, const std::function<bool()>& stopRequested);
 
 } // namespace qm

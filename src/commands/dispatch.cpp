@@ -6,32 +6,26 @@
 
 namespace qm {
 
-bool solveSpecialShape(ComparisonRun& run)
+std::optional<SolutionEnd> solveSpecialShape(const SolutionRun& run)
 {
     const TreeShape pattern = run.pattern.shape;
     const TreeShape target = run.target.shape;
-    if (pattern == TreeShape::Point) {
-        solvePointPattern(run);
-        return true;
-    }
+    if (pattern == TreeShape::Point)
+        return solvePointPattern(run);
     if (pattern == TreeShape::Chain || pattern == TreeShape::Star) {
         const bool chain = pattern == TreeShape::Chain;
         switch (target) {
-        case TreeShape::Chain: chain ? solveChainIntoChain(run) : solveStarIntoChain(run); return true;
-        case TreeShape::Star: chain ? solveChainIntoStar(run) : solveStarIntoStar(run); return true;
-        case TreeShape::Tree: chain ? solveChainIntoTree(run) : solveStarIntoTree(run); return true;
+        case TreeShape::Chain: return chain ? solveChainIntoChain(run) : solveStarIntoChain(run);
+        case TreeShape::Star: return chain ? solveChainIntoStar(run) : solveStarIntoStar(run);
+        case TreeShape::Tree: return chain ? solveChainIntoTree(run) : solveStarIntoTree(run);
         default: break;
         }
     }
-    if (target == TreeShape::Chain) {
-        solveTreeIntoChain(run);
-        return true;
-    }
-    if (target == TreeShape::Star) {
-        solveTreeIntoStar(run);
-        return true;
-    }
-    return false;
+    if (target == TreeShape::Chain)
+        return solveTreeIntoChain(run);
+    if (target == TreeShape::Star)
+        return solveTreeIntoStar(run);
+    return std::nullopt;
 }
 
 } // namespace qm

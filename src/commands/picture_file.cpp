@@ -1,7 +1,7 @@
 #include "picture_file.h"
 
 #include "core/replaced_output.h"
-#include "in_order_run.h"
+#include "core/in_order_run.h"
 #include "picture/svg_writer.h"
 #include "picture/tikz_writer.h"
 #include "picture/tree_strokes.h"

@@ -2,7 +2,7 @@
 #include "core/graph.h"
 
 #include <cstdint>
-#include <functional>
+#include <stop_token>
 #include <vector>
 
 namespace qm {
@@ -14,7 +14,7 @@ struct FoundSubstitution {
     std::vector<i32> mapping;
     // How many were found: the number asked for, or all there are.
     std::int64_t found = 0;
-    // `stopRequested` said yes first.
+    // A stop was requested first.
     bool stopped = false;
 };
 
@@ -22,9 +22,9 @@ struct FoundSubstitution {
 // `pattern` into `target` writes, both graphs rooted as that comparison
 // would start from them: the search runs as the comparison's and ends at
 // that substitution. Both must be accepted trees, rooted at least once; the
-// search re-roots both as a comparison does. Throws std::bad_alloc when
-// memory runs out. `stopRequested` is asked after each substitution.
+// search re-roots both as a comparison does. Throws std::bad_alloc or
+// OutOfMemory when memory runs out. `stop` ends the search wherever it is.
 FoundSubstitution findSubstitution(Graph& pattern, Graph& target, std::int64_t number,
-                                   const std::function<bool()>& stopRequested = {});
+                                   const std::stop_token& stop = {});
 
 } // namespace qm

@@ -12,6 +12,7 @@ class BitRow {
 public:
     void assign(std::size_t size) { words_.assign((size + 63) / 64, 0); }
     void set(std::size_t i) { words_[i / 64] |= std::uint64_t{1} << (i % 64); }
+    void reset(std::size_t i) { words_[i / 64] &= ~(std::uint64_t{1} << (i % 64)); }
     bool test(std::size_t i) const { return (words_[i / 64] >> (i % 64) & 1) != 0; }
     std::size_t bytes() const { return words_.size() * sizeof(std::uint64_t); }
     const std::vector<std::uint64_t>& words() const { return words_; }

@@ -24,8 +24,9 @@ public:
     virtual void stepProgress(int steps = 1) = 0;
     // Asks the application to end once the current command has finished.
     virtual void requestTermination() = 0;
-    // True once the user has asked the running comparison to stop. Asked
-    // after every substitution, so it must be cheap.
+    // True once the user has asked the running work to stop: the front
+    // end's std::stop_token, which comparisons, tables and conversions are
+    // given themselves; asked here by the picture's writing.
     virtual bool stopRequested() { return false; }
 };
 

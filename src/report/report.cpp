@@ -63,9 +63,9 @@ char* putRightAligned(char* end, Unsigned value, i32 width)
     return end;
 }
 
-std::string chosenName(Workspace& workspace, int slot)
+std::string chosenName(const Workspace& workspace, int slot)
 {
-    const GraphLibrary& library = workspace.library(slot);
+    const GraphLibrary& library = workspace.libraries[static_cast<std::size_t>(slot - 1)];
     if (library.chosen < 1 || library.chosen > static_cast<i32>(library.entries.size()))
         return {};
     return library.entries[static_cast<std::size_t>(library.chosen - 1)].name;
@@ -121,140 +121,189 @@ TimeForm timeForm(const std::locale& locale)
 
 } // namespace
 
+ReportWriter::ReportWriter(const ReportFile& file)
+    : file_(file), writer_(std::make_unique<BatchWriter>(file)), startOffset_(file.startSize)
+{
+}
+
 ReportWriter::~ReportWriter() { close(); }
 
-void ReportWriter::fail(bool& flag, int errorNumber)
+void ReportWriter::append(std::string_view lines)
 {
-    if (!writeFailed_ && !openFailed_)
-        errorNumber_ = errorNumber;
-    flag = true;
-}
-
-bool ReportWriter::open(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs)
-{
-    close();
-    writeFailed_ = false;
-    openFailed_ = false;
-    errorNumber_ = 0;
-    startOffset_ = 0;
-    ReportOpening opening = openReportFile(path, ui, inputs);
-    refusal_ = std::move(opening.refusal);
-    if (opening.file.descriptor < 0) {
-        if (refusal_.empty())
-            fail(openFailed_, opening.errorNumber);
-        return false;
-    }
-    file_ = opening.file;
-    startOffset_ = file_.startSize;
-    lines_ = std::make_unique<LineWriter>(file_);
-    return true;
-}
-
-void ReportWriter::write(std::string_view text)
-{
-    if (isOpen())
-        line_.append(text);
-}
-
-void ReportWriter::endReportLine()
-{
-    if (!isOpen())
+    if (!isOpen() || writeFailed())
         return;
-    line_.append("\r\n");
-    writeEndedLine(line_);
-    line_.clear();
+    if (batch_.empty()) {
+        batch_.reserve(batchBytes + batchBytes / 8);
+        batchSince_ = std::chrono::steady_clock::now();
+    }
+    batch_.append(lines);
+    if (batch_.size() >= batchBytes)
+        writeBatch();
+}
+
+void ReportWriter::writeBatch()
+{
+    // After a failure nothing more is written: a later, shorter batch could
+    // still fit and leave a gap in the section.
+    if (!batch_.empty() && writer_)
+        writer_->write(batch_);
+    batch_.clear();
+}
+
+void ReportWriter::flushIfDue()
+{
+    if (!batch_.empty() && std::chrono::steady_clock::now() - batchSince_ >= lingerLimit)
+        writeBatch();
 }
 
 void ReportWriter::line(std::string_view text)
 {
-    write(text);
-    endReportLine();
+    if (!isOpen() || writeFailed())
+        return;
+    scratch_.assign(text);
+    scratch_.append("\r\n");
+    append(scratch_);
 }
 
-void ReportWriter::writeEndedLine(std::string_view line)
+std::size_t ReportWriter::recordSize(std::size_t patternSize, i32 targetVertexCount)
 {
-    // After a failure nothing more is written: a later, shorter line could
-    // still fit and leave a gap in the section.
-    if (!writeFailed())
-        lines_->push(line);
+    return patternSize * static_cast<std::size_t>(digitCount(targetVertexCount) + 1) + 2;
+}
+
+void ReportWriter::prepareRecord(std::span<const i32> mapping, i32 targetVertexCount, char* record)
+{
+    // An image is a vertex of the target, so it fits its column.
+    const i32 width = digitCount(targetVertexCount);
+    char* out = record;
+    for (i32 vertex : mapping) {
+        out += width;
+        putRightAligned(out, static_cast<std::uint32_t>(std::clamp(vertex, 0, targetVertexCount)), width);
+        *out++ = ' ';
+    }
+    *out++ = '\r';
+    *out = '\n';
+}
+
+void ReportWriter::writeSubstitution(std::int64_t number, std::string_view record, std::size_t patternSize,
+                                     i32 targetVertexCount)
+{
+    if (!isOpen() || writeFailed())
+        return;
+    if (number % 10 == 1) {
+        // The header rows change only with the indent: kept between blocks.
+        const i32 width = digitCount(targetVertexCount);
+        const std::size_t indent = indentWidth(number);
+        if (header_.indent != indent || header_.columns != patternSize || header_.width != width) {
+            header_ = {indent, patternSize, width, "\r\n"};
+            header_.rows.append(indent, ' ');
+            for (std::size_t k = 1; k <= patternSize; ++k) {
+                header_.rows.push_back(' ');
+                appendRightAligned(header_.rows, static_cast<i32>(k), width);
+            }
+            header_.rows.append("\r\n");
+            header_.rows.append(indent, ' ');
+            header_.rows.append(patternSize * static_cast<std::size_t>(width + 1), '-');
+            header_.rows.append("\r\n");
+        }
+        append(header_.rows);
+    }
+    // " N)  ", then the record.
+    const std::string_view prefix = number_.next(number);
+    if (!batch_.empty() && batch_.size() + prefix.size() + record.size() < batchBytes) {
+        batch_.append(prefix);
+        batch_.append(record);
+    } else {
+        append(std::string(prefix).append(record));
+    }
+    // The clock is read now and then, not for every line.
+    if ((++sinceLastLook_ & 255) == 0)
+        flushIfDue();
+}
+
+std::string_view ReportWriter::NumberText::next(std::int64_t next)
+{
+    // Most lines count on by one: the digits are counted up in place,
+    // unless the carry runs past the first.
+    bool counted = next == number + 1 && number > 0;
+    if (counted) {
+        std::size_t digit = length - 4; // the last digit, before ")  "
+        for (;; --digit) {
+            if (text[digit] != '9') {
+                ++text[digit];
+                break;
+            }
+            text[digit] = '0';
+            if (digit == 1) {
+                counted = false;
+                break;
+            }
+        }
+    }
+    number = next;
+    if (!counted) {
+        char* out = text;
+        *out++ = ' ';
+        if (next >= 0) {
+            const i32 width = digitCount(next);
+            out += width;
+            putRightAligned(out, static_cast<std::uint64_t>(next), width);
+        } else {
+            out = std::to_chars(out, text + sizeof text, next).ptr;
+        }
+        *out++ = ')';
+        *out++ = ' ';
+        *out++ = ' ';
+        length = static_cast<std::size_t>(out - text);
+    }
+    return {text, length};
 }
 
 void ReportWriter::writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount)
 {
-    if (!isOpen())
+    if (!isOpen() || writeFailed())
         return;
-    const i32 width = digitCount(targetVertexCount);
-    const auto columns = mapping.size();
-    std::string& text = scratch_;
-
-    if (number % 10 == 1) {
-        // The two header rows change only with the indent: kept between blocks.
-        const std::size_t indent = indentWidth(number);
-        if (header_.indent != indent || header_.columns != columns || header_.width != width) {
-            header_ = {indent, columns, width, {}, {}};
-            header_.numbers.assign(indent, ' ');
-            for (std::size_t k = 1; k <= columns; ++k) {
-                header_.numbers.push_back(' ');
-                appendRightAligned(header_.numbers, static_cast<i32>(k), width);
-            }
-            header_.numbers.append("\r\n");
-            header_.rule.assign(indent, ' ');
-            header_.rule.append(columns * static_cast<std::size_t>(width + 1), '-');
-            header_.rule.append("\r\n");
-        }
-        endReportLine();
-        writeEndedLine(header_.numbers);
-        writeEndedLine(header_.rule);
-    }
-
-    // An image is a vertex of the target, so it fits its column; anything
-    // else (never in a run) takes the general path.
     const bool imagesFit = std::all_of(mapping.begin(), mapping.end(),
                                        [&](i32 vertex) { return vertex >= 0 && vertex <= targetVertexCount; });
-    if (!imagesFit || number < 0) {
-        text.assign(1, ' ');
-        appendRightAligned(text, number, 0);
-        text += ")  ";
+    std::string record;
+    if (imagesFit) {
+        record.resize(recordSize(mapping.size(), targetVertexCount));
+        prepareRecord(mapping, targetVertexCount, record.data());
+    } else {
+        // Never in a run: the images as they are, however wide.
         for (i32 vertex : mapping) {
-            appendRightAligned(text, vertex, width);
-            text.push_back(' ');
+            appendRightAligned(record, vertex, digitCount(targetVertexCount));
+            record.push_back(' ');
         }
-        text.append("\r\n");
-        writeEndedLine(text);
-        return;
+        record.append("\r\n");
     }
-    // " N)  " then each image in `width` characters and a blank, then CR LF.
-    const i32 numberWidth = digitCount(number);
-    const std::size_t length =
-        1 + static_cast<std::size_t>(numberWidth) + 3 + columns * static_cast<std::size_t>(width + 1) + 2;
-    text.resize(length);
-    char* out = text.data();
-    *out++ = ' ';
-    out += numberWidth;
-    putRightAligned(out, static_cast<std::uint64_t>(number), numberWidth);
-    *out++ = ')';
-    *out++ = ' ';
-    *out++ = ' ';
-    for (i32 vertex : mapping) {
-        out += width;
-        putRightAligned(out, static_cast<std::uint32_t>(vertex), width);
-        *out++ = ' ';
-    }
-    *out++ = '\r';
-    *out++ = '\n';
-    writeEndedLine(text);
+    writeSubstitution(number, record, mapping.size(), targetVertexCount);
 }
 
 void ReportWriter::close()
 {
-    line_.clear();
-    if (lines_) {
-        if (const int error = lines_->finish(); error != 0)
-            fail(writeFailed_, error);
-        lines_.reset();
+    writeBatch();
+    if (writer_) {
+        if (const int error = writer_->finish(); error != 0 && !writeFailed_) {
+            writeFailed_ = true;
+            errorNumber_ = error;
+        }
+        writer_.reset();
     }
-    if (const int error = closeReportFile(file_); error != 0)
-        fail(writeFailed_, error);
+    if (const int error = closeReportFile(file_); error != 0 && !writeFailed_) {
+        writeFailed_ = true;
+        errorNumber_ = error;
+    }
+}
+
+OpenedReport openReport(const std::string& path, std::span<const RunInput> inputs, bool empty)
+{
+    ReportOpening opening = openReportFile(path, inputs, empty);
+    OpenedReport opened;
+    opened.refusal = std::move(opening.refusal);
+    opened.errorNumber = opening.errorNumber;
+    if (opening.file.descriptor >= 0)
+        opened.writer = std::make_unique<ReportWriter>(opening.file);
+    return opened;
 }
 
 std::vector<RunInput> runInputs(const Workspace& ws)
@@ -280,15 +329,13 @@ std::size_t indentWidth(std::int64_t number)
     return blanks;
 }
 
-bool openReportSection(ReportWriter& report, Workspace& ws, const Graph& pattern, UserInterface& ui)
+void writeSectionHead(ReportWriter& report, const Workspace& ws, int patternSlot)
 {
-    const bool opened = report.open(ws.reportPath, ui, runInputs(ws));
-
     const std::string name1 = chosenName(ws, 1);
     const std::string name2 = chosenName(ws, 2);
-    const Graph& graph1 = ws.graph(1);
-    const Graph& graph2 = ws.graph(2);
-    const bool patternIsGraph1 = &pattern == &ws.graph(1);
+    const Graph& graph1 = ws.graphs[0];
+    const Graph& graph2 = ws.graphs[1];
+    const bool patternIsGraph1 = patternSlot == 1;
 
     const auto labelled = [](std::string_view label, std::string_view value) {
         return std::string(label).append(value);
@@ -296,12 +343,12 @@ bool openReportSection(ReportWriter& report, Workspace& ws, const Graph& pattern
     report.line("");
     report.line(text::newSection);
     report.line(text::graphData);
-    report.line(labelled(text::library1Label, ws.library(1).path));
+    report.line(labelled(text::library1Label, ws.libraries[0].path));
     report.line(labelled(text::graph1Label, name1));
     report.line(labelled(text::type1Label, shapeName(graph1.shape)));
     report.line(labelled(text::sizeLabel, decimal(graph1.vertexCount)));
     report.line(labelled(text::sidesLabel, decimal(graph1.edgeCount)));
-    report.line(labelled(text::library2Label, ws.library(2).path));
+    report.line(labelled(text::library2Label, ws.libraries[1].path));
     report.line(labelled(text::graph2Label, name2));
     report.line(labelled(text::type2Label, shapeName(graph2.shape)));
     report.line(labelled(text::sizeLabel, decimal(graph2.vertexCount)));
@@ -311,7 +358,6 @@ bool openReportSection(ReportWriter& report, Workspace& ws, const Graph& pattern
                     .append(text::lookingIn)
                     .append(patternIsGraph1 ? name2 : name1)
                     .append(text::lookingEnd));
-    return opened;
 }
 
 void closeReportSection(ReportWriter& report, std::chrono::system_clock::time_point start,

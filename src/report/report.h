@@ -1,8 +1,7 @@
 #pragma once
 #include "core/graph.h"
-#include "core/user_interface.h"
 #include "core/workspace.h"
-#include "report/line_writer.h"
+#include "report/batch_writer.h"
 #include "report/report_file.h"
 
 #include <chrono>
@@ -16,91 +15,114 @@
 
 namespace qm {
 
-// The report file of one run. Every line ends with CR LF and goes to the
-// file in one piece (one write) as soon as the writer thread gets to it, so
-// the file on disk holds the lines written so far, at most a small buffer
-// behind the run, and only whole lines: a line the disk takes only in part
-// (full, or a file-size limit) is cut off again, and no line after it is
-// written. The run learns of a failed write a few lines later; close()
-// writes whatever still waits.
+// The report file of one run. Every line ends with CR LF. Lines go to the
+// file in whole-line batches of up to about a megabyte (one write(2) each,
+// on the batch writer's thread), a batch as soon as it is full or its first
+// line has waited a few milliseconds (flushIfDue), so the file on disk holds
+// the lines written so far, at most a moment behind the run, and only whole
+// lines: lines the disk takes only in part (full, or a file-size limit) are
+// cut back to the last whole one, and nothing after them is written. The
+// run learns of a failed write a batch later at the latest; close() writes
+// what still waits.
 class ReportWriter {
 public:
+    // Writes nowhere: every line is dropped (a report that could not be
+    // opened, whose run goes on all the same).
     ReportWriter() = default;
+    // Writes to `file`, closing it at the end (standard output stays open).
+    explicit ReportWriter(const ReportFile& file);
     ReportWriter(const ReportWriter&) = delete;
     ReportWriter& operator=(const ReportWriter&) = delete;
     ~ReportWriter();
 
-    // Opens `path` as openReportFile does: refuses one of `inputs` (then
-    // refused() is true and the user has been told), never opens a pipe,
-    // creates a missing file and asks before emptying an existing one.
-    // standardOutputPath writes to standard output, in the same whole
-    // lines, with nothing refused or asked; close() leaves it open.
-    // Returns false when the file is not open; every line is then dropped.
-    bool open(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs = {});
     bool isOpen() const { return file_.descriptor >= 0; }
-    // True once a write to an open file has failed (disk full, I/O error).
-    bool writeFailed() const { return writeFailed_ || (lines_ && lines_->failed()); }
-    // True when the last open() failed. Both flags outlive close(), so a
-    // front end can tell after the run that lines were lost.
-    bool openFailed() const { return openFailed_; }
-    // True when the last open() refused the file because the run reads it;
-    // nothing was written. refusal() is what the user was told.
-    bool refused() const { return !refusal_.empty(); }
-    const std::string& refusal() const { return refusal_; }
-    // The system's error number of the first failure since open(); 0 when
-    // none, or when the system gave none.
+    // True once a write has failed (disk full, I/O error); outlives close().
+    bool writeFailed() const { return writeFailed_ || (writer_ && writer_->failed()); }
+    // The system's error number of the first failure; 0 when none, or when
+    // the system gave none.
     int errorNumber() const { return errorNumber_; }
-    // Where the lines of the last open() begin in the file: its size then
-    // (0 for a new or emptied file), so a viewer can show what this run
-    // wrote. Outlives close().
+    // Where this writer's lines begin in the file: its size when opened (0
+    // for a new or emptied file), so a viewer can show what this run wrote.
+    // Outlives close().
     std::int64_t startOffset() const { return startOffset_; }
 
     // Writes `text` and ends the line.
     void line(std::string_view text);
-    // Adds text to the line being written; it goes out with endReportLine().
-    void write(std::string_view text);
-    void endReportLine();
 
+    // A substitution line is " N)  " and then a record: every image right-
+    // aligned in as many characters as the target's vertex count has
+    // digits, each followed by a blank, then the line end. recordSize() is
+    // its length; prepareRecord() writes it, on any thread.
+    static std::size_t recordSize(std::size_t patternSize, i32 targetVertexCount);
+    static void prepareRecord(std::span<const i32> mapping, i32 targetVertexCount, char* record);
     // The block header before numbers 1, 11, 21, ..., then the numbered line
-    // for `mapping`, columns as wide as the digits of targetVertexCount.
-    // Numbers run past 2^31: a run may write billions of lines.
+    // of a record prepared for `patternSize` images into a target of
+    // `targetVertexCount`. Numbers run past 2^31: a run may write billions.
+    void writeSubstitution(std::int64_t number, std::string_view record, std::size_t patternSize,
+                           i32 targetVertexCount);
+    // The same from the images themselves.
     void writeSubstitution(std::int64_t number, std::span<const i32> mapping, i32 targetVertexCount);
 
-    // A line still being written is dropped.
+    // Writes the batch when its first line has waited long enough.
+    void flushIfDue();
+    // Writes what waits and closes the file.
     void close();
 
+    // A batch is written once it holds this much.
+    static constexpr std::size_t batchBytes = std::size_t{1} << 20;
+    static constexpr auto lingerLimit = std::chrono::milliseconds(3);
+
 private:
-    void fail(bool& flag, int errorNumber);
-    // Writes one line that ends with its CR LF already.
-    void writeEndedLine(std::string_view line);
+    // Adds bytes that end with a whole line to the batch.
+    void append(std::string_view lines);
+    void writeBatch();
 
     ReportFile file_;
-    std::unique_ptr<LineWriter> lines_; // while the file is open
-    std::string line_;    // the line being written
-    std::string scratch_; // substitution lines, kept to spare an allocation per line
+    std::unique_ptr<BatchWriter> writer_; // while the file is open
+    std::string batch_; // whole lines not yet handed to the writer
+    std::chrono::steady_clock::time_point batchSince_;
+    unsigned sinceLastLook_ = 0;
+    std::string scratch_; // a substitution line made from its images
+    // " N)  " of the last substitution line, counted on in place.
+    struct NumberText {
+        std::int64_t number = -1;
+        char text[32] = {};
+        std::size_t length = 0;
+        // " number)  ": kept when it follows the last one.
+        std::string_view next(std::int64_t number);
+    } number_;
     struct BlockHeader {
         std::size_t indent = 0, columns = 0;
         i32 width = 0;
-        std::string numbers, rule; // both rows with their line ends
+        std::string rows; // the empty line and both header rows, with their line ends
     } header_;
     bool writeFailed_ = false;
-    bool openFailed_ = false;
-    std::string refusal_;
     int errorNumber_ = 0;
     std::int64_t startOffset_ = 0;
 };
+
+// A report opened for a run, or why it is not: one of the run's inputs
+// (refusal: nothing was created or changed), or the system's reason
+// (errorNumber).
+struct OpenedReport {
+    std::unique_ptr<ReportWriter> writer;
+    std::string refusal;
+    int errorNumber = 0;
+};
+
+// The one step that opens a report before a run (see openReportFile):
+// `empty` is the user's answer to the overwrite question, which each front
+// end asks its own way.
+OpenedReport openReport(const std::string& path, std::span<const RunInput> inputs, bool empty);
 
 // The files a run over `workspace` reads, which its report must not be:
 // each open library, as its path names it now (the next choice reads it
 // there), and workspace.otherInputs.
 std::vector<RunInput> runInputs(const Workspace& workspace);
 
-// Opens the report at workspace.reportPath (with the overwrite question) and
-// writes the head of the section: the graph data block of both slots and the
-// "Looking for Embeddings" line, which names `pattern`'s slot first. Returns
-// whether the file could be opened. A report that is one of runInputs() is
-// refused (report.refused()): nothing is written, and the run is not to go on.
-bool openReportSection(ReportWriter& report, Workspace& workspace, const Graph& pattern, UserInterface& ui);
+// The head of a section: the graph data block of both slots and the
+// "Looking for Embeddings" line, which names the pattern's slot first.
+void writeSectionHead(ReportWriter& report, const Workspace& workspace, int patternSlot);
 
 // Writes the start, finish and elapsed lines and "[End of Section]", then
 // closes the report.

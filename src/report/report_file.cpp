@@ -25,11 +25,10 @@ const RunInput* inputNamed(const std::optional<FileIdentity>& identity, std::spa
     return nullptr;
 }
 
-ReportOpening refuse(const std::string& path, const RunInput& input, UserInterface& ui)
+ReportOpening refuse(const std::string& path, const RunInput& input)
 {
     ReportOpening opening;
     opening.refusal = text::reportIsInput(path, input.description);
-    ui.showMessage(opening.refusal, text::warningCaption, MessageButtons::Ok, MessageIcon::Warning);
     return opening;
 }
 
@@ -80,17 +79,33 @@ int lockForRun(int descriptor, bool& held)
     return -1;
 }
 
-ReportOpening inUse(const std::string& path, UserInterface& ui)
+ReportOpening inUse(const std::string& path)
 {
     ReportOpening opening;
     opening.refusal = text::reportInUse(path);
-    ui.showMessage(opening.refusal, text::warningCaption, MessageButtons::Ok, MessageIcon::Warning);
     return opening;
 }
 
+// Whether another run holds the lock of the regular file at `path`: asked
+// without changing it, and without waiting for a pipe.
+bool lockedByAnotherRun(const std::string& path)
+{
+    int descriptor;
+    do
+        descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return false;
+    bool held = false;
+    if (const int lock = lockForRun(descriptor, held); lock >= 0)
+        ::close(lock);
+    ::close(descriptor);
+    return held;
+}
+
 // Standard output as the process has it. Its flags stay as they are: it is
-// the caller's.
-ReportOpening standardOutput(UserInterface& ui)
+// the caller's. A regular file there is locked as any report file is.
+ReportOpening standardOutput()
 {
     ReportOpening opening;
     opening.file.descriptor = STDOUT_FILENO;
@@ -101,58 +116,71 @@ ReportOpening standardOutput(UserInterface& ui)
         bool held = false;
         opening.file.lockDescriptor = lockForRun(STDOUT_FILENO, held);
         if (held)
-            return inUse("standard output", ui);
+            return inUse("standard output");
     }
     return opening;
 }
 
 } // namespace
 
-ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::span<const RunInput> inputs)
+ReportCheck checkReport(const std::string& path, std::span<const RunInput> inputs)
+{
+    ReportCheck check;
+    if (path == standardOutputPath)
+        return check;
+    if (const RunInput* input = inputNamed(regularFileIdentity(path), inputs)) {
+        check.refusal = text::reportIsInput(path, input->description);
+        return check;
+    }
+    struct stat status {};
+    check.exists = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    // Nobody is asked about a report that another run is writing.
+    if (check.exists && lockedByAnotherRun(path))
+        check.refusal = text::reportInUse(path);
+    return check;
+}
+
+ReportOpening openReportFile(const std::string& path, std::span<const RunInput> inputs, bool empty)
 {
     if (path == standardOutputPath)
-        return standardOutput(ui);
-    // Asked before the question, so nobody is asked whether to overwrite a library.
+        return standardOutput();
     if (const RunInput* input = inputNamed(regularFileIdentity(path), inputs))
-        return refuse(path, *input, ui);
-    struct stat status {};
-    const bool exists = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-    // A new file is created exclusively: one that appeared since the test is
-    // appended to, never emptied without the user's Yes. (A link to nothing
-    // fails that way too, and is then followed.)
-    int descriptor = exists ? -1 : openForAppending(path, true);
-    if (descriptor < 0 && (exists || errno == EEXIST))
+        return refuse(path, *input);
+    // A new file is created exclusively: one that appeared since the user
+    // was asked is appended to. (A link to nothing fails that way too, and
+    // is then followed.)
+    int descriptor = openForAppending(path, true);
+    if (descriptor < 0 && errno == EEXIST)
         descriptor = openForAppending(path, false);
+    else
+        empty = false;
     if (descriptor < 0)
         return failed(descriptor, errno);
+    struct stat status {};
     if (::fstat(descriptor, &status) != 0)
         return failed(descriptor, errno);
     if (S_ISFIFO(status.st_mode))
         return failed(descriptor, ENXIO);
     if (const RunInput* input = inputNamed(regularFileIdentity(descriptor), inputs)) {
         ::close(descriptor);
-        return refuse(path, *input, ui);
+        return refuse(path, *input);
     }
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return failed(descriptor, errno);
 
     const bool regular = S_ISREG(status.st_mode);
-    // Locked before the question: nobody is asked about a report that
-    // another run is writing, and nothing of it is changed.
+    // Locked before anything of it is changed: a report that another run is
+    // writing is refused as it is.
     int lock = -1;
     if (regular) {
         bool held = false;
         lock = lockForRun(descriptor, held);
         if (held) {
             ::close(descriptor);
-            return inUse(path, ui);
+            return inUse(path);
         }
     }
-    const bool empty = exists
-                       && ui.showMessage(text::reportExists, text::attentionCaption, MessageButtons::YesNo,
-                                         MessageIcon::Information)
-                              == MessageAnswer::Yes;
     if (empty && regular) {
         const int writable = emptiedForWriting(descriptor);
         if (writable < 0) {
@@ -176,11 +204,16 @@ ReportOpening openReportFile(const std::string& path, UserInterface& ui, std::sp
     return opening;
 }
 
-int writeWholeLine(const ReportFile& file, std::string_view line)
+namespace {
+
+// Writes `bytes` whole; on a failure cuts what reached the file back to the
+// start of the bytes, or with `keepWholeLines` to the end of the last whole
+// line that reached it.
+int writeCut(const ReportFile& file, std::string_view bytes, bool keepWholeLines)
 {
     std::size_t written = 0;
-    while (written < line.size()) {
-        const ::ssize_t count = ::write(file.descriptor, line.data() + written, line.size() - written);
+    while (written < bytes.size()) {
+        const ::ssize_t count = ::write(file.descriptor, bytes.data() + written, bytes.size() - written);
         if (count > 0) {
             written += static_cast<std::size_t>(count);
             continue;
@@ -188,25 +221,35 @@ int writeWholeLine(const ReportFile& file, std::string_view line)
         if (count < 0 && errno == EINTR)
             continue;
         const int error = count < 0 ? errno : EIO;
-        if (written > 0 && file.regular) {
-            // The offset stands at the end of what this line wrote. Only a
-            // line that ends the file is cut off: standard output may be a
-            // file opened in its middle, whose bytes after the line are not
-            // the run's to take.
+        std::size_t kept = 0;
+        if (keepWholeLines)
+            if (const std::size_t lineEnd = bytes.substr(0, written).rfind('\n'); lineEnd != std::string_view::npos)
+                kept = lineEnd + 1;
+        if (written > kept && file.regular) {
+            // The offset stands at the end of what was written. Only bytes
+            // that end the file are cut off: standard output may be a file
+            // opened in its middle, whose bytes after ours are not the run's
+            // to take.
             const ::off_t end = ::lseek(file.descriptor, 0, SEEK_CUR);
-            const auto lineStart = end - static_cast<::off_t>(written);
+            const auto keepTo = end - static_cast<::off_t>(written - kept);
             struct stat status {};
-            if (end >= 0 && lineStart >= 0 && ::fstat(file.descriptor, &status) == 0 && status.st_size == end) {
-                while (::ftruncate(file.descriptor, lineStart) != 0 && errno == EINTR) {
+            if (end >= 0 && keepTo >= 0 && ::fstat(file.descriptor, &status) == 0 && status.st_size == end) {
+                while (::ftruncate(file.descriptor, keepTo) != 0 && errno == EINTR) {
                 }
                 // Where a descriptor that does not append writes next.
-                ::lseek(file.descriptor, lineStart, SEEK_SET);
+                ::lseek(file.descriptor, keepTo, SEEK_SET);
             }
         }
         return error;
     }
     return 0;
 }
+
+} // namespace
+
+int writeWholeLine(const ReportFile& file, std::string_view line) { return writeCut(file, line, false); }
+
+int writeWholeLines(const ReportFile& file, std::string_view lines) { return writeCut(file, lines, true); }
 
 int closeReportFile(ReportFile& file)
 {

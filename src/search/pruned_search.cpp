@@ -4,12 +4,13 @@
 
 namespace qm {
 
-PrunedSearch::PrunedSearch(ComparisonRun& run, const PatternKinds& kinds, const FitTable& fits,
-                           const RootingHistory& history)
-    : run_(run), kinds_(kinds), fits_(fits), history_(history)
+PrunedSearch::PrunedSearch(const Graph& pattern, i32 patternRoot, i32 patternHeight, i32 targetSize,
+                           const PatternKinds& kinds, const FitTable& fits, const RootingHistory& history)
+    : patternRoot_(patternRoot), kinds_(kinds), fits_(fits), history_(history)
 {
-    const Graph& pattern = run.pattern;
     const auto p = static_cast<std::size_t>(pattern.vertexCount);
+    mapping_.assign(p, 0);
+    targetUsed_.assign(static_cast<std::size_t>(targetSize));
     parents_.resize(p);
     i32 slots = 0;
     for (i32 v = 1; v <= pattern.vertexCount; ++v) {
@@ -27,13 +28,13 @@ PrunedSearch::PrunedSearch(ComparisonRun& run, const PatternKinds& kinds, const 
     // The order of the backtracking's loops: leaves deepest level first,
     // each after its ancestors that no earlier leaf fixed.
     std::vector<std::uint8_t> listed(p, 0);
-    listed[at(run.patternRoot)] = 1;
+    listed[at(patternRoot)] = 1;
     std::vector<i32> path;
     // The leaves in levelLeaves order: kept from the pattern's first run
     // (its child orders may have moved since), or as the lists will build
     // it now.
     const bool kept = pattern.levelLeaves.size() == pattern.levels.size();
-    for (i32 level = run.patternHeight - 1; level >= 1; --level)
+    for (i32 level = patternHeight - 1; level >= 1; --level)
         for (i32 leaf : kept ? pattern.levelLeaves[static_cast<std::size_t>(level)]
                              : pattern.levels[static_cast<std::size_t>(level)]) {
             if (pattern.vertex(leaf).degree != 1)
@@ -54,7 +55,7 @@ PrunedSearch::PrunedSearch(ComparisonRun& run, const PatternKinds& kinds, const 
     cursor_.assign(steps_.size(), 0);
 }
 
-bool PrunedSearch::stopNow() { return (++polls_ & 1023) == 0 && run_.stopRequested(); }
+bool PrunedSearch::stopNow(FoundWriter& out) { return (++polls_ & 1023) == 0 && !out.poll(); }
 
 void PrunedSearch::listCandidates(i32 v, i32 t, i32 from)
 {
@@ -76,8 +77,8 @@ void PrunedSearch::listCandidates(i32 v, i32 t, i32 from)
 
 void PrunedSearch::fix(i32 v, i32 t, i32 from)
 {
-    run_.mapping[at(v)] = t;
-    run_.targetUsed[at(t)] = 1;
+    mapping_[at(v)] = t;
+    targetUsed_.set(at(t));
     Parent& own = parents_[at(v)];
     own.assigned.clear();
     if (own.slotCount > 0)
@@ -86,7 +87,7 @@ void PrunedSearch::fix(i32 v, i32 t, i32 from)
 
 void PrunedSearch::unfix(const Step& step)
 {
-    run_.targetUsed[at(run_.mapping[at(step.vertex)])] = 0;
+    targetUsed_.reset(at(mapping_[at(step.vertex)]));
     Parent& parent = parents_[at(step.parent)];
     ++free_[static_cast<std::size_t>(parent.firstSlot + step.kindSlot)];
     parent.assigned.pop_back();
@@ -95,7 +96,7 @@ void PrunedSearch::unfix(const Step& step)
 bool PrunedSearch::othersStillFit(const Step& step, i32 w)
 {
     const Parent& parent = parents_[at(step.parent)];
-    const i32 x = run_.mapping[at(step.parent)];
+    const i32 x = mapping_[at(step.parent)];
     const auto slots = static_cast<std::size_t>(parent.slotCount);
     const auto first = static_cast<std::size_t>(parent.firstSlot);
     need_.assign(slots, 0);
@@ -140,11 +141,15 @@ bool PrunedSearch::othersStillFit(const Step& step, i32 w)
         rare_.push_back(static_cast<i32>(j));
         choiceStart_.push_back(static_cast<i32>(choices_.size()));
         for (i32 y : lists_[first + j])
-            if (y != w && run_.targetUsed[at(y)] == 0)
+            if (y != w && !targetUsed_.test(at(y)))
                 choices_.push_back(y);
     }
     choiceStart_.push_back(static_cast<i32>(choices_.size()));
+    return rareKindsFit();
+}
 
+bool PrunedSearch::rareKindsFit()
+{
     // Augmenting paths over the few places: owner_ holds, per place (its
     // index in choices_ sorted), the rare kind that took it.
     seen_.assign(choices_.begin(), choices_.end());
@@ -192,14 +197,14 @@ bool PrunedSearch::othersStillFit(const Step& step, i32 w)
     return true;
 }
 
-bool PrunedSearch::searchRoot(i32 r)
+bool PrunedSearch::searchRoot(i32 r, FoundWriter& out)
 {
-    const i32 root = run_.patternRoot;
+    const i32 root = patternRoot_;
     fix(root, r, 0);
     bool going = true;
     std::size_t i = 0;
     if (steps_.empty()) {
-        going = run_.recordSubstitution();
+        going = out.found(mapping_);
     } else {
         cursor_[0] = 0;
         for (;;) {
@@ -209,9 +214,9 @@ bool PrunedSearch::searchRoot(i32 r)
             i32 taken = 0;
             while (cursor_[i] < list.size()) {
                 const i32 w = list[cursor_[i]++];
-                if (run_.targetUsed[at(w)] != 0)
+                if (targetUsed_.test(at(w)))
                     continue;
-                if (stopNow()) {
+                if (stopNow(out)) {
                     going = false;
                     break;
                 }
@@ -223,7 +228,7 @@ bool PrunedSearch::searchRoot(i32 r)
             if (!going)
                 break;
             if (taken != 0) {
-                const i32 from = run_.mapping[at(step.parent)];
+                const i32 from = mapping_[at(step.parent)];
                 parents_[at(step.parent)].assigned.push_back(taken);
                 --free_[static_cast<std::size_t>(parents_[at(step.parent)].firstSlot + step.kindSlot)];
                 fix(step.vertex, taken, from);
@@ -231,7 +236,7 @@ bool PrunedSearch::searchRoot(i32 r)
                     cursor_[++i] = 0;
                     continue;
                 }
-                going = run_.recordSubstitution();
+                going = out.found(mapping_);
                 unfix(step);
                 if (!going)
                     break;
@@ -245,7 +250,7 @@ bool PrunedSearch::searchRoot(i32 r)
         while (!going && i > 0)
             unfix(steps_[--i]);
     }
-    run_.targetUsed[at(r)] = 0;
+    targetUsed_.reset(at(r));
     return going;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 #include "analysis/rooting_history.h"
+#include "core/bit_rows.h"
 #include "counting/fit_table.h"
 #include "counting/pattern_kinds.h"
-#include "search/run_state.h"
+#include "search/found.h"
 
 #include <vector>
 
@@ -22,16 +23,21 @@ namespace qm {
 // work is the substitutions written times the pattern's size, not the
 // branches that write nothing. Where the table had to assume a fit (kinds
 // past its budgets of memory and work) a branch may still die; the result is the same.
+//
+// Each worker has one of its own: its images and marks, its scratch and its
+// view of the rootings; the pattern, the kinds and the table it only reads.
 class PrunedSearch {
 public:
-    // The pattern must be rooted at run.patternRoot with its levels built; the target rooted as the table and the history were
-    // built from, its runs unchanged since.
-    PrunedSearch(ComparisonRun& run, const PatternKinds& kinds, const FitTable& fits, const RootingHistory& history);
+    // The pattern must be rooted at patternRoot with its levels built; the
+    // target rooted as the table and the history were built from, its runs
+    // unchanged since.
+    PrunedSearch(const Graph& pattern, i32 patternRoot, i32 patternHeight, i32 targetSize, const PatternKinds& kinds,
+                 const FitTable& fits, const RootingHistory& history);
 
-    // Writes every substitution that sends the pattern root to r, with the
-    // child orders the history gives at r. Returns false once the run is to
-    // end (stopped, or the report cannot be written).
-    bool searchRoot(i32 r);
+    // Hands every substitution that sends the pattern root to r to `out`,
+    // with the child orders the history gives at r (recorded up to r).
+    // Returns false once the run is to end.
+    bool searchRoot(i32 r, FoundWriter& out);
 
 private:
     struct Step {
@@ -55,12 +61,19 @@ private:
     // Whether the other unfixed children of step.parent can still all go
     // to distinct remaining children of its image once step.vertex takes w.
     bool othersStillFit(const Step& step, i32 w);
-    bool stopNow();
+    // Whether the kinds in rare_, need_ of each, can all go to distinct
+    // places among their choices_ (a matching by augmenting paths).
+    bool rareKindsFit();
+    bool stopNow(FoundWriter& out);
 
-    ComparisonRun& run_;
+    const i32 patternRoot_;
     const PatternKinds& kinds_;
     const FitTable& fits_;
     const RootingHistory& history_;
+    // Pattern vertex k is on mapping_[k-1]; a target vertex taken is marked
+    // (a bit each: every worker has a row of its own).
+    std::vector<i32> mapping_;
+    BitRow targetUsed_;
     std::vector<Step> steps_;
     std::vector<Parent> parents_;          // by pattern vertex (index v - 1)
     std::vector<i32> slotKind_;            // by slot: the child kind

@@ -43,7 +43,7 @@ i32 ancestorOn(const RootedBall& ball, i32 u, i32 level)
 }
 
 struct ListBuilder {
-    ComparisonRun& run;
+    const LeafListsFrom& run;
     std::vector<i32>& listedAt; // by target local number: 1-based place in the list being built
 
     void buildCandidates(i32 level, std::size_t position);
@@ -110,25 +110,24 @@ void buildLevelLeaves(Graph& graph)
     graph.leafLists.assign(graph.levelLeaves.vertices().size(), {});
 }
 
-i64 buildLeafLists(ComparisonRun& run)
+i64 buildLeafLists(const LeafListsFrom& from, std::vector<i32>& listedAt)
 {
+    Graph& pattern = from.pattern;
     // Built once per pattern: every run roots it at the same vertex. A table
     // that no longer matches the levels (never in a run) is built again.
-    if (run.pattern.levelLeaves.size() != run.pattern.levels.size())
-        buildLevelLeaves(run.pattern);
-    run.pattern.leafLists.resize(run.pattern.levelLeaves.vertices().size());
-    run.listedAt.assign(run.targetBall.size(), 0);
-    ListBuilder builder{run, run.listedAt};
+    if (pattern.levelLeaves.size() != pattern.levels.size())
+        buildLevelLeaves(pattern);
+    pattern.leafLists.resize(pattern.levelLeaves.vertices().size());
+    listedAt.assign(from.targetBall.size(), 0);
+    ListBuilder builder{from, listedAt};
     i64 steps = 0;
-    for (i32 level = run.patternHeight - 1; level >= 1; --level) {
-        const auto leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
+    for (i32 level = from.patternHeight - 1; level >= 1; --level) {
+        const auto leaves = pattern.levelLeaves[static_cast<std::size_t>(level)];
         for (std::size_t position = 0; position < leaves.size(); ++position)
             builder.buildCandidates(level, position);
-        steps += static_cast<i64>(run.pattern.levels[static_cast<std::size_t>(level)].size());
+        steps += static_cast<i64>(pattern.levels[static_cast<std::size_t>(level)].size());
     }
     return steps;
 }
-
-void buildSubstitutionLists(ComparisonRun& run) { run.stepProgress(buildLeafLists(run)); }
 
 } // namespace qm

@@ -6,12 +6,22 @@
 
 namespace qm {
 
-void writeCountBlock(ComparisonRun& run)
+void writeCountBlock(const SolutionRun& run, const SolutionEnd& end)
 {
-    if (run.stopped)
-        run.report.line(text::stoppedByUser);
-    run.report.line(text::countRule);
-    run.report.line("   " + std::to_string(run.substitutionCount) + std::string(text::substitutionsFoundSuffix));
+    if (end.stopped)
+        run.sink.line(text::stoppedByUser);
+    run.sink.line(text::countRule);
+    run.sink.line("   " + std::to_string(end.substitutions) + std::string(text::substitutionsFoundSuffix));
+}
+
+SolutionEnd endOf(const FoundSoFar& found)
+{
+    SolutionEnd end;
+    end.substitutions = found.substitutions;
+    end.stopped = found.stopped;
+    end.sinkFailed = found.sinkFailed;
+    end.lastTried = found.lastTried;
+    return end;
 }
 
 } // namespace qm

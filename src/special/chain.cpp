@@ -1,10 +1,10 @@
 #include "chain.h"
 
-#include "analysis/final_rooting.h"
 #include "analysis/rooting.h"
 #include "analysis/rooting_history.h"
 #include "blocks.h"
 #include "core/messages.h"
+#include "search/rootings_up_to.h"
 
 #include <optional>
 
@@ -49,13 +49,12 @@ struct ChainWalk {
 // Every downward path of the target from root r that chainStart is mapped
 // onto, in depth-first order over the runs as they stand at r, walking the
 // history's nodes. Returns false once the run is to end.
-bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const std::vector<i32>& chain, i32 r,
-                     ChainWalk& walk)
+bool extendChainDown(const Graph& pattern, const RootingHistory& history, const std::vector<i32>& chain, i32 r,
+                     ChainWalk& walk, std::vector<i32>& image, FoundWriter& out)
 {
     const std::size_t p = chain.size();
     if (p < 2)
         return true;
-    std::vector<i32>& image = run.mapping;
     std::vector<std::vector<i32>>& children = walk.children;
     std::vector<i32>& path = walk.path;
     std::vector<std::size_t>& tried = walk.tried;
@@ -64,7 +63,7 @@ bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const st
     const auto listChildren = [&](std::size_t depth) {
         const i32 k = path[depth];
         const i32 parent = depth == 0 ? -1 : path[depth - 1];
-        const Vertex& next = run.pattern.vertex(chain[depth + 1]);
+        const Vertex& next = pattern.vertex(chain[depth + 1]);
         if (next.degree != 2)
             history.childNodes(k, parent, children[depth]);
         else
@@ -85,8 +84,8 @@ bool extendChainDown(ComparisonRun& run, const RootingHistory& history, const st
         const i32 c = children[depth][tried[depth]++];
         const i32 v = chain[depth + 1];
         image[at(v - 1)] = history.vertexOf(c);
-        if (run.pattern.vertex(v).degree != 2) {
-            if (!run.recordSubstitution())
+        if (pattern.vertex(v).degree != 2) {
+            if (!out.found(image))
                 return false;
         } else {
             ++depth;
@@ -110,118 +109,147 @@ i32 starCentre(const Graph& graph)
     return 0;
 }
 
-void solveChainIntoChain(ComparisonRun& run)
+SolutionEnd solveChainIntoChain(const SolutionRun& run)
 {
-    run.report.line(text::chainToChain);
-    run.report.line(text::substitutionsHeading);
+    run.sink.line(text::chainToChain);
+    run.sink.line(text::substitutionsHeading);
     const i32 p = run.pattern.vertexCount;
     const i32 t = run.target.vertexCount;
     const OutOfMemory ownWords{text::noMemoryShort, text::fatalErrorCaption};
-    allocateOrSay(ownWords, [&] { run.mapping.assign(at(p), 0); });
-    run.substitutionCount = 0;
 
     firstEndVertex(run.pattern);
     std::vector<i32> patternChain, targetChain;
     allocateOrSay(ownWords, [&] { patternChain = chainOrder(run.pattern); });
-    for (int pass = 1; pass <= 2 && !run.ended; ++pass) {
-        endVertex(run.target, pass);
-        allocateOrSay(ownWords, [&] { targetChain = chainOrder(run.target); });
-        const auto length = static_cast<i32>(targetChain.size());
-        for (i32 i = 0; i + p <= length && i <= t - p; ++i) {
-            for (i32 j = 0; j < p && j < static_cast<i32>(patternChain.size()); ++j)
-                run.mapping[at(patternChain[at(j)] - 1)] = targetChain[at(i + j)];
-            if (!run.recordSubstitution())
-                break;
-        }
-    }
-    writeCountBlock(run);
-    release(run.mapping);
+    // The first pass reads the target from its lower-numbered end, the
+    // second from the other: the same chain backwards.
+    endVertex(run.target, 1);
+    allocateOrSay(ownWords, [&] { targetChain = chainOrder(run.target); });
+    const auto length = static_cast<i32>(targetChain.size());
+    const i32 positions = std::max(0, std::min(length, t) - p + 1);
+    const i32 placed = std::min(p, static_cast<i32>(patternChain.size()));
+
+    using Mapping = std::vector<i32>;
+    const std::function<Mapping()> make = [&] {
+        Mapping mapping;
+        allocateOrSay(ownWords, [&] { mapping.assign(at(p), 0); });
+        return mapping;
+    };
+    const std::function<bool(Mapping&, i32, FoundWriter&)> along = [&](Mapping& mapping, i32 unit, FoundWriter& out) {
+        const bool backwards = unit > positions;
+        const i32 i = (unit - 1) % positions;
+        for (i32 j = 0; j < placed; ++j)
+            mapping[at(patternChain[at(j)] - 1)] = targetChain[at(backwards ? length - 1 - (i + j) : i + j)];
+        return out.found(mapping);
+    };
+    const SolutionEnd end = endOf(eachUnit(run, 2 * positions, 4096, make, along));
+    // The second pass roots the target at its other end, once the first
+    // has run to its end.
+    const bool ended = (end.stopped || end.sinkFailed) && positions > 0;
+    if (!ended || end.substitutions > positions)
+        endVertex(run.target, 2);
+    writeCountBlock(run, end);
+    return end;
 }
 
-void solveChainIntoStar(ComparisonRun& run)
+SolutionEnd solveChainIntoStar(const SolutionRun& run)
 {
-    run.report.line(text::chainToStar);
+    run.sink.line(text::chainToStar);
     const i32 p = run.pattern.vertexCount;
     const i32 t = run.target.vertexCount;
     if (p > 3) {
-        run.report.line(text::chainIntoStarNone);
-        return;
+        run.sink.line(text::chainIntoStarNone);
+        return {};
     }
-    run.mapping.assign(at(p), 0);
-    run.substitutionCount = 0;
     const i32 c = starCentre(run.target);
-    auto& mapping = run.mapping;
-
+    using Mapping = std::vector<i32>;
+    const std::function<Mapping()> make = [&] { return Mapping(at(p), 0); };
+    std::function<bool(Mapping&, i32, FoundWriter&)> place;
+    i32 units = 0;
     if (p == 2) {
-        for (std::size_t onCentre : {0u, 1u}) {
+        // Either vertex on the centre, the other on each leaf in turn.
+        units = 2 * t;
+        place = [&](Mapping& mapping, i32 unit, FoundWriter& out) {
+            const auto onCentre = static_cast<std::size_t>((unit - 1) / t);
+            const i32 j = (unit - 1) % t + 1;
+            if (j == c)
+                return out.going();
             mapping[onCentre] = c;
-            for (i32 j = 1; j <= t && !run.ended; ++j) {
-                if (j == c)
-                    continue;
-                mapping[1 - onCentre] = j;
-                run.recordSubstitution();
-            }
-        }
+            mapping[1 - onCentre] = j;
+            return out.found(mapping);
+        };
     } else if (p == 3) {
         const i32 e2 = secondEndVertex(run.pattern);
         const i32 e1 = firstEndVertex(run.pattern);
         const i32 middle = run.pattern.run(e1).front();
-        mapping[at(middle - 1)] = c;
-        for (i32 i = 1; i <= t && !run.ended; ++i) {
+        units = t;
+        place = [&, e1, e2, middle](Mapping& mapping, i32 i, FoundWriter& out) {
             if (i == c)
-                continue;
+                return out.going();
+            mapping[at(middle - 1)] = c;
             mapping[at(e1 - 1)] = i;
-            for (i32 j = 1; j <= t && !run.ended; ++j) {
+            for (i32 j = 1; j <= t; ++j) {
                 if (j == c || j == i)
                     continue;
                 mapping[at(e2 - 1)] = j;
-                run.recordSubstitution();
+                if (!out.found(mapping))
+                    return false;
             }
-        }
+            return true;
+        };
     }
-    writeCountBlock(run);
-    release(run.mapping);
+    const SolutionEnd end = units > 0 ? endOf(eachUnit(run, units, p == 2 ? 4096 : 4, make, place)) : SolutionEnd{};
+    writeCountBlock(run, end);
+    return end;
 }
 
-void solveChainIntoTree(ComparisonRun& run)
+SolutionEnd solveChainIntoTree(const SolutionRun& run)
 {
     Graph& target = run.target;
     const i32 chainStart = firstEndVertex(run.pattern);
     const i32 p = run.pattern.vertexCount;
     const i32 t = target.vertexCount;
-    run.substitutionCount = 0;
-    run.mapping.assign(at(p), 0);
-    run.report.line(text::chainToTree);
+    run.sink.line(text::chainToTree);
 
     if (target.root < 1 || target.root > target.listsRead())
         rootTree(target, 1);
     // Every vertex is rooted in turn; the history tells the runs at each.
     releaseLevels(target); // the first rooting drops them
-    i32 lastRoot = 0;
-    std::optional<RootingHistory> history = RootingHistory::make(target, [&run] { return run.stopRequested(); });
+    const std::optional<RootingHistory> history = RootingHistory::make(target, run.stop);
     const std::vector<i32> chain = chainOrder(run.pattern);
-    ChainWalk walk(chain.size());
-    for (i32 r = 1; history && r <= t && !run.stopRequested(); ++r) {
-        if (r < t)
-            history->prefetch(r + 1);
-        if (history->heightAsRoot(r) >= p) {
-            run.mapping[at(chainStart - 1)] = r;
-            extendChainDown(run, *history, chain, r, walk);
-        }
-        history->recordRooting(r);
-        lastRoot = r;
-        if (run.onTargetRoot)
-            run.onTargetRoot(r, t);
+    SolutionEnd end;
+    if (history) {
+        struct Walker {
+            RootingsUpTo rootings;
+            ChainWalk walk;
+            std::vector<i32> image;
+        };
+        const std::function<Walker()> make = [&] {
+            return Walker{RootingsUpTo(*history, target, 0), ChainWalk(chain.size()), std::vector<i32>(at(p), 0)};
+        };
+        const std::function<bool(Walker&, i32, FoundWriter&)> down = [&](Walker& w, i32 r, FoundWriter& out) {
+            const RootingHistory& rooted = w.rootings.before(r);
+            if (r < t)
+                rooted.prefetch(r + 1);
+            if (rooted.heightAsRoot(r) >= p) {
+                w.image[at(chainStart - 1)] = r;
+                if (!extendChainDown(run.pattern, rooted, chain, r, w.walk, w.image, out))
+                    return false;
+            }
+            out.tried(r, true, false);
+            return out.going();
+        };
+        const FoundSoFar found = eachUnit(run, t, 256, make, down);
+        end = endOf(found);
+        end.left.lastRoot = found.lastCandidate;
+    } else {
+        end.stopped = true;
     }
-    history.reset();
-    if (lastRoot != 0) // every vertex was rooted
-        run.settleTargetLater([&target, lastRoot] { rootAfterRootings(target, lastRoot, 0); });
 
-    if (run.substitutionCount != 0 || run.stopped)
-        writeCountBlock(run);
+    if (end.substitutions != 0 || end.stopped)
+        writeCountBlock(run, end);
     else
-        run.report.line(text::chainIntoTreeNone);
-    release(run.mapping);
+        run.sink.line(text::chainIntoTreeNone);
+    return end;
 }
 
 } // namespace qm

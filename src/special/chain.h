@@ -1,5 +1,5 @@
 #pragma once
-#include "search/run_state.h"
+#include "search/solution.h"
 
 namespace qm {
 
@@ -10,8 +10,8 @@ i32 secondEndVertex(Graph& graph);
 // Lowest-numbered vertex whose degree is not 1; does not re-root.
 i32 starCentre(const Graph& graph);
 
-void solveChainIntoChain(ComparisonRun& run);
-void solveChainIntoStar(ComparisonRun& run);
-void solveChainIntoTree(ComparisonRun& run);
+SolutionEnd solveChainIntoChain(const SolutionRun& run);
+SolutionEnd solveChainIntoStar(const SolutionRun& run);
+SolutionEnd solveChainIntoTree(const SolutionRun& run);
 
 } // namespace qm

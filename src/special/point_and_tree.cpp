@@ -3,35 +3,41 @@
 #include "blocks.h"
 #include "core/messages.h"
 
+#include <vector>
+
 namespace qm {
 
-void solvePointPattern(ComparisonRun& run)
+SolutionEnd solvePointPattern(const SolutionRun& run)
 {
-    run.substitutionCount = 0;
-    allocateOrSay({text::noMemoryShort, text::fatalErrorCaption}, [&] { run.mapping.assign(1, 0); });
-    run.report.line(text::pointToTree);
-    run.report.line(text::substitutionsHeading);
-    for (i32 j = 1; j <= run.target.vertexCount; ++j) {
-        run.mapping[0] = j;
-        if (!run.recordSubstitution())
-            break;
-    }
-    writeCountBlock(run);
-    release(run.mapping);
+    run.sink.line(text::pointToTree);
+    run.sink.line(text::substitutionsHeading);
+    using Mapping = std::vector<i32>;
+    const std::function<Mapping()> make = [] {
+        Mapping mapping;
+        allocateOrSay({text::noMemoryShort, text::fatalErrorCaption}, [&] { mapping.assign(1, 0); });
+        return mapping;
+    };
+    const std::function<bool(Mapping&, i32, FoundWriter&)> onto = [](Mapping& mapping, i32 j, FoundWriter& out) {
+        mapping[0] = j;
+        return out.found(mapping);
+    };
+    const SolutionEnd end = endOf(eachUnit(run, run.target.vertexCount, 4096, make, onto));
+    writeCountBlock(run, end);
+    return end;
 }
 
-void solveTreeIntoChain(ComparisonRun& run)
+SolutionEnd solveTreeIntoChain(const SolutionRun& run)
 {
-    run.substitutionCount = 0;
-    run.report.line(text::treeToChain);
-    run.report.line(text::treeIntoShapeNone);
+    run.sink.line(text::treeToChain);
+    run.sink.line(text::treeIntoShapeNone);
+    return {};
 }
 
-void solveTreeIntoStar(ComparisonRun& run)
+SolutionEnd solveTreeIntoStar(const SolutionRun& run)
 {
-    run.substitutionCount = 0;
-    run.report.line(text::treeToStar);
-    run.report.line(text::treeIntoShapeNone);
+    run.sink.line(text::treeToStar);
+    run.sink.line(text::treeIntoShapeNone);
+    return {};
 }
 
 } // namespace qm

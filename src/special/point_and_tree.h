@@ -1,12 +1,12 @@
 #pragma once
-#include "search/run_state.h"
+#include "search/solution.h"
 
 namespace qm {
 
 // A one-vertex pattern goes onto every target vertex in turn.
-void solvePointPattern(ComparisonRun& run);
+SolutionEnd solvePointPattern(const SolutionRun& run);
 // A Tree pattern has no substitution into a Chain or a Star.
-void solveTreeIntoChain(ComparisonRun& run);
-void solveTreeIntoStar(ComparisonRun& run);
+SolutionEnd solveTreeIntoChain(const SolutionRun& run);
+SolutionEnd solveTreeIntoStar(const SolutionRun& run);
 
 } // namespace qm

@@ -1,11 +1,11 @@
 #include "star.h"
 
-#include "analysis/final_rooting.h"
 #include "analysis/rooting.h"
 #include "analysis/rooting_history.h"
 #include "blocks.h"
 #include "chain.h"
 #include "core/messages.h"
+#include "search/rootings_up_to.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,169 +16,199 @@ namespace {
 
 std::size_t at(i32 index) { return static_cast<std::size_t>(index); }
 
-struct LeafSearch {
-    std::vector<i32> leaves; // the pattern's leaves, in increasing order
+// One worker's placement of the pattern's leaves: the images, the target
+// vertices taken, and per leaf how far through its candidates it is.
+struct Placement {
+    std::vector<i32> mapping;
+    std::vector<std::uint8_t> targetUsed;
+    std::vector<i32> leaves;     // the pattern's leaves, in increasing order
     std::vector<i32> leafCursor; // by position in `leaves`
 };
 
-LeafSearch leafSearch(i32 patternVertexCount, i32 patternCentre)
+Placement placement(i32 patternVertexCount, i32 targetVertexCount, i32 patternCentre)
 {
-    LeafSearch search;
-    search.leaves.reserve(at(std::max(patternVertexCount - 1, 0)));
+    Placement made;
+    made.mapping.assign(at(patternVertexCount), 0);
+    made.targetUsed.assign(at(targetVertexCount), 0);
+    made.leaves.reserve(at(std::max(patternVertexCount - 1, 0)));
     for (i32 k = 1; k <= patternVertexCount; ++k)
         if (k != patternCentre)
-            search.leaves.push_back(k);
-    search.leafCursor.assign(search.leaves.size(), 0);
-    return search;
+            made.leaves.push_back(k);
+    made.leafCursor.assign(made.leaves.size(), 0);
+    return made;
 }
 
-// Places the leaves one after the other on unflagged candidates, writing a
-// substitution whenever the last leaf is placed. `nextLeafCandidate(cursor)`
-// finds the first unflagged candidate after the cursor, moves the cursor onto
-// it and returns the vertex, or returns 0 and leaves the cursor alone. The nesting of the
-// placements is the depth into `leaves`; a leaf that runs out of candidates
-// gets its cursor back to 0 before the previous leaf moves on.
-template <class NextCandidate>
-void placeLeaves(ComparisonRun& run, LeafSearch& search, NextCandidate nextLeafCandidate)
+void take(Placement& s, i32 leaf, i32 vertex)
 {
-    if (search.leaves.empty())
-        return;
-    const std::size_t last = search.leaves.size() - 1;
-    std::size_t depth = 0;
-    for (;;) {
-        const i32 k = search.leaves[depth];
-        auto& mapped = run.mapping[at(k - 1)];
-        if (mapped != 0) {
-            run.targetUsed[at(mapped - 1)] = 0;
-            mapped = 0;
-        }
-        const i32 c = nextLeafCandidate(search.leafCursor[depth]);
-        if (c == 0) {
-            search.leafCursor[depth] = 0;
-            if (depth == 0)
-                return;
-            --depth;
-            continue;
-        }
-        run.targetUsed[at(c - 1)] = 1;
-        mapped = c;
-        if (depth == last) {
-            if (!run.recordSubstitution()) {
-                // Stopped: give back what the placement holds.
-                for (std::size_t k = 0; k <= depth; ++k) {
-                    auto& image = run.mapping[at(search.leaves[k] - 1)];
-                    run.targetUsed[at(image - 1)] = 0;
-                    image = 0;
-                    search.leafCursor[k] = 0;
-                }
-                return;
-            }
-        } else
-            ++depth;
+    s.targetUsed[at(vertex - 1)] = 1;
+    s.mapping[at(leaf - 1)] = vertex;
+}
+
+void giveBack(Placement& s, i32 leaf)
+{
+    i32& mapped = s.mapping[at(leaf - 1)];
+    if (mapped != 0) {
+        s.targetUsed[at(mapped - 1)] = 0;
+        mapped = 0;
     }
 }
 
-// placeLeaves leaves every leaf unmapped, unflagged and with its cursor at 0,
-// so between two centres only the centre's own flag needs clearing.
-void placeCentre(ComparisonRun& run, i32 patternCentre, i32 targetCentre)
+// Places the leaves from position `from` on, one after the other, on
+// unflagged candidates, handing on a substitution whenever the last leaf is
+// placed (the leaves before `from` are placed already).
+// `nextLeafCandidate(cursor)` finds the first unflagged candidate after the
+// cursor, moves the cursor onto it and returns the vertex, or returns 0 and
+// leaves the cursor alone. The nesting of the placements is the depth into
+// `leaves`; a leaf that runs out of candidates gets its cursor back to 0
+// before the previous leaf moves on. Leaves every leaf from `from` on
+// unplaced, with its cursor at 0. False once the run is to end.
+template <class NextCandidate>
+bool placeLeaves(Placement& s, std::size_t from, NextCandidate nextLeafCandidate, FoundWriter& out)
 {
-    run.targetUsed[at(targetCentre - 1)] = 1;
-    run.mapping[at(patternCentre - 1)] = targetCentre;
+    if (s.leaves.empty())
+        return true;
+    if (from >= s.leaves.size())
+        return out.found(s.mapping);
+    const std::size_t last = s.leaves.size() - 1;
+    std::size_t depth = from;
+    for (;;) {
+        const i32 k = s.leaves[depth];
+        giveBack(s, k);
+        const i32 c = nextLeafCandidate(s.leafCursor[depth]);
+        if (c == 0) {
+            s.leafCursor[depth] = 0;
+            if (depth == from)
+                return true;
+            --depth;
+            continue;
+        }
+        take(s, k, c);
+        if (depth < last) {
+            ++depth;
+            continue;
+        }
+        if (!out.found(s.mapping)) {
+            for (std::size_t placed = from; placed <= depth; ++placed) {
+                giveBack(s, s.leaves[placed]);
+                s.leafCursor[placed] = 0;
+            }
+            return false;
+        }
+    }
 }
 
 } // namespace
 
-void solveStarIntoChain(ComparisonRun& run)
+SolutionEnd solveStarIntoChain(const SolutionRun& run)
 {
-    run.report.line(text::starToChain);
-    run.report.line(text::starIntoChainNone);
+    run.sink.line(text::starToChain);
+    run.sink.line(text::starIntoChainNone);
+    return {};
 }
 
-void solveStarIntoStar(ComparisonRun& run)
+SolutionEnd solveStarIntoStar(const SolutionRun& run)
 {
-    run.report.line(text::starToStar);
-    run.report.line(text::starSubstitutionsHeading);
+    run.sink.line(text::starToStar);
+    run.sink.line(text::starSubstitutionsHeading);
     const i32 patternCentre = starCentre(run.pattern);
     const i32 targetCentre = starCentre(run.target);
-    run.substitutionCount = 0;
     const i32 p = run.pattern.vertexCount;
     const i32 t = run.target.vertexCount;
 
-    LeafSearch search;
-    allocateOrSay({text::noMemory, text::errorCaption}, [&] {
-        run.mapping.assign(at(p), 0);
-        run.targetUsed.assign(at(t), 0);
-        search = leafSearch(p, patternCentre);
-    });
-    placeCentre(run, patternCentre, targetCentre);
-    // Candidates: every unflagged target vertex, by number.
-    const auto nextLeafCandidate = [&](i32& cursor) {
-        for (i32 v = cursor + 1; v <= t; ++v)
-            if (run.targetUsed[at(v - 1)] == 0)
-                return cursor = v;
-        return 0;
+    const std::function<Placement()> make = [&] {
+        Placement made;
+        allocateOrSay({text::noMemory, text::errorCaption}, [&] { made = placement(p, t, patternCentre); });
+        take(made, patternCentre, targetCentre);
+        return made;
     };
-    placeLeaves(run, search, nextLeafCandidate);
-
-    writeCountBlock(run);
-    release(run.mapping);
-    release(run.targetUsed);
+    // Unit v: the first leaf on v, every placement of the others after it.
+    // Candidates: every unflagged target vertex, by number.
+    const std::function<bool(Placement&, i32, FoundWriter&)> from = [&](Placement& s, i32 v, FoundWriter& out) {
+        if (s.leaves.empty() || s.targetUsed[at(v - 1)] != 0)
+            return out.going();
+        take(s, s.leaves.front(), v);
+        const bool going = placeLeaves(
+            s, 1,
+            [&](i32& cursor) {
+                for (i32 w = cursor + 1; w <= t; ++w)
+                    if (s.targetUsed[at(w - 1)] == 0)
+                        return cursor = w;
+                return 0;
+            },
+            out);
+        giveBack(s, s.leaves.front());
+        return going;
+    };
+    const SolutionEnd end = endOf(eachUnit(run, t, 16, make, from));
+    writeCountBlock(run, end);
+    return end;
 }
 
-void solveStarIntoTree(ComparisonRun& run)
+SolutionEnd solveStarIntoTree(const SolutionRun& run)
 {
-    run.report.line(text::starToTree);
-    run.report.line(text::starSubstitutionsHeading);
+    run.sink.line(text::starToTree);
+    run.sink.line(text::starSubstitutionsHeading);
     Graph& target = run.target;
     const i32 patternCentre = starCentre(run.pattern);
     const i32 p = run.pattern.vertexCount;
     const i32 t = target.vertexCount;
-    run.mapping.assign(at(p), 0);
-    run.targetUsed.assign(at(t), 0);
-    LeafSearch search = leafSearch(p, patternCentre);
-    run.substitutionCount = 0;
 
     if (target.root < 1 || target.root > target.listsRead())
         rootTree(target, 1);
+    SolutionEnd end;
     // The centre candidates are rooted in turn; the history tells the runs.
     if (anyVertexOfDegree(target, p - 1)) {
         releaseLevels(target); // the first rooting drops them
-        std::optional<RootingHistory> history = RootingHistory::make(target, [&run] { return run.stopRequested(); });
-        std::vector<i32> children; // of the centre candidate, in run order
-        i32 lastRoot = 0;
-        for (i32 r = 1; history && r <= t && !run.stopRequested(); ++r) {
-            if (target.vertex(r).degree >= p - 1) {
-                history->children(r, 0, children);
-                placeCentre(run, patternCentre, r);
+        const std::optional<RootingHistory> history = RootingHistory::make(target, run.stop);
+        struct Centres {
+            Placement placed;
+            RootingsUpTo rootings;
+            std::vector<i32> children; // of the centre candidate, in run order
+        };
+        const std::function<Centres()> make = [&] {
+            return Centres{placement(p, t, patternCentre), RootingsUpTo(*history, target, p - 1), {}};
+        };
+        const std::function<bool(Centres&, i32, FoundWriter&)> centredAt = [&](Centres& w, i32 r, FoundWriter& out) {
+            const RootingHistory& rooted = w.rootings.before(r);
+            const bool candidate = target.vertex(r).degree >= p - 1;
+            if (candidate) {
+                rooted.children(r, 0, w.children);
+                take(w.placed, patternCentre, r);
                 // Candidates: the unflagged children of r, by position in its run.
-                const auto nextLeafCandidate = [&](i32& cursor) {
-                    for (auto position = at(cursor) + 1; position <= children.size(); ++position) {
-                        const i32 v = children[position - 1];
-                        if (run.targetUsed[at(v - 1)] == 0) {
-                            cursor = static_cast<i32>(position);
-                            return v;
+                const bool going = placeLeaves(
+                    w.placed, 0,
+                    [&](i32& cursor) {
+                        for (auto position = static_cast<std::size_t>(cursor) + 1; position <= w.children.size();
+                             ++position) {
+                            const i32 v = w.children[position - 1];
+                            if (w.placed.targetUsed[static_cast<std::size_t>(v - 1)] == 0) {
+                                cursor = static_cast<i32>(position);
+                                return v;
+                            }
                         }
-                    }
-                    return 0;
-                };
-                placeLeaves(run, search, nextLeafCandidate);
-                run.targetUsed[at(r - 1)] = 0;
-                history->recordRooting(r);
-                lastRoot = r;
+                        return 0;
+                    },
+                    out);
+                giveBack(w.placed, patternCentre);
+                if (!going)
+                    return false;
             }
-            if (run.onTargetRoot)
-                run.onTargetRoot(r, t);
+            out.tried(r, candidate, candidate);
+            return out.going();
+        };
+        if (history) {
+            const FoundSoFar found = eachUnit(run, t, 256, make, centredAt);
+            end = endOf(found);
+            end.left.lastRoot = found.lastCandidate;
+        } else {
+            end.stopped = true;
         }
-        history.reset();
-        run.settleTargetLater([&target, lastRoot, p] {
-            rootAfterRootings(target, lastRoot, p - 1);
-            buildLevels(target);
-        });
+        end.left.minDegree = p - 1;
+        end.left.lastLevelledRoot = end.left.lastRoot;
+        end.left.levelsAgain = true;
     }
-
-    writeCountBlock(run);
-    release(run.mapping);
-    release(run.targetUsed);
+    writeCountBlock(run, end);
+    return end;
 }
 
 } // namespace qm

@@ -1,10 +1,10 @@
 #pragma once
-#include "search/run_state.h"
+#include "search/solution.h"
 
 namespace qm {
 
-void solveStarIntoChain(ComparisonRun& run);
-void solveStarIntoStar(ComparisonRun& run);
-void solveStarIntoTree(ComparisonRun& run);
+SolutionEnd solveStarIntoChain(const SolutionRun& run);
+SolutionEnd solveStarIntoStar(const SolutionRun& run);
+SolutionEnd solveStarIntoTree(const SolutionRun& run);
 
 } // namespace qm

@@ -21,6 +21,11 @@ class QStatusBar;
 class QTabWidget;
 class QTreeView;
 
+namespace qm {
+struct ComparisonOutcome;
+class ReportWriter;
+} // namespace qm
+
 namespace qm::ui {
 
 class AboutBox;
@@ -110,6 +115,9 @@ private:
     void clear(int slot);
     void unloadGraphInterface(int slot);
     void compare(int patternSlot);
+    // compare()'s run, beside the window, on every core, into `report`;
+    // nothing when memory ran out (said already).
+    std::optional<ComparisonOutcome> runBesideWindow(int patternSlot, ReportWriter& report);
     // "Save Picture..." of the slot's picture: the whole tree it shows, as
     // SVG, PNG, PDF or TikZ in the style of its own dialog, written beside
     // the window.

@@ -3,7 +3,8 @@
 #include "report_page.h"
 #include "run_interface.h"
 #include "run_watch.h"
-#include "commands/comparison.h"
+#include "commands/comparison_report.h"
+#include "core/cores.h"
 #include "core/messages.h"
 #include "window_texts.h"
 
@@ -22,55 +23,81 @@ void MainWindow::compare(int patternSlot)
 {
     command([this, patternSlot] {
         workspace_.reportPath = workspace_.workFolder + workspace_.defaultReportName;
-        RunInterface runUi(*this, dialogs_, {pbProgress->maximum(), pbProgress->value()});
-        ComparisonRun run(workspace_, runUi, workspace_.graph(patternSlot), workspace_.graph(3 - patternSlot));
-        const RunWatch watch(run);
-        // The Report tab may show the file the run is about to empty (a Yes
-        // to the overwrite question): it says the run is writing it instead.
-        const ShownFile shown(reportPage_->reReport->shownFile());
-        bool shownGone = false;
-        runUi.onAnswered([&](std::string_view question, MessageAnswer answer) {
-            if (question == qm::text::reportExists && answer == MessageAnswer::Yes
-                && shown.is(workspace_.reportPath)) {
-                shownGone = true;
-                reportPage_->showRunWriting();
-            }
-        });
-        const auto tick = [&] {
-            showStatusOf(runUi);
-            showProgress(barDuringRun(runUi.progress(), watch.rootsDone()));
-            showRunProgress(watch.figures());
+        const std::string& path = workspace_.reportPath;
+        const std::vector<RunInput> inputs = runInputs(workspace_);
+        const auto refuse = [&](const std::string& why) {
+            showMessage(why, qm::text::warningCaption, MessageButtons::Ok, MessageIcon::Warning);
         };
-        bool completed = false;
-        {
-            run_ = &runUi;
-            const auto idleAgain = qScopeGuard([&] {
-                run_ = nullptr;
-                showRunProgress({});
-                // The bar as the run's own steps left it.
-                showProgress(runUi.progress());
-                updateCommands();
-            });
-            updateCommands();
-            runBeside([&] { completed = runComparison(run); }, tick, [&] { runUi.stop(); });
+        // Asked before the question, so nobody is asked whether to overwrite
+        // a library.
+        const ReportCheck check = checkReport(path, inputs);
+        if (!check.refusal.empty())
+            return refuse(check.refusal);
+        const bool overwrite = check.exists
+                               && showMessage(qm::text::reportExists, qm::text::attentionCaption, MessageButtons::YesNo,
+                                              MessageIcon::Information)
+                                      == MessageAnswer::Yes;
+        // The Report tab may show the file the run is about to empty: it says
+        // the run is writing it instead.
+        const bool shownGone = overwrite && ShownFile(reportPage_->reReport->shownFile()).is(path);
+        if (shownGone)
+            reportPage_->showRunWriting();
+        const OpenedReport opened = openReport(path, inputs, overwrite);
+        if (!opened.refusal.empty()) {
+            refuse(opened.refusal);
+            if (shownGone)
+                showReport();
+            return;
         }
-        if (runUi.terminationRequested())
-            terminationRequested_ = true;
-        // A refused report (one of the run's inputs) has been told, and
-        // nothing was written to show.
-        if (!completed || closeRequested_ || run.report.refused()) {
+        // A report that cannot be opened loses every line: the run goes on
+        // all the same, and the window says so after it.
+        ReportWriter dropped;
+        ReportWriter& report = opened.writer ? *opened.writer : dropped;
+        const std::optional<ComparisonOutcome> outcome = runBesideWindow(patternSlot, report);
+        if (!outcome || closeRequested_) {
             if (shownGone)
                 showReport();
             return;
         }
         // A report that could not be opened or filled loses lines: say so
         // rather than show the old file as if the run had written it.
-        if (run.report.openFailed() || run.report.writeFailed())
-            showFileError(text::reportNotWritten(QFile::decodeName(QByteArray::fromStdString(workspace_.reportPath)),
-                                           run.report.errorNumber()));
+        if (!opened.writer || report.writeFailed())
+            showFileError(text::reportNotWritten(QFile::decodeName(QByteArray::fromStdString(path)),
+                                                 opened.writer ? report.errorNumber() : opened.errorNumber));
         pcPages->setCurrentIndex(1);
-        showReport(run.report.startOffset());
+        showReport(report.startOffset());
     });
+}
+
+std::optional<ComparisonOutcome> MainWindow::runBesideWindow(int patternSlot, ReportWriter& report)
+{
+    RunInterface runUi(*this, dialogs_, {pbProgress->maximum(), pbProgress->value()});
+    RunWatch watch;
+    ReportedComparison request{workspace_, patternSlot};
+    request.options.jobs = availableCores();
+    request.options.stop = runUi.stopToken();
+    request.options.observers = {&watch};
+    const auto tick = [&] {
+        showStatusOf(runUi);
+        showProgress(barDuringRun(runUi.progress(), watch.rootsDone()));
+        showRunProgress(watch.figures());
+    };
+    std::optional<ComparisonOutcome> outcome;
+    {
+        run_ = &runUi;
+        const auto idleAgain = qScopeGuard([&] {
+            run_ = nullptr;
+            showRunProgress({});
+            // The bar as the run's own steps left it.
+            showProgress(runUi.progress());
+            updateCommands();
+        });
+        updateCommands();
+        runBeside([&] { outcome = runReportedComparison(request, report, runUi); }, tick, [&] { runUi.stop(); });
+    }
+    if (runUi.terminationRequested())
+        terminationRequested_ = true;
+    return outcome;
 }
 
 void MainWindow::miStopClick()

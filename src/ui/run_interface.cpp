@@ -33,19 +33,12 @@ MessageAnswer RunInterface::showMessage(std::string_view text, std::string_view 
     MessageAnswer answer = MessageAnswer::Ok;
     const auto ask = [&, shownText = fromEngine(text), shownCaption = fromEngine(caption)] {
         answer = dialogs_.message(&window_, shownText, shownCaption, buttons, icon);
-        if (answered_)
-            answered_(text, answer);
     };
     if (QThread::currentThread() == window_.thread())
         ask();
     else
         QMetaObject::invokeMethod(&window_, ask, Qt::BlockingQueuedConnection);
     return answer;
-}
-
-void RunInterface::onAnswered(std::function<void(std::string_view, MessageAnswer)> answered)
-{
-    answered_ = std::move(answered);
 }
 
 void RunInterface::setStatus(std::string_view text)
@@ -79,9 +72,7 @@ void RunInterface::stepProgress(int steps)
 
 void RunInterface::requestTermination() { terminate_.store(true); }
 
-bool RunInterface::stopRequested() { return stop_.load(std::memory_order_relaxed); }
-
-void RunInterface::stop() { stop_.store(true); }
+bool RunInterface::stopRequested() { return stop_.stop_requested(); }
 
 bool RunInterface::terminationRequested() const { return terminate_.load(); }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 class QWidget;
@@ -18,7 +19,8 @@ namespace qm::ui {
 // window. What the run sets (status text, progress) is only noted here; the
 // window shows it at its own pace. Message boxes are carried to the window's
 // thread and shown there through the Dialogs, the run waiting for the
-// answer. stop() may be called from the window at any time.
+// answer. The run's stop is requested by stop(), which the window may call
+// at any time.
 class RunInterface : public UserInterface {
 public:
     struct Progress {
@@ -38,10 +40,8 @@ public:
     bool stopRequested() override;
 
     // The window's side.
-    // Called on the window's thread with each message box and its answer,
-    // before the run goes on.
-    void onAnswered(std::function<void(std::string_view text, MessageAnswer answer)> answered);
-    void stop();
+    void stop() { stop_.request_stop(); }
+    std::stop_token stopToken() const { return stop_.get_token(); }
     bool terminationRequested() const;
     // The status text last set, once after each change.
     std::optional<QString> takeStatus();
@@ -50,8 +50,7 @@ public:
 private:
     QWidget& window_;
     Dialogs& dialogs_;
-    std::function<void(std::string_view, MessageAnswer)> answered_;
-    std::atomic<bool> stop_{false};
+    std::stop_source stop_;
     std::atomic<bool> terminate_{false};
 
     std::mutex statusLock_;

@@ -8,23 +8,21 @@
 
 namespace qm::ui {
 
-RunWatch::RunWatch(ComparisonRun& run)
+RunWatch::RunWatch() { clock_.start(); }
+
+void RunWatch::substitutionsSoFar(std::int64_t count) { substitutions_.store(count, std::memory_order_relaxed); }
+
+void RunWatch::targetRootAccepted(i32 root, i32 targetSize, i64, i64)
 {
-    clock_.start();
-    // Roots are told once tried; the one being tried shows in the
-    // substitutions it yields.
-    run.onSubstitution = [this](const ComparisonRun& r) {
-        substitutions_.store(r.substitutionCount, std::memory_order_relaxed);
-        if (r.targetRoot > 0) {
-            root_.store(r.targetRoot, std::memory_order_relaxed);
-            roots_.store(r.target.vertexCount, std::memory_order_relaxed);
-        }
-    };
-    run.onTargetRoot = [this](i32 root, i32 roots) {
-        root_.store(root, std::memory_order_relaxed);
-        roots_.store(roots, std::memory_order_relaxed);
-        rootsDone_.tell(root, roots);
-    };
+    root_.store(root, std::memory_order_relaxed);
+    roots_.store(targetSize, std::memory_order_relaxed);
+}
+
+void RunWatch::targetRootTried(i32 root, i32 targetSize)
+{
+    root_.store(root, std::memory_order_relaxed);
+    roots_.store(targetSize, std::memory_order_relaxed);
+    rootsDone_.tell(root, targetSize);
 }
 
 RunFigures RunWatch::figures() const

@@ -2,7 +2,7 @@
 #include "roots_done.h"
 #include "run_interface.h"
 #include "run_label.h"
-#include "search/run_state.h"
+#include "search/substitution_sink.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -12,12 +12,17 @@
 
 namespace qm::ui {
 
-// How far a comparison running beside the window has come, kept by the
-// run's observers as it goes and read by the window at its own pace.
-class RunWatch {
+// How far a comparison running beside the window has come, kept as the run
+// tells it (on the run's thread) and read by the window at its own pace.
+class RunWatch final : public RunObserver {
 public:
-    // Watches `run` from now on (it sets the run's observers).
-    explicit RunWatch(ComparisonRun& run);
+    RunWatch();
+
+    void substitutionsSoFar(std::int64_t count) override;
+    // The root being searched shows in the substitutions it yields; the
+    // others once tried.
+    void targetRootAccepted(i32 root, i32 targetSize, i64 tableSteps, i64 listSteps) override;
+    void targetRootTried(i32 root, i32 targetSize) override;
 
     // The substitutions written so far, the target root reached of those
     // that will be tried (once the run tries roots) and the time since the

@@ -132,24 +132,33 @@ TEST(RootingHistory, BigTreesWithAHubAndAChain)
     }
 }
 
-// Copying a tree of a hundred thousand vertices asks whether to stop as it
-// goes, so a run can be stopped while it is made; a yes gives no history.
-TEST(RootingHistory, MadeAskingWhetherToStop)
+// Copying a tree of a hundred thousand vertices polls the stop as it goes,
+// so a run can be stopped while it is made; a stop gives no history. Views
+// share the copy, each with rootings of its own.
+TEST(RootingHistory, MadeUnlessStoppedAndViewedOnItsOwn)
 {
     std::mt19937 random(99);
     qm::Graph tree = acceptedTree(randomTree(100'000, random));
     qm::rootTree(tree, 1);
-    int asked = 0;
-    const std::optional<qm::RootingHistory> made = qm::RootingHistory::make(tree, [&] { return ++asked, false; });
+    std::stop_source stop;
+    const std::optional<qm::RootingHistory> made = qm::RootingHistory::make(tree, stop.get_token());
     ASSERT_TRUE(made);
-    EXPECT_GE(asked, 2 * 100'000 / (1 << 14)) << "asked a few times on each pass";
     const qm::RootingHistory plain(tree);
     for (i32 v = 1; v <= tree.vertexCount; v += 997)
         EXPECT_EQ(made->heightAsRoot(v), plain.heightAsRoot(v)) << v;
 
-    asked = 0;
-    EXPECT_FALSE(qm::RootingHistory::make(tree, [&] { return ++asked > 0; }));
-    EXPECT_EQ(asked, 1);
+    qm::RootingHistory rooted = made->freshView();
+    const qm::RootingHistory fresh = rooted.freshView();
+    qm::Graph literal = tree;
+    for (i32 v = 2; v <= 2000; v += 7) {
+        rooted.recordRooting(v);
+        qm::rootTree(literal, v);
+    }
+    EXPECT_EQ(runsAsRecorded(rooted, tree), literal.foEntries);
+    EXPECT_EQ(runsAsRecorded(fresh, tree), tree.foEntries) << "the other view has no rooting";
+
+    stop.request_stop();
+    EXPECT_FALSE(qm::RootingHistory::make(tree, stop.get_token()));
 }
 
 } // namespace

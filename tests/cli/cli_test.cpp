@@ -2,6 +2,7 @@
 #include "cli/batch_command.h"
 #include "commands/slots.h"
 #include "commands/comparison.h"
+#include "front_end_run.h"
 #include "adjacency.h"
 #include "test_folder.h"
 
@@ -95,11 +96,12 @@ protected:
                 buildLevels(ws.graph(slot));
             }
         ws.reportPath = path.string();
-        ComparisonRun comparison(ws, ui, ws.graph(reverse ? 2 : 1), ws.graph(reverse ? 1 : 2));
-        comparison.now = [] { return fixedTime; };
-        comparison.locale = std::locale::classic();
-        EXPECT_TRUE(runComparison(comparison));
-        count = comparison.substitutionCount;
+        qmtest::RunSetup setup;
+        setup.options.now = [] { return fixedTime; };
+        setup.locale = std::locale::classic();
+        const qmtest::RunResult run = qmtest::runComparison(ws, ui, reverse ? 2 : 1, setup);
+        EXPECT_TRUE(run.outcome);
+        count = static_cast<i32>(run.substitutions());
         return readFile(path);
     }
 
@@ -649,7 +651,9 @@ TEST_F(BatchCommand, ProgressIsDrawnOnlyOnATerminal)
     terminal = true;
     ASSERT_EQ(run({"compare", a, "3", b, "1"}), 0);
     const std::string drawn = err.str();
-    EXPECT_EQ(drawn.rfind("\r1 substitutions so far", 0), 0u) << drawn;
+    // Drawn as the substitutions are taken, a part of them at a time.
+    EXPECT_EQ(drawn.rfind("\r", 0), 0u) << drawn;
+    EXPECT_NE(drawn.find(" substitutions so far"), std::string::npos) << drawn;
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), '\r') << "the line is wiped at the end";
 }

@@ -100,7 +100,7 @@ protected:
 
     static std::vector<Cell> cells(const qm::TableLibrary& patterns, const qm::TableLibrary& targets,
                                    const qm::TableOptions& options, qm::TableOutcome* outcome = nullptr,
-                                   const std::function<bool()>& stop = {})
+                                   const std::stop_token& stop = {})
     {
         std::vector<Cell> rows;
         const qm::TableOutcome ended = qm::countTable(patterns, targets, options,
@@ -276,7 +276,7 @@ TEST_F(CountTable, AStopEndsTheTableAfterTheRowsHandedOver)
     const std::vector<Cell> whole = cells(patterns, targets, {});
     for (unsigned threads : {1u, 3u}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        std::atomic<bool> stop = false;
+        std::stop_source stop;
         std::vector<Cell> prefix;
         qm::TableOptions options;
         options.threads = threads;
@@ -288,10 +288,10 @@ TEST_F(CountTable, AStopEndsTheTableAfterTheRowsHandedOver)
                                     const std::vector<Cell> rows = cellsOf(text);
                                     prefix.insert(prefix.end(), rows.begin(), rows.end());
                                     if (prefix.size() >= 3000)
-                                        stop = true;
+                                        stop.request_stop();
                                     return true;
                                 }},
-                           [&] { return stop.load(); });
+                           stop.get_token());
         EXPECT_EQ(outcome.end, qm::TableEnd::Stopped);
         EXPECT_EQ(outcome.rowsWritten, prefix.size());
         EXPECT_GE(prefix.size(), 3000u);

@@ -19,10 +19,6 @@ using namespace formats_test;
 
 const std::string twoTrees = "2\nPath3 3\n2 0 1 3 0 2 0\n* 1\nStar4 4\n2 3 4 0 1 0 1 0 1 0\n";
 
-struct StopAtOnce : qm::SilentInterface {
-    bool stopRequested() override { return true; }
-};
-
 class Convert : public FolderTest {
 protected:
     // Converts `request` with `standardInput` as standard input; what went to
@@ -31,8 +27,7 @@ protected:
     {
         std::istringstream in(standardInput);
         std::ostringstream printed;
-        qm::SilentInterface ui;
-        auto outcome = qm::convertGraphs(request, in, printed, ui);
+        auto outcome = qm::convertGraphs(request, in, printed);
         out = printed.str();
         return outcome;
     }
@@ -323,8 +318,9 @@ TEST_F(Convert, AStopWritesNothing)
     request.output = at("out.drg");
     std::istringstream in("Bg\n");
     std::ostringstream printed;
-    StopAtOnce ui;
-    EXPECT_TRUE(qm::convertGraphs(request, in, printed, ui).stopped);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(qm::convertGraphs(request, in, printed, stop.get_token()).stopped);
     EXPECT_EQ(readFile(at("out.drg")), "old");
     EXPECT_EQ(contents(), std::vector<std::string>{"out.drg"});
 }

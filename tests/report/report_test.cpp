@@ -1,8 +1,8 @@
 #include "core/messages.h"
 #include "recording_interface.h"
 #include "report/report.h"
-#include "commands/comparison.h"
-#include "search/run_state.h"
+#include "commands/comparison_report.h"
+#include "front_end_run.h"
 #include "test_folder.h"
 #include "test_trees.h"
 
@@ -85,17 +85,22 @@ protected:
 
     // One section with a fixed body, times and locale; returns where its
     // lines begin in the file.
-    std::int64_t writeSection(const std::vector<std::string>& body, Graph* pattern = nullptr)
+    std::int64_t writeSection(const std::vector<std::string>& body, int patternSlot = 1)
     {
-        Graph& p = pattern ? *pattern : ws.graph(1);
-        ComparisonRun run(ws, ui, p, &p == &ws.graph(1) ? ws.graph(2) : ws.graph(1));
-        run.locale = std::locale::classic();
-        openReportSection(run.report, ws, p, ui);
+        const OpenedReport opened = qmtest::openAsAsked(ws, ui);
+        EXPECT_TRUE(opened.writer);
+        if (!opened.writer)
+            return -1;
+        ReportWriter& report = *opened.writer;
+        writeSectionHead(report, ws, patternSlot);
         for (const auto& line : body)
-            run.report.line(line);
-        closeReportSection(run.report, start, finish, run.locale);
-        return run.report.startOffset();
+            report.line(line);
+        closeReportSection(report, start, finish, std::locale::classic());
+        return report.startOffset();
     }
+
+    // A report opened for writing, appended to; nothing when it cannot be.
+    static std::unique_ptr<ReportWriter> writerFor(const std::string& at) { return openReport(at, {}, false).writer; }
 
     std::vector<std::string> head(const std::string& lookingFor) const
     {
@@ -137,17 +142,17 @@ protected:
 
 TEST_F(ReportFile, AWholeRunWritesHeadBodyAndTail)
 {
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-    run.locale = std::locale::classic();
+    qmtest::RunSetup setup;
+    setup.locale = std::locale::classic();
     std::vector<Clock::time_point> times{start, finish};
-    run.now = [&] {
+    setup.options.now = [&] {
         if (times.empty())
             return finish;
         const auto when = times.front();
         times.erase(times.begin());
         return when;
     };
-    ASSERT_TRUE(runComparison(run));
+    ASSERT_TRUE(qmtest::runComparison(ws, ui, 1, setup).outcome);
     EXPECT_TRUE(ui.messages.empty()) << "no question for a new file";
     EXPECT_EQ(qmtest::readFile(path), crlf(section({" Searching analytical Decision for Chain-to-Star Embedding...",
                                                     "",
@@ -165,7 +170,7 @@ TEST_F(ReportFile, AWholeRunWritesHeadBodyAndTail)
 
 TEST_F(ReportFile, ThePatternIsNamedFirst)
 {
-    writeSection({}, &ws.graph(2));
+    writeSection({}, 2);
     EXPECT_EQ(qmtest::readFile(path), crlf(section({}, " Looking for Embeddings of Star4 in Path3...")));
 }
 
@@ -209,9 +214,10 @@ TEST_F(ReportFile, AReportAnotherRunWritesIsRefusedUntouched)
 {
     writeSection({"first"});
     const std::string first = crlf(section({"first"}));
-    ComparisonRun holder(ws, ui, ws.graph(1), ws.graph(2));
     ui.answers.push_back(MessageAnswer::No);
-    ASSERT_TRUE(openReportSection(holder.report, ws, ws.graph(1), ui));
+    const OpenedReport holder = qmtest::openAsAsked(ws, ui);
+    ASSERT_TRUE(holder.writer);
+    writeSectionHead(*holder.writer, ws, 1);
     const std::string held = qmtest::readFile(path);
 
     // Another process sees the lock.
@@ -225,9 +231,9 @@ TEST_F(ReportFile, AReportAnotherRunWritesIsRefusedUntouched)
     for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
         RecordingInterface second;
         second.answers.push_back(answer);
-        ReportWriter other;
-        EXPECT_FALSE(other.open(path, second));
-        EXPECT_TRUE(other.refused());
+        const OpenedReport other = qmtest::openAsAsked(ws, second);
+        EXPECT_FALSE(other.writer);
+        EXPECT_FALSE(other.refusal.empty());
         ASSERT_EQ(second.messages.size(), 1u) << "refused before the question";
         EXPECT_EQ(second.messages[0].text,
                   "The report \"" + path + "\" is being written by another run; nothing was written.");
@@ -235,8 +241,8 @@ TEST_F(ReportFile, AReportAnotherRunWritesIsRefusedUntouched)
         EXPECT_EQ(qmtest::readFile(path), held);
     }
 
-    holder.report.line("second");
-    closeReportSection(holder.report, start, finish, std::locale::classic());
+    holder.writer->line("second");
+    closeReportSection(*holder.writer, start, finish, std::locale::classic());
     const std::string both = first + crlf(section({"second"}));
     EXPECT_EQ(qmtest::readFile(path), both);
     ui.answers.push_back(MessageAnswer::No);
@@ -246,9 +252,13 @@ TEST_F(ReportFile, AReportAnotherRunWritesIsRefusedUntouched)
 
 TEST_F(ReportFile, AFolderCountsAsNoFileAndCannotBeOpened)
 {
-    ReportWriter writer;
-    EXPECT_FALSE(writer.open(folder.string(), ui));
+    ws.reportPath = folder.string();
+    const OpenedReport opened = qmtest::openAsAsked(ws, ui);
+    EXPECT_FALSE(opened.writer);
+    EXPECT_EQ(opened.errorNumber, EISDIR);
     EXPECT_TRUE(ui.messages.empty());
+    // What a run writes when its report could not be opened.
+    ReportWriter writer;
     EXPECT_FALSE(writer.isOpen());
     writer.line("dropped");
     writer.writeSubstitution(1, std::vector<i32>{1}, 1);
@@ -256,23 +266,23 @@ TEST_F(ReportFile, AFolderCountsAsNoFileAndCannotBeOpened)
     writer.close();
 }
 
-// Lines of every length go out whole and in order through the writer's
-// thread: short ones that wait for company, and ones longer than all it
-// buffers, which go alone (a writer asleep over a short line must still
-// take it when a long one needs the room).
+// Lines of every length go out whole and in order in the writer's batches:
+// short ones that wait for company, ones that fill a batch exactly or just
+// pass it, and ones longer than a batch, which go alone.
 TEST_F(ReportFile, LinesOfEveryLengthGoOutWholeAndInOrder)
 {
-    ReportWriter writer;
-    ASSERT_TRUE(writer.open(path, ui));
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
     std::string expected;
-    for (std::size_t length : {std::size_t{0}, std::size_t{3}, LineWriter::capacity * 3, std::size_t{1},
-                               LineWriter::wakeBytes, LineWriter::capacity - 2, std::size_t{5}}) {
+    for (std::size_t length : {std::size_t{0}, std::size_t{3}, ReportWriter::batchBytes * 3, std::size_t{1},
+                               ReportWriter::batchBytes / 16, ReportWriter::batchBytes - 2, std::size_t{5},
+                               ReportWriter::batchBytes - 9, ReportWriter::batchBytes - 1}) {
         const std::string text(length, 'x');
-        writer.line(text);
+        writer->line(text);
         expected += text + "\r\n";
     }
-    writer.close();
-    EXPECT_FALSE(writer.writeFailed());
+    writer->close();
+    EXPECT_FALSE(writer->writeFailed());
     EXPECT_EQ(qmtest::readFile(path), expected);
 }
 
@@ -280,11 +290,13 @@ TEST_F(ReportFile, AFailedWriteIsNoticed)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no device that refuses writes";
-    ReportWriter writer;
-    ASSERT_TRUE(writer.open("/dev/full", ui));
+    ws.reportPath = "/dev/full";
+    const OpenedReport opened = qmtest::openAsAsked(ws, ui);
+    ASSERT_TRUE(opened.writer);
     EXPECT_TRUE(ui.messages.empty()) << "not a regular file: no question";
+    ReportWriter& writer = *opened.writer;
     writer.line("lost");
-    // The writer's thread finds out; by the close it has.
+    // The batch is written by the close at the latest.
     writer.close();
     EXPECT_TRUE(writer.writeFailed());
     EXPECT_EQ(writer.errorNumber(), ENOSPC);
@@ -292,13 +304,13 @@ TEST_F(ReportFile, AFailedWriteIsNoticed)
 
 TEST_F(ReportFile, TheWorkedExampleOfTwoBlocks)
 {
-    ReportWriter writer;
-    ASSERT_TRUE(writer.open(path, ui));
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
     const std::vector<std::vector<i32>> mappings{{5, 6, 7}, {7, 6, 5}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3},
                                                  {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {11, 10, 9}, {10, 11, 12}};
     for (std::size_t k = 0; k < mappings.size(); ++k)
-        writer.writeSubstitution(static_cast<i32>(k + 1), mappings[k], 12);
-    writer.close();
+        writer->writeSubstitution(static_cast<i32>(k + 1), mappings[k], 12);
+    writer->close();
     std::vector<std::string> expected{"", "      1  2  3", "    ---------", " 1)   5  6  7 ", " 2)   7  6  5 "};
     for (int s = 3; s <= 9; ++s)
         expected.push_back(" " + std::to_string(s) + ")   1  2  3 ");
@@ -317,10 +329,10 @@ class ColumnWidth : public ReportFile, public ::testing::WithParamInterface<Widt
 
 TEST_P(ColumnWidth, ColumnsAreAsWideAsTheTargetsVertexCount)
 {
-    ReportWriter writer;
-    ASSERT_TRUE(writer.open(path, ui));
-    writer.writeSubstitution(1, GetParam().mapping, GetParam().targetVertexCount);
-    writer.close();
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
+    writer->writeSubstitution(1, GetParam().mapping, GetParam().targetVertexCount);
+    writer->close();
     EXPECT_EQ(qmtest::readFile(path), crlf(GetParam().lines));
 }
 
@@ -346,10 +358,10 @@ TEST_F(ReportFile, HeadersComeBeforeOneElevenTwentyOneNeverTenOrTwenty)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         std::filesystem::remove(path);
-        ReportWriter writer;
-        ASSERT_TRUE(writer.open(path, ui));
-        writer.writeSubstitution(c.number, std::vector<i32>{1}, 1);
-        writer.close();
+        const auto writer = writerFor(path);
+        ASSERT_TRUE(writer);
+        writer->writeSubstitution(c.number, std::vector<i32>{1}, 1);
+        writer->close();
         const auto lines = qmtest::reportLines(qmtest::readFile(path));
         const std::string line = " " + std::to_string(c.number) + ")  1 ";
         if (c.indent == 0) {
@@ -361,32 +373,57 @@ TEST_F(ReportFile, HeadersComeBeforeOneElevenTwentyOneNeverTenOrTwenty)
     }
 }
 
-TEST_F(ReportFile, RecordingASubstitutionCountsWritesAndTells)
+// The report's sink: records prepared as a search thread prepares them,
+// numbered lines as the run hands them over.
+TEST_F(ReportFile, TheSinkWritesRecordsUnderTheirNumbers)
 {
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-    ASSERT_TRUE(run.report.open(path, ui));
-    run.mapping = {4, 1, 2};
-    std::vector<i32> told;
-    run.onSubstitution = [&](const ComparisonRun& r) { told.push_back(r.substitutionCount); };
-    run.recordSubstitution();
-    run.mapping = {2, 1, 4};
-    run.recordSubstitution();
-    run.report.close();
-    EXPECT_EQ(run.substitutionCount, 2);
-    EXPECT_EQ(told, (std::vector<i32>{1, 2}));
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
+    ReportSink sink(*writer, 3, 4);
+    const auto take = [&](std::int64_t number, std::vector<i32> mapping) {
+        std::string record(sink.recordSize(3, 4), '?');
+        sink.prepare(mapping, record.data());
+        EXPECT_TRUE(sink.take(number, record));
+    };
+    take(1, {4, 1, 2});
+    take(2, {2, 1, 4});
+    writer->close();
     EXPECT_EQ(qmtest::readFile(path), crlf({"", "     1 2 3", "    ------", " 1)  4 1 2 ", " 2)  2 1 4 "}));
 }
 
-TEST_F(ReportFile, TheCountRunsOnPastTwoToTheThirtyOne)
+// Numbers counted on one at a time gain their digits where they should,
+// however they began.
+TEST_F(ReportFile, CountedNumbersGainTheirDigits)
 {
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-    ASSERT_TRUE(run.report.open(path, ui));
-    run.mapping = {4, 1, 2};
-    run.substitutionCount = 2147483647;
-    run.recordSubstitution();
-    run.recordSubstitution();
-    run.report.close();
-    EXPECT_EQ(run.substitutionCount, 2147483649);
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
+    std::vector<std::int64_t> numbers;
+    for (std::int64_t from : {std::int64_t{1}, std::int64_t{995}, std::int64_t{99998}, std::int64_t{9999999998}})
+        for (std::int64_t k = from; k < from + 12; ++k)
+            numbers.push_back(k);
+    for (std::int64_t number : numbers)
+        writer->writeSubstitution(number, std::vector<i32>{1}, 1);
+    writer->close();
+    std::vector<std::string> expected;
+    for (std::int64_t number : numbers)
+        expected.push_back(" " + std::to_string(number) + ")  1 ");
+    std::vector<std::string> written;
+    for (const std::string& line : qmtest::reportLines(qmtest::readFile(path)))
+        if (line.find(')') != std::string::npos)
+            written.push_back(line);
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(ReportFile, TheNumbersRunOnPastTwoToTheThirtyOne)
+{
+    const auto writer = writerFor(path);
+    ASSERT_TRUE(writer);
+    ReportSink sink(*writer, 3, 4);
+    std::string record(sink.recordSize(3, 4), '?');
+    sink.prepare(std::vector<i32>{4, 1, 2}, record.data());
+    EXPECT_TRUE(sink.take(2147483648, record));
+    EXPECT_TRUE(sink.take(2147483649, record));
+    writer->close();
     EXPECT_EQ(qmtest::readFile(path), crlf({" 2147483648)  4 1 2 ", " 2147483649)  4 1 2 "}));
 }
 

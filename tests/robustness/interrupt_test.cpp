@@ -18,9 +18,10 @@ using namespace robust_test;
 
 namespace {
 
-// Three legs into 150 legs by the general method: 3,307,800 substitutions,
-// a run far longer than the test waits.
-const std::string spiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider301", spider(150, 2)}});
+// Three legs into 250 legs by the general method: 15,438,000 substitutions,
+// a run far longer than the test waits (seconds on one thread).
+constexpr std::int64_t allSubstitutions = 250 * 249 * 248;
+const std::string spiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider501", spider(250, 2)}});
 // Entry 1 embeds into entry 2 in a moment.
 const std::string smallSpiders = libraryText({{"Spider7", spider(3, 2)}, {"Spider13", spider(4, 3)}});
 
@@ -67,9 +68,12 @@ protected:
         out = at("out.txt");
         err = at("err.txt");
     }
-    std::vector<std::string> compare(const std::string& report) const
+    std::vector<std::string> compare(const std::string& report, const std::string& jobs = {}) const
     {
-        return {QM_CLI_PROGRAM, "compare", library, "1", library, "2", "--report", report};
+        std::vector<std::string> args{QM_CLI_PROGRAM, "compare", library, "1", library, "2", "--report", report};
+        if (!jobs.empty())
+            args.insert(args.end(), {"--jobs", jobs});
+        return args;
     }
     std::vector<std::string> count()
     {
@@ -137,7 +141,7 @@ std::int64_t expectStoppedSection(const std::string& report)
     const auto written = std::count_if(lines.begin(), lines.end(),
                                        [&](const std::string& line) { return std::regex_match(line, substitution); });
     EXPECT_GT(written, 0);
-    EXPECT_LT(written, 3'307'800);
+    EXPECT_LT(written, allSubstitutions);
     EXPECT_GE(lines.size(), 7u);
     if (lines.size() < 7)
         return written;
@@ -247,7 +251,7 @@ TEST_F(BatchProgram, UnderTimeoutTheRunAndTheCountEndAsStopped)
         GTEST_SKIP() << "no coreutils timeout";
     const Watchdog watchdog(60);
     const std::string report = at("report.rep");
-    for (auto args : {compare(report), count()}) {
+    for (auto args : {compare(report, "1"), count()}) {
         SCOPED_TRACE(args[1]);
         args.insert(args.begin(), {"/usr/bin/timeout", "--preserve-status", "0.5"});
         const Exited exited = waitForExit(startProgram(args, out, err));

@@ -93,10 +93,11 @@ TEST_F(OutOfMemory, AComparisonRunSaysNoMemoryAndEnds)
     const std::string report = at("report.rep");
     scene.workspace.reportPath = report;
     const auto limitedRun = [&] {
-        qm::ComparisonRun run(scene.workspace, scene.ui, scene.graph(1), scene.graph(2));
-        fixTimes(run);
+        qmtest::RunSetup setup;
+        fixTimes(setup);
+        setup.options.jobs = 2;
         limitAddressSpace(8 * megabyte);
-        const bool completed = qm::runComparison(run);
+        const bool completed = qmtest::runComparison(scene.workspace, scene.ui, 1, setup).completed();
         std::string problem;
         if (completed)
             problem += "the run completed\n";

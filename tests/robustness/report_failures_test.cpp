@@ -1,7 +1,7 @@
 // Report files that cannot be written. The run still ends normally, the
-// engine says what was lost (openFailed, writeFailed, errorNumber), the batch
-// command says it on stderr with exit code 1, and whatever a report already
-// held stays on disk.
+// front end learns what was lost (the report not opened, a write failed, the
+// system's reason), the batch command says it on stderr with exit code 1,
+// and whatever a report already held stays on disk.
 #include "robust_support.h"
 
 #include <cerrno>
@@ -39,15 +39,16 @@ protected:
     Outcome runInto(const std::string& path)
     {
         scene.workspace.reportPath = path;
-        qm::ComparisonRun run(scene.workspace, scene.ui, scene.graph(1), scene.graph(2));
-        fixTimes(run);
+        qmtest::RunSetup setup;
+        fixTimes(setup);
+        const qmtest::RunResult run = qmtest::runComparison(scene.workspace, scene.ui, 1, setup);
         Outcome outcome;
-        outcome.completed = qm::runComparison(run);
-        outcome.openFailed = run.report.openFailed();
-        outcome.writeFailed = run.report.writeFailed();
-        outcome.refused = run.report.refused();
-        outcome.errorNumber = run.report.errorNumber();
-        outcome.substitutions = run.substitutionCount;
+        outcome.completed = run.completed();
+        outcome.openFailed = run.openFailed;
+        outcome.writeFailed = run.writeFailed;
+        outcome.refused = run.refused;
+        outcome.errorNumber = run.errorNumber;
+        outcome.substitutions = static_cast<i32>(run.substitutions());
         return outcome;
     }
     BatchResult compareInto(const std::string& path)

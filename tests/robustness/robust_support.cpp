@@ -147,10 +147,10 @@ void Scene::choose(const std::string& path, i32 entry1, i32 entry2)
     }
 }
 
-void fixTimes(qm::ComparisonRun& run)
+void fixTimes(qmtest::RunSetup& setup)
 {
-    run.now = [] { return qm::Clock::from_time_t(1700000000); };
-    run.locale = std::locale::classic();
+    setup.options.now = [] { return qm::Clock::from_time_t(1700000000); };
+    setup.locale = std::locale::classic();
 }
 
 std::size_t addressSpaceInUse()

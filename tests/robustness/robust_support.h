@@ -11,6 +11,7 @@
 #include "recording_interface.h"
 #include "test_folder.h"
 #include "commands/comparison.h"
+#include "front_end_run.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ struct Scene {
 
 // A fixed clock and the classic locale, so that sections do not depend on
 // the machine.
-void fixTimes(qm::ComparisonRun& run);
+void fixTimes(qmtest::RunSetup& setup);
 
 // The size of the process's address space in bytes, from /proc (0 when it
 // cannot be read).

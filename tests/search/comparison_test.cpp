@@ -26,12 +26,13 @@ TEST(ComparisonRun, SixVertexTreeIntoItself)
     Scene scene("six");
     scene.place(1, treeFrom(sixVertices), "Six");
     scene.place(2, treeFrom(sixVertices), "SixToo");
-    qm::ComparisonRun run(scene.workspace, scene.ui, scene.workspace.graph(1), scene.workspace.graph(2));
-    run.locale = std::locale::classic();
+    qmtest::RunSetup setup;
+    setup.locale = std::locale::classic();
     std::vector<std::pair<i32, i32>> rootsSeen;
-    run.onTargetRoot = [&](i32 root, i32 count) { rootsSeen.emplace_back(root, count); };
+    setup.onTargetRoot = [&](i32 root, i32 count) { rootsSeen.emplace_back(root, count); };
 
-    ASSERT_TRUE(qm::runComparison(run));
+    const qmtest::RunResult run = qmtest::runComparison(scene.workspace, scene.ui, 1, setup);
+    ASSERT_TRUE(run.outcome);
 
     const std::vector<std::string> expected = {
         "",
@@ -73,7 +74,7 @@ TEST(ComparisonRun, SixVertexTreeIntoItself)
         "[End of Section]",
     };
     EXPECT_EQ(masked(scene.reportLines()), expected);
-    EXPECT_EQ(run.substitutionCount, 8);
+    EXPECT_EQ(run.substitutions(), 8);
     EXPECT_EQ(scene.workspace.graph(2).root, 2);
     EXPECT_EQ(scene.workspace.graph(1).root, 1);
     EXPECT_TRUE(scene.ui.messages.empty());
@@ -90,10 +91,6 @@ TEST(ComparisonRun, SixVertexTreeIntoItself)
     statuses.insert(statuses.end(), perRoot.begin(), perRoot.end());
     EXPECT_EQ(scene.ui.statuses, statuses);
     EXPECT_EQ(scene.ui.progressPosition, 0);
-    // Nothing of the search is left attached to the graphs or the run.
-    EXPECT_FALSE(run.patternJars.built());
-    EXPECT_FALSE(run.targetJars.built());
-    EXPECT_TRUE(run.mapping.empty());
 }
 
 // The leaf images (first child of A, child of B, second child of A) pass the
@@ -108,10 +105,10 @@ TEST(ComparisonRun, OnlyProperEmbeddingsAreWritten)
     Scene scene("proper");
     scene.place(1, treeFrom(pattern), "Spider");
     scene.place(2, treeFrom(target), "Host");
-    qm::ComparisonRun run(scene.workspace, scene.ui, scene.workspace.graph(1), scene.workspace.graph(2));
+    qmtest::RunSetup setup;
     Collected collected;
-    collected.attach(run);
-    ASSERT_TRUE(qm::runComparison(run));
+    collected.attach(setup);
+    ASSERT_TRUE(qmtest::runComparison(scene.workspace, scene.ui, 1, setup).outcome);
 
     ASSERT_EQ(collected.mappings.size(), 12u);
     EXPECT_EQ(collected.numbers, std::vector<i32>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
@@ -139,15 +136,15 @@ TEST(ComparisonRun, PatternRootIsTheFirstVertexOfLargestDegree)
     Scene scene("tie");
     scene.place(1, treeFrom(tree), "Twins");
     scene.place(2, treeFrom(tree), "Twins");
-    qm::ComparisonRun run(scene.workspace, scene.ui, scene.workspace.graph(1), scene.workspace.graph(2));
-    ASSERT_TRUE(qm::runComparison(run));
+    const qmtest::RunResult run = qmtest::runComparison(scene.workspace, scene.ui, 1);
+    ASSERT_TRUE(run.outcome);
     const auto lines = scene.reportLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), " Root of Graph 1: 2"), lines.end());
-    EXPECT_EQ(run.patternRoot, 2);
-    EXPECT_EQ(run.maxPatternDegree, 4);
+    EXPECT_EQ(run.outcome->patternRoot, 2);
+    EXPECT_EQ(run.outcome->maxPatternDegree, 4);
     EXPECT_EQ(scene.workspace.graph(1).root, 2);
     // 3! orders of the leaves at 2 and at 5, and the swap of 2 and 5.
-    EXPECT_EQ(run.substitutionCount, 72);
+    EXPECT_EQ(run.substitutions(), 72);
 }
 
 TEST(ComparisonRun, TargetRootTooShallowIsRootedButNotSearched)
@@ -159,15 +156,15 @@ TEST(ComparisonRun, TargetRootTooShallowIsRootedButNotSearched)
     Scene scene("shallow");
     scene.place(1, treeFrom(pattern), "Leg");
     scene.place(2, treeFrom(target), "LegPlus");
-    qm::ComparisonRun run(scene.workspace, scene.ui, scene.workspace.graph(1), scene.workspace.graph(2));
-    ASSERT_TRUE(qm::runComparison(run));
+    const qmtest::RunResult run = qmtest::runComparison(scene.workspace, scene.ui, 1);
+    ASSERT_TRUE(run.outcome);
 
     std::vector<std::string> roots;
     for (const auto& line : scene.reportLines())
         if (line.rfind(" Root of Graph 2: ", 0) == 0)
             roots.push_back(line);
     EXPECT_EQ(roots, std::vector<std::string>({" Root of Graph 2: 1"}));
-    EXPECT_EQ(run.substitutionCount, 2);
+    EXPECT_EQ(run.substitutions(), 2);
     // Vertex 2 was the last to pass the degree test: rooted there, no levels.
     const qm::Graph& left = scene.workspace.graph(2);
     EXPECT_EQ(left.root, 2);
@@ -203,8 +200,8 @@ TEST(ComparisonRun, RunsWithoutSubstitutions)
         Scene scene(std::string("bare-") + bare.name);
         scene.place(1, treeFrom(bare.pattern), "P");
         scene.place(2, treeFrom(bare.target), "T");
-        qm::ComparisonRun run(scene.workspace, scene.ui, scene.workspace.graph(1), scene.workspace.graph(2));
-        ASSERT_TRUE(qm::runComparison(run));
+        const qmtest::RunResult run = qmtest::runComparison(scene.workspace, scene.ui, 1);
+        ASSERT_TRUE(run.outcome);
         const auto lines = scene.reportLines();
         const auto from = std::find(lines.begin(), lines.end(), " Substitutions:");
         ASSERT_NE(from, lines.end());
@@ -213,7 +210,7 @@ TEST(ComparisonRun, RunsWithoutSubstitutions)
         });
         ASSERT_NE(count, lines.end());
         EXPECT_EQ(std::vector<std::string>(from, count + 1), bare.body);
-        EXPECT_EQ(run.substitutionCount, 0);
+        EXPECT_EQ(run.substitutions(), 0);
     }
 }
 
@@ -224,10 +221,10 @@ TEST(ComparisonRun, IdentityIsAmongTheSubstitutionsOfACopy)
     Scene scene("copy");
     scene.place(1, treeFrom(tree), "Copy");
     scene.place(2, treeFrom(tree), "Copy");
-    qm::ComparisonRun run(scene.workspace, scene.ui, scene.workspace.graph(1), scene.workspace.graph(2));
+    qmtest::RunSetup setup;
     Collected collected;
-    collected.attach(run);
-    ASSERT_TRUE(qm::runComparison(run));
+    collected.attach(setup);
+    ASSERT_TRUE(qmtest::runComparison(scene.workspace, scene.ui, 1, setup).outcome);
     std::vector<i32> identity(tree.size());
     std::iota(identity.begin(), identity.end(), 1);
     EXPECT_NE(std::find(collected.mappings.begin(), collected.mappings.end(), identity), collected.mappings.end());
@@ -257,11 +254,12 @@ TEST(ComparisonRun, DeepPatternRunsToItsEnd)
     Scene scene("deep");
     scene.place(1, treeFrom(tree), "Deep");
     scene.place(2, treeFrom(tree), "Deep");
-    qm::ComparisonRun run(scene.workspace, scene.ui, scene.workspace.graph(1), scene.workspace.graph(2));
+    qmtest::RunSetup setup;
     Collected collected;
-    collected.attach(run);
-    ASSERT_TRUE(qm::runComparison(run));
-    EXPECT_EQ(run.patternHeight, spine + 2);
+    collected.attach(setup);
+    const qmtest::RunResult run = qmtest::runComparison(scene.workspace, scene.ui, 1, setup);
+    ASSERT_TRUE(run.outcome);
+    EXPECT_EQ(run.outcome->patternHeight, spine + 2);
     EXPECT_EQ(collected.mappings.size(), 6u); // the orders of 1's three leaves
     for (const auto& mapping : collected.mappings) {
         ASSERT_EQ(mapping.size(), tree.size());

@@ -45,18 +45,22 @@ struct Outcome {
     i32 count = 0;
 };
 
-Outcome runOnce(Scene& scene, qm::Graph& pattern, qm::Graph& target)
+// The run with slot `patternSlot`'s graph as the pattern, on one thread or
+// on several.
+Outcome runOnce(Scene& scene, int patternSlot, unsigned jobs = 1)
 {
-    qm::ComparisonRun run(scene.workspace, scene.ui, pattern, target);
+    qmtest::RunSetup setup;
+    setup.options.jobs = jobs;
     Collected collected;
-    collected.attach(run);
+    collected.attach(setup);
     Outcome outcome;
-    run.onTargetRoot = [&](i32 root, i32) { outcome.roots.push_back(root); };
+    setup.onTargetRoot = [&](i32 root, i32) { outcome.roots.push_back(root); };
     scene.ui.answers = {qm::MessageAnswer::Yes};
-    EXPECT_TRUE(qm::runComparison(run));
+    const qmtest::RunResult run = qmtest::runComparison(scene.workspace, scene.ui, patternSlot, setup);
+    EXPECT_TRUE(run.outcome);
     outcome.mappings = std::move(collected.mappings);
     outcome.numbers = std::move(collected.numbers);
-    outcome.count = run.substitutionCount;
+    outcome.count = static_cast<i32>(run.substitutions());
     return outcome;
 }
 
@@ -90,20 +94,19 @@ TEST(CrossCheck, GeneralMethodFindsExactlyTheEmbeddings)
         scene.place(1, treeFrom(pair.pattern), "P");
         scene.place(2, treeFrom(pair.target), "T");
         qm::Graph& pattern = scene.workspace.graph(1);
-        qm::Graph& target = scene.workspace.graph(2);
         const auto expected = allEmbeddings(pair.pattern, pair.target);
-        expectEmbeddings(runOnce(scene, pattern, target), pair, expected);
+        expectEmbeddings(runOnce(scene, 1, round % 3 == 0 ? 3 : 1), pair, expected);
         withSubstitutions += !expected.empty();
 
         if (round % 4 == 1) {
             // The other direction and some re-rooting change the child order
             // of the runs; the next run reuses the pattern's leaf order of the
             // first one and must still find the same embeddings.
-            runOnce(scene, target, pattern);
+            runOnce(scene, 2);
             for (int k = 0; k < 3; ++k)
                 qm::rootTree(pattern, std::uniform_int_distribution<i32>(1, pattern.vertexCount)(random));
             SCOPED_TRACE("run again");
-            expectEmbeddings(runOnce(scene, pattern, target), pair, expected);
+            expectEmbeddings(runOnce(scene, 1), pair, expected);
         }
         if (HasFailure())
             return;

@@ -20,7 +20,7 @@ struct Internal {
 };
 
 struct Search {
-    Search(ComparisonRun& r, i32 deepestLevel) : run(r), pattern(r.pattern), deepest(deepestLevel)
+    Search(LiteralRun& r, i32 deepestLevel) : run(r), pattern(r.pattern), deepest(deepestLevel)
     {
         // By level L: the internal vertices of level L - 1, in row order.
         internalsAbove.resize(static_cast<std::size_t>(std::max(deepest, 0)) + 1);
@@ -33,7 +33,7 @@ struct Search {
                 }
     }
 
-    ComparisonRun& run;
+    LiteralRun& run;
     const Graph& pattern;
     const i32 deepest;
     std::vector<std::vector<Internal>> internalsAbove;
@@ -138,8 +138,7 @@ void Search::searchLevel()
         switch (step) {
         case Step::EnterLevel:
             if (level == 0) {
-                if (!run.recordSubstitution())
-                    return;
+                run.recordSubstitution();
                 step = Step::LevelDone;
             } else if (!leaves(level).empty()) {
                 position = 0;
@@ -200,7 +199,7 @@ void Search::searchLevel()
 
 } // namespace
 
-void searchLevel(ComparisonRun& run, i32 level) { Search(run, level).searchLevel(); }
+void searchLevel(LiteralRun& run, i32 level) { Search(run, level).searchLevel(); }
 
 namespace {
 
@@ -217,7 +216,7 @@ i64 rowBelowCount(const RootedBall& ball, const Graph& tree)
 
 } // namespace
 
-void searchBuiltBall(ComparisonRun& run)
+void searchBuiltBall(LiteralRun& run)
 {
     const RootedBall& ball = run.targetBall;
     buildParentJars(run.targetJars, ball, run.jarsLookup);
@@ -227,7 +226,7 @@ void searchBuiltBall(ComparisonRun& run)
     run.ui.setStatus(text::ready);
 
     run.ui.setStatus(text::preparingLists);
-    buildSubstitutionLists(run);
+    run.stepProgress(buildLeafLists({run.pattern, run.patternHeight, run.patternJars, run.targetBall}, run.listedAt));
     run.ui.setProgressPosition(0);
     run.ui.setStatus(text::ready);
 

@@ -4,31 +4,36 @@
 #include "literal_method.h"
 #include "search_support.h"
 
+#include <memory>
+
 using namespace search_test;
 
 namespace {
 
 const qm::Clock::time_point fixedTime = qm::Clock::from_time_t(1700000000);
 
-// One workspace per method, fed the same actions.
+// One workspace per method, fed the same actions; the engine's on one
+// thread and on several.
 struct Side {
-    explicit Side(const std::string& name) : scene(name) {}
+    Side(const std::string& name, unsigned searchThreads) : scene(name), jobs(searchThreads) {}
     Scene scene;
+    unsigned jobs = 1;
     qm::Graph& graph(int slot) { return scene.workspace.graph(slot); }
 
     void compare(int patternSlot, bool literal)
     {
-        qm::ComparisonRun run(scene.workspace, scene.ui, graph(patternSlot), graph(3 - patternSlot));
-        run.fitLimits = fitLimits;
-        run.now = [] { return fixedTime; };
-        run.locale = std::locale::classic();
+        qmtest::RunSetup setup;
+        setup.options.jobs = jobs;
+        setup.options.fitLimits = fitLimits;
+        setup.options.now = [] { return fixedTime; };
+        setup.locale = std::locale::classic();
         scene.ui.answers = {qm::MessageAnswer::No};
         scene.ui.statuses.clear();
         const int stepsBefore = scene.ui.stepsTaken;
         if (literal)
-            rulesSteps = literalComparison(run);
+            rulesSteps = literalComparison(scene.workspace, scene.ui, patternSlot, setup);
         else
-            EXPECT_TRUE(qm::runComparison(run));
+            EXPECT_TRUE(qmtest::runComparison(scene.workspace, scene.ui, patternSlot, setup).completed());
         steps = scene.ui.stepsTaken - stepsBefore;
     }
     // What the last run stepped the progress bar by, and for the literal
@@ -122,41 +127,58 @@ void expectSameProgress(const Side& fast, const Side& literal)
     EXPECT_EQ(fast.steps, literal.steps);
 }
 
+// The engine searches on one thread, on two and on seven: the same bytes,
+// the same graphs afterwards.
+constexpr unsigned threadCounts[] = {1, 2, 7};
+
 void checkPair(const Adjacency& patternTree, const Adjacency& targetTree, std::mt19937& random,
                qm::FitTable::Limits fitLimits = {})
 {
     // Report names unique to the test, which ctest may run beside others.
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    Side fast(name + "-fast"), literal(name + "-literal");
-    fast.fitLimits = fitLimits;
-    for (Side* side : {&fast, &literal}) {
+    std::vector<std::unique_ptr<Side>> fast;
+    for (unsigned jobs : threadCounts)
+        fast.push_back(std::make_unique<Side>(name + "-fast" + std::to_string(jobs), jobs));
+    Side literal(name + "-literal", 1);
+    std::vector<Side*> sides{&literal};
+    for (const auto& side : fast) {
+        side->fitLimits = fitLimits;
+        sides.push_back(side.get());
+    }
+    for (Side* side : sides) {
         side->scene.place(1, treeFrom(patternTree), "P");
         side->scene.place(2, treeFrom(targetTree), "T");
     }
-    // A few actions, the same on both sides: picks, runs in either direction.
+    const auto compare = [&](int patternSlot) {
+        literal.compare(patternSlot, true);
+        for (const auto& side : fast) {
+            SCOPED_TRACE("jobs " + std::to_string(side->jobs));
+            side->compare(patternSlot, false);
+            expectSameProgress(*side, literal);
+        }
+    };
+    // A few actions, the same on every side: picks, runs in either direction.
     const int actions = std::uniform_int_distribution<int>(1, 5)(random);
     for (int k = 0; k < actions; ++k) {
         const int choice = static_cast<int>(random() % 4);
         if (choice < 2) {
             const int slot = choice + 1;
-            const i32 root = std::uniform_int_distribution<i32>(1, fast.graph(slot).vertexCount)(random);
-            fast.pick(slot, root);
-            literal.pick(slot, root);
+            const i32 root = std::uniform_int_distribution<i32>(1, literal.graph(slot).vertexCount)(random);
+            for (Side* side : sides)
+                side->pick(slot, root);
         } else {
             // The run itself compares no sizes: the other direction stirs
             // the smaller tree's runs at many roots.
-            const int patternSlot = choice == 2 ? 1 : 2;
-            fast.compare(patternSlot, false);
-            literal.compare(patternSlot, true);
-            expectSameProgress(fast, literal);
+            compare(choice == 2 ? 1 : 2);
         }
     }
-    fast.compare(1, false);
-    literal.compare(1, true);
-    expectSameProgress(fast, literal);
-    EXPECT_EQ(fast.scene.reportText(), literal.scene.reportText());
-    expectSameGraph(fast.graph(1), literal.graph(1), "graph 1");
-    expectSameGraph(fast.graph(2), literal.graph(2), "graph 2");
+    compare(1);
+    for (const auto& side : fast) {
+        SCOPED_TRACE("jobs " + std::to_string(side->jobs));
+        EXPECT_EQ(side->scene.reportText(), literal.scene.reportText());
+        expectSameGraph(side->graph(1), literal.graph(1), "graph 1");
+        expectSameGraph(side->graph(2), literal.graph(2), "graph 2");
+    }
 }
 
 TEST(LiteralMethod, SmallRandomPairs)

@@ -8,8 +8,8 @@
 #include "adjacency.h"
 #include "recording_interface.h"
 #include "test_folder.h"
+#include "front_end_run.h"
 #include "search/rooted_ball.h"
-#include "search/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -216,11 +216,11 @@ struct Collected {
     std::vector<std::vector<i32>> mappings;
     std::vector<i32> numbers;
 
-    void attach(qm::ComparisonRun& run)
+    void attach(qmtest::RunSetup& setup)
     {
-        run.onSubstitution = [this](const qm::ComparisonRun& r) {
-            mappings.push_back(r.mapping);
-            numbers.push_back(r.substitutionCount);
+        setup.onSubstitution = [this](std::int64_t number, std::span<const i32> mapping) {
+            mappings.emplace_back(mapping.begin(), mapping.end());
+            numbers.push_back(static_cast<i32>(number));
         };
     }
 };

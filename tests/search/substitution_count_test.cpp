@@ -110,13 +110,13 @@ TEST(SubstitutionCount, EqualsTheNumberAComparisonWrites)
                 qm::Graph& p = scene.workspace.graph(1);
                 qm::Graph& t = scene.workspace.graph(2);
                 const std::string counted = countText(p, t);
-                qm::ComparisonRun run(scene.workspace, scene.ui, p, t);
-                ASSERT_TRUE(qm::runComparison(run));
-                EXPECT_EQ(counted, std::to_string(run.substitutionCount));
+                const qmtest::RunResult run = qmtest::runComparison(scene.workspace, scene.ui, 1);
+                ASSERT_TRUE(run.outcome);
+                EXPECT_EQ(counted, std::to_string(run.substitutions()));
                 if (HasFailure())
                     return;
                 ++pairs;
-                withSubstitutions += run.substitutionCount > 0;
+                withSubstitutions += run.substitutions() > 0;
             }
     EXPECT_EQ(pairs, 360);
     EXPECT_GT(withSubstitutions, 250);

@@ -19,13 +19,28 @@ Lists linksOf(const qm::Graph& pattern, i32 leaf)
     return lists ? lists->linkLists() : Lists{};
 }
 
+// What the lists are built from.
+struct Tables {
+    Tables(qm::Graph& p, qm::Graph& t) : pattern(p), target(t) {}
+    qm::Graph& pattern;
+    qm::Graph& target;
+    i32 patternRoot = 0, patternHeight = 0;
+    qm::RootedBall patternBall, targetBall;
+    qm::ParentJars patternJars, targetJars;
+    std::vector<i32> listedAt;
+};
+
+// Returns the progress steps of the build.
+qm::i64 buildLists(Tables& run)
+{
+    return qm::buildLeafLists({run.pattern, run.patternHeight, run.patternJars, run.targetBall}, run.listedAt);
+}
+
 // The pattern rooted at patternRoot and the target at targetRoot, with both
 // tables built, as the run has them before it builds the lists.
 struct Prepared {
-    qm::Workspace workspace;
-    RecordingInterface ui;
     qm::Graph pattern, target;
-    qm::ComparisonRun run{workspace, ui, pattern, target};
+    Tables run{pattern, target};
 
     Prepared(const Adjacency& patternTree, i32 patternRoot, const Adjacency& targetTree, i32 targetRoot)
         : pattern(rootedAt(patternTree, patternRoot)), target(rootedAt(targetTree, targetRoot))
@@ -48,7 +63,7 @@ struct Prepared {
 
 // buildCandidates done literally: every vertex of the level against every
 // candidate of the previous leaf.
-void referenceLists(const qm::ComparisonRun& run, std::vector<i32>& candidatesOut, Lists& linksOut, i32 level,
+void referenceLists(const Tables& run, std::vector<i32>& candidatesOut, Lists& linksOut, i32 level,
                     std::size_t position)
 {
     const auto leaves = run.pattern.levelLeaves[static_cast<std::size_t>(level)];
@@ -79,7 +94,7 @@ void referenceLists(const qm::ComparisonRun& run, std::vector<i32>& candidatesOu
     }
 }
 
-void expectReferenceLists(const qm::ComparisonRun& run)
+void expectReferenceLists(const Tables& run)
 {
     std::vector<i32> candidates;
     Lists links;
@@ -106,7 +121,7 @@ const Adjacency wideTarget = {{2, 3, 4}, {1, 5, 6, 7}, {1, 8}, {1, 9, 10}, {2}, 
 TEST(SubstitutionLists, SiblingLeaves)
 {
     Prepared prepared(siblings, 1, wideTarget, 1);
-    qm::buildSubstitutionLists(prepared.run);
+    const qm::i64 steps = buildLists(prepared.run);
     const qm::Graph& pattern = prepared.pattern;
     EXPECT_EQ(pattern.levelLeaves.rows(), Lists({{}, {3}, {4, 5}}));
 
@@ -119,13 +134,13 @@ TEST(SubstitutionLists, SiblingLeaves)
     // 8 has none, so its list is empty.
     EXPECT_EQ(candidatesOf(pattern, 5), std::vector<i32>({6, 7, 5, 10, 9}));
     EXPECT_EQ(linksOf(pattern, 5), Lists({{1, 2}, {3, 2}, {3, 1}, {}, {4}, {5}}));
-    EXPECT_EQ(prepared.ui.stepsTaken, 4); // both levels' vertex counts
+    EXPECT_EQ(steps, 4); // both levels' vertex counts
 }
 
 TEST(SubstitutionLists, LeavesMeetingAtTheRoot)
 {
     Prepared prepared(cousins, 1, wideTarget, 1);
-    qm::buildSubstitutionLists(prepared.run);
+    const qm::i64 steps = buildLists(prepared.run);
     const qm::Graph& pattern = prepared.pattern;
     // Each link list names the level's vertices under another child of the root.
     EXPECT_EQ(candidatesOf(pattern, 5), std::vector<i32>({8, 9, 10, 5, 6, 7}));
@@ -134,18 +149,18 @@ TEST(SubstitutionLists, LeavesMeetingAtTheRoot)
     // A level without leaves gets no lists but still moves the progress bar.
     EXPECT_TRUE(candidatesOf(pattern, 2).empty());
     EXPECT_TRUE(linksOf(pattern, 2).empty());
-    EXPECT_EQ(prepared.ui.stepsTaken, 4);
+    EXPECT_EQ(steps, 4);
 }
 
 TEST(SubstitutionLists, LaterRunsReuseTheLeafOrderButRebuildTheLists)
 {
     Prepared prepared(siblings, 1, wideTarget, 1);
-    qm::buildSubstitutionLists(prepared.run);
+    buildLists(prepared.run);
     // A stored order is kept, even one the levels would not give now.
     prepared.pattern.levelLeaves = qm::Levels{{}, {3}, {5, 4}};
     prepared.target = treeFrom(wideTarget);
     prepared.rerootTarget(2);
-    qm::buildSubstitutionLists(prepared.run);
+    buildLists(prepared.run);
     EXPECT_EQ(prepared.pattern.levelLeaves.rows(), Lists({{}, {3}, {5, 4}}));
     // Rooted at 2, level 2 holds 3 and 4, the children of 1.
     EXPECT_EQ(candidatesOf(prepared.pattern, 5), std::vector<i32>({3, 4}));
@@ -172,7 +187,7 @@ TEST(SubstitutionLists, WideLevelsAreStoredInFull)
         target.push_back({child});
     }
     Prepared prepared(pattern, 1, target, 1);
-    qm::buildSubstitutionLists(prepared.run);
+    buildLists(prepared.run);
     const qm::Graph& built = prepared.pattern;
     ASSERT_EQ(built.levelLeaves[2].size(), 200u);
     EXPECT_EQ(candidatesOf(built, 4).size(), 300u);
@@ -199,7 +214,7 @@ TEST(SubstitutionLists, MatchTheLiteralBuildOnRandomTrees)
             if (prepared.target.vertex(targetRoot).height < prepared.run.patternHeight)
                 continue;
             SCOPED_TRACE("round " + std::to_string(round) + ", target root " + std::to_string(targetRoot));
-            qm::buildSubstitutionLists(prepared.run);
+            buildLists(prepared.run);
             expectReferenceLists(prepared.run);
             if (HasFailure())
                 return;

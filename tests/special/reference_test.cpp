@@ -7,6 +7,7 @@
 #include "analysis/shape.h"
 #include "recording_interface.h"
 #include "commands/comparison.h"
+#include "front_end_run.h"
 #include "special/chain.h"
 #include "special/star.h"
 #include "test_trees.h"
@@ -160,17 +161,29 @@ struct Outcome {
     Graph pattern, target;
 };
 
-Outcome solve(Graph pattern, Graph target, void (*solution)(ComparisonRun&))
-{
-    Workspace ws;
-    SilentInterface ui;
-    ComparisonRun run(ws, ui, pattern, target);
+// Keeps every substitution, in order.
+struct Keeping final : MappingSink {
     std::vector<Mapping> found;
-    run.onSubstitution = [&](const ComparisonRun& r) { found.push_back(r.mapping); };
-    solution(run);
-    run.settleTarget(); // as the run does once its section is closed
-    EXPECT_EQ(run.substitutionCount, static_cast<std::int64_t>(found.size()));
-    return {std::move(found), std::move(pattern), std::move(target)};
+    bool substitution(std::int64_t, std::span<const i32> mapping) override
+    {
+        found.emplace_back(mapping.begin(), mapping.end());
+        return true;
+    }
+};
+
+// One solution on three threads, then the graphs left as the run leaves
+// them once its section is closed.
+Outcome solve(Graph pattern, Graph target, SolutionEnd (*solution)(const SolutionRun&))
+{
+    Keeping sink;
+    RunObservers observers;
+    const SolutionRun run{pattern, target, 0, 0, 0, 3, {}, sink, observers, {}};
+    ComparisonOutcome outcome;
+    const SolutionEnd end = solution(run);
+    outcome.left = end.left;
+    settleGraphs(pattern, target, outcome);
+    EXPECT_EQ(end.substitutions, static_cast<std::int64_t>(sink.found.size()));
+    return {std::move(sink.found), std::move(pattern), std::move(target)};
 }
 
 TEST(SpecialReference, ChainIntoTreeMatchesRootingAtEveryVertex)
@@ -309,11 +322,14 @@ TEST(SpecialLarge, MillionVertexChainIntoATreeRunsToItsEnd)
     ASSERT_EQ(ws.graph(2).shape, TreeShape::Tree);
     // A folder as report: every line is dropped, the run goes on.
     ws.reportPath = ::testing::TempDir();
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
+    qmtest::RunSetup setup;
     std::vector<std::pair<i32, i32>> ends;
-    run.onSubstitution = [&](const ComparisonRun& r) { ends.emplace_back(r.mapping.front(), r.mapping.back()); };
-    ASSERT_TRUE(runComparison(run));
-    EXPECT_EQ(run.substitutionCount, 4);
+    setup.onSubstitution = [&](std::int64_t, std::span<const i32> mapping) {
+        ends.emplace_back(mapping.front(), mapping.back());
+    };
+    const qmtest::RunResult run = qmtest::runComparison(ws, ui, 1, setup);
+    ASSERT_TRUE(run.outcome);
+    EXPECT_EQ(run.substitutions(), 4);
     const std::vector<std::pair<i32, i32>> expected{{1, n}, {n, 1}, {n, n + 1}, {n + 1, n}};
     EXPECT_EQ(ends, expected);
     EXPECT_EQ(ws.graph(2).root, n + 1);

@@ -4,6 +4,7 @@
 // at once.
 #include "commands/comparison.h"
 #include "core/messages.h"
+#include "front_end_run.h"
 #include "recording_interface.h"
 #include "test_folder.h"
 #include "adjacency.h"
@@ -41,13 +42,13 @@ TEST_P(StoppedRun, EndsAtTheSubstitutionJustWrittenWithAWellFormedTail)
     ws.reportPath = path;
     qmtest::putInSlot(ws, 1, c.pattern, "P");
     qmtest::putInSlot(ws, 2, c.target, "T");
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-    std::int64_t written = 0;
-    run.onSubstitution = [&](const ComparisonRun&) { ++written; };
-    ui.stopWhen = [&] { return written >= 3; };
-    ASSERT_TRUE(runComparison(run));
-    EXPECT_TRUE(run.stopped);
-    EXPECT_EQ(run.substitutionCount, 3);
+    qmtest::RunSetup setup;
+    setup.stopAfter = 3;
+    setup.options.jobs = 2;
+    const qmtest::RunResult run = qmtest::runComparison(ws, ui, 1, setup);
+    ASSERT_TRUE(run.outcome);
+    EXPECT_TRUE(run.stopped());
+    EXPECT_EQ(run.substitutions(), 3);
 
     const auto lines = qmtest::reportLines(qmtest::readFile(path));
     ASSERT_GE(lines.size(), 7u);
@@ -72,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A full disk: every line of the run is lost, so it ends soon instead of
-// searching to the end: once the writer's thread finds the first write
-// failed, which is at most its buffer of lines later. Either pair would
-// write millions of lines.
+// searching to the end: once the first batch of lines fails to be written,
+// which is at most the next batch later. Either pair would write millions
+// of lines.
 TEST(UnwritableReport, EndsTheRunSoon)
 {
     if (!std::filesystem::exists("/dev/full"))
@@ -96,31 +97,42 @@ TEST(UnwritableReport, EndsTheRunSoon)
         ws.reportPath = "/dev/full";
         qmtest::putInSlot(ws, 1, c.pattern, "P");
         qmtest::putInSlot(ws, 2, c.target, "T");
-        ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-        ASSERT_TRUE(runComparison(run));
-        EXPECT_TRUE(run.report.writeFailed());
-        EXPECT_TRUE(run.ended);
-        EXPECT_FALSE(run.stopped) << "nobody asked it to stop";
-        EXPECT_LE(run.substitutionCount, static_cast<std::int64_t>(LineWriter::capacity / c.shortestLine) + 20);
+        qmtest::RunSetup setup;
+        setup.options.jobs = 2;
+        const qmtest::RunResult run = qmtest::runComparison(ws, ui, 1, setup);
+        ASSERT_TRUE(run.outcome);
+        EXPECT_TRUE(run.writeFailed);
+        EXPECT_EQ(run.outcome->end, RunEnd::SinkFailed) << "nobody asked it to stop";
+        EXPECT_LE(run.substitutions(), static_cast<std::int64_t>(2 * ReportWriter::batchBytes / c.shortestLine) + 20);
     }
 }
 
 
-// Stop is honoured wherever the run is: before the first target root
-// (while its tables are built), and inside one root's search that writes
-// nothing for a very long time (the pattern's three hubs of eight leaves
-// into a target whose third hub has seven, with no room for the fit table,
-// so the search tries every placement of the first sixteen leaves).
+// A stop is honoured wherever the run is: before the first target root
+// (asked before the run, so while its tables are built), and inside one
+// root's search that writes nothing for a very long time (the pattern's
+// three hubs of eight leaves into a target whose third hub has seven, with
+// no room for the fit table, so the search tries every placement of the
+// first sixteen leaves): asked once the root's search has begun.
+class StopOnceSearching final : public RunObserver {
+public:
+    explicit StopOnceSearching(std::stop_source& stop) : stop_(stop) {}
+    void targetRootAccepted(i32, i32, i64, i64) override { stop_.request_stop(); }
+
+private:
+    std::stop_source& stop_;
+};
+
 TEST(StoppedRun, EndsWhileTheTablesAreBuiltAndInsideALongSearch)
 {
     struct Case {
         const char* name;
         Runs pattern, target;
         std::size_t fitBytes;
-        int asksBeforeStop;
+        bool beforeTheRun;
     } cases[] = {
-        {"FirstAsk", threeBrooms(), threeBrooms(), FitTable::Limits{}.bytes, 0},
-        {"InsideTheSearch", test_trees::hang(8, 8, 8), test_trees::hang(8, 11, 7), 0, 20},
+        {"BeforeTheRun", threeBrooms(), threeBrooms(), FitTable::Limits{}.bytes, true},
+        {"InsideTheSearch", test_trees::hang(8, 8, 8), test_trees::hang(8, 11, 7), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,21 +144,27 @@ TEST(StoppedRun, EndsWhileTheTablesAreBuiltAndInsideALongSearch)
         qmtest::putInSlot(ws, 1, c.pattern, "P");
         qmtest::putInSlot(ws, 2, c.target, "T");
         const Graph before = ws.graph(2);
-        ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-        run.fitLimits.bytes = c.fitBytes;
-        int asked = 0;
-        ui.stopWhen = [&] { return ++asked > c.asksBeforeStop; };
-        ASSERT_TRUE(runComparison(run));
-        EXPECT_TRUE(run.stopped);
-        EXPECT_EQ(run.substitutionCount, 0);
-        EXPECT_EQ(asked, c.asksBeforeStop + 1) << "asked again after the first yes";
+        qmtest::RunSetup setup;
+        setup.options.fitLimits.bytes = c.fitBytes;
+        setup.options.jobs = 2;
+        std::stop_source stop;
+        setup.options.stop = stop.get_token();
+        StopOnceSearching stopping(stop);
+        if (c.beforeTheRun)
+            stop.request_stop();
+        else
+            setup.options.observers.push_back(&stopping);
+        const qmtest::RunResult run = qmtest::runComparison(ws, ui, 1, setup);
+        ASSERT_TRUE(run.outcome);
+        EXPECT_TRUE(run.stopped());
+        EXPECT_EQ(run.substitutions(), 0);
 
         const auto lines = qmtest::reportLines(qmtest::readFile(path.string()));
         ASSERT_GE(lines.size(), 7u);
         const std::vector<std::string> tail(lines.end() - 7, lines.end() - 4);
         EXPECT_EQ(tail, (std::vector<std::string>{std::string(text::stoppedByUser), std::string(text::countRule),
                                                   generalCount.substr(0, 1) + "0 Substitutions found."}));
-        if (c.asksBeforeStop == 0) {
+        if (c.beforeTheRun) {
             EXPECT_EQ(lines.end()[-8], text::generalSubstitutionsHeading) << "no target root tried";
             EXPECT_EQ(ws.graph(2).root, before.root);
             EXPECT_EQ(ws.graph(2).foEntries, before.foEntries);

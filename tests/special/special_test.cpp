@@ -1,6 +1,7 @@
 #include "core/messages.h"
 #include "recording_interface.h"
 #include "commands/comparison.h"
+#include "front_end_run.h"
 #include "special/chain.h"
 #include "commands/dispatch.h"
 #include "special/star.h"
@@ -47,11 +48,15 @@ protected:
     std::vector<std::string> compare(const Runs& pattern, const Runs& target)
     {
         place(pattern, target);
-        ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-        run.locale = std::locale::classic();
-        run.onSubstitution = [this](const ComparisonRun& r) { mappings.push_back(r.mapping); };
-        EXPECT_TRUE(runComparison(run));
-        count = run.substitutionCount;
+        qmtest::RunSetup setup;
+        setup.options.jobs = 2;
+        setup.locale = std::locale::classic();
+        setup.onSubstitution = [this](std::int64_t, std::span<const i32> mapping) {
+            mappings.emplace_back(mapping.begin(), mapping.end());
+        };
+        const qmtest::RunResult run = qmtest::runComparison(ws, ui, 1, setup);
+        EXPECT_TRUE(run.outcome);
+        count = static_cast<i32>(run.substitutions());
         auto lines = qmtest::reportLines(qmtest::readFile(ws.reportPath));
         EXPECT_GE(lines.size(), 19u);
         if (lines.size() < 19)
@@ -307,18 +312,22 @@ TEST_F(SpecialRun, TreeIntoTreeIsLeftToTheGeneralMethod)
 {
     place(qmtest::runsFromEdges(8, eightEdges), qmtest::runsFromEdges(8, eightEdges));
     ws.graph(1).shape = TreeShape::Tree;
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-    ASSERT_TRUE(run.report.open(ws.reportPath, ui));
-    EXPECT_FALSE(solveSpecialShape(run));
-    run.report.close();
+    OpenedReport opened = openReport(ws.reportPath, {}, false);
+    ASSERT_TRUE(opened.writer);
+    ReportSink sink(*opened.writer, ws.graph(1).vertexCount, ws.graph(2).vertexCount);
+    RunObservers observers;
+    EXPECT_FALSE(solveSpecialShape({ws.graph(1), ws.graph(2), 1, 0, 0, 1, {}, sink, observers, {}}));
+    opened.writer->close();
     EXPECT_EQ(qmtest::readFile(ws.reportPath), "");
 }
 
 TEST_F(SpecialRun, ChainPatternIntoPointTargetIsNotHandled)
 {
     place(qmtest::chainRuns(2), {{}});
-    ComparisonRun run(ws, ui, ws.graph(1), ws.graph(2));
-    EXPECT_FALSE(solveSpecialShape(run));
+    ReportWriter nowhere;
+    ReportSink sink(nowhere, 2, 1);
+    RunObservers observers;
+    EXPECT_FALSE(solveSpecialShape({ws.graph(1), ws.graph(2), 1, 0, 0, 1, {}, sink, observers, {}}));
 }
 
 TEST(SpecialFinders, EndsAndCentre)

@@ -67,9 +67,10 @@ test_trees::Adjacency comb(int hubs, int legs)
     return tree;
 }
 
-// Three legs into 150 legs: 150 * 149 * 148 = 3,307,800 substitutions by the
-// general method, far more than a stopped run gets to write.
-constexpr qint64 allSubstitutions = 3'307'800;
+// Three legs into 250 legs: 250 * 249 * 248 = 15,438,000 substitutions by
+// the general method, far more than a stopped run gets to write (a second or
+// more, found on one thread: they all hang from one root).
+constexpr qint64 allSubstitutions = 250 * 249 * 248;
 
 QString fileText(const QString& path)
 {
@@ -82,14 +83,14 @@ QString fileText(const QString& path)
 // Both slots hold the spiders (or the comb of 3,000 hubs of 10 legs, which
 // gives all its roots but one substitutions); G1<G2 runs until the status
 // bar shows the search, then `during` acts while the run goes on.
-void runSpiders(WindowFixture& f, const std::function<void()>& during, const QString& target = "Spider301")
+void runSpiders(WindowFixture& f, const std::function<void()>& during, const QString& target = "Spider501")
 {
     const QString library = f.workFolder() + "spiders.drg";
     {
         QFile file(library);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(test_trees::libraryText(
-            {{"Spider7", spider(3)}, {"Spider301", spider(150)}, {"Comb", comb(3000, 10)}})));
+            {{"Spider7", spider(3)}, {"Spider501", spider(250)}, {"Comb", comb(1500, 24)}})));
     }
     f.openLibrary(library);
     f.openLibrary(library);
@@ -266,7 +267,7 @@ void RunTest::closingDuringARunAsksAboutEditsFirst()
         QCOMPARE(editor->toPlainText(), QStringLiteral("91\nPath2 2\n2 0\n1 0\n"));
         QVERIFY(f.enabled("miSave"));
         QVERIFY(!editor->isReadOnly());
-        QCOMPARE(f.labelText("lbChosen2"), QStringLiteral("Chosen graph: Spider301"));
+        QCOMPARE(f.labelText("lbChosen2"), QStringLiteral("Chosen graph: Spider501"));
         // Asked again on the next close.
         f.dialogs.saveAnswers.push_back(qm::ui::SaveAnswer::Cancel);
         f.window->close();
@@ -323,7 +324,7 @@ void RunTest::theRunsProgressIsShownBesideTheStatus()
                  .contains(status),
              qPrintable(status));
     const QString count = "[1-9]\\d{0,2}(,\\d{3})*";
-    QVERIFY2(QRegularExpression(QString::fromUtf8("^%1 substitutions · target root %1 of 63,000 · 0:00:0\\d$").arg(count))
+    QVERIFY2(QRegularExpression(QString::fromUtf8("^%1 substitutions · target root %1 of 73,500 · 0:00:0\\d$").arg(count))
                  .match(tip)
                  .hasMatch(),
              qPrintable(tip));
@@ -335,13 +336,17 @@ void RunTest::theRunsProgressIsShownBesideTheStatus()
     QVERIFY(label.left() > statusFont.horizontalAdvance("Comparing trees..."));
     QVERIFY(stop.right() < barPlace.left());
     QVERIFY(barPlace.right() < f.window->width());
-    QCOMPARE(barMaximum, 63'000);
+    QCOMPARE(barMaximum, 73'500);
     QVERIFY2(barValue > 0 && barValue < barMaximum, qPrintable(QString::number(barValue)));
     QVERIFY(!progress->isVisible());
 
-    // The largest figures still fit the label's room.
+    // The largest figures still fit the label's room: from the search's
+    // status to Stop (the label itself is as wide as what it shows, which
+    // depends on how far the run has got).
+    const QFontMetrics labelFont(progress->font());
+    const int searchEnd = 8 + labelFont.horizontalAdvance("Comparing trees...") + 2 * labelFont.horizontalAdvance(' ');
     const qm::ui::RunFigures largest{12'345'678'901, 999'999, 1'000'000, 10 * 3600 * 1000};
-    QCOMPARE(qm::ui::runLabelFitting(largest, QFontMetrics(progress->font()), label.width()),
+    QCOMPARE(qm::ui::runLabelFitting(largest, labelFont, label.right() + 1 - searchEnd),
              QString::fromUtf8("12,345,678,901 · 999,999 · 10:00:00"));
 }
 
@@ -396,9 +401,11 @@ void RunTest::aReportTheRunEmptiesIsNotShown()
         if (acted || message != QStringLiteral("Comparing trees..."))
             return;
         acted = true;
-        QTimer::singleShot(100, [&] {
-            during = f.reportText();
+        // The run writes hundreds of megabytes a second: it is asked to stop
+        // at once, and the tab read while it ends.
+        QTimer::singleShot(1, [&] {
             f.trigger("miStop");
+            during = f.reportText();
         });
     });
     f.trigger("miG1_G2");
