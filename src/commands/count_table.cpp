@@ -1,12 +1,13 @@
 #include "commands/count_table.h"
 
-#include "core/in_order_run.h"
-
-#include <stop_token>
 #include "commands/tree_test.h"
 #include "core/formats/graph_reader.h"
 #include "core/formats/nauty_lines.h"
+#include "core/in_order_run.h"
 #include "core/library.h"
+
+#include <algorithm>
+#include <stop_token>
 
 namespace qm {
 
@@ -32,9 +33,9 @@ PreparedEntry prepareEntry(NamedGraph& named, TableRole role, TreeTest& isTree)
         entry.check = checkGraph(graph, quiet);
     }
     const Graph& prepared = entry.check == ChooseOutcome::Accepted ? graph : none;
-    if (role == TableRole::Patterns)
+    if (role != TableRole::Targets)
         entry.pattern = prepareCountPattern(prepared);
-    else
+    if (role != TableRole::Patterns)
         entry.target = prepareCountTarget(prepared);
     return entry;
 }
@@ -44,9 +45,9 @@ void addEntry(TableLibrary& library, PreparedEntry&& prepared, TableRole role)
     const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
     library.entries.push_back({prepared.name.empty() ? generatedName("G", entry) : std::move(prepared.name),
                                prepared.vertexCount, prepared.check});
-    if (role == TableRole::Patterns)
+    if (role != TableRole::Targets)
         library.patterns.push_back(std::move(prepared.pattern));
-    else
+    if (role != TableRole::Patterns)
         library.targets.push_back(std::move(prepared.target));
 }
 
@@ -57,6 +58,10 @@ struct ReadBatch {
 };
 constexpr std::size_t batchGraphs = 64;
 constexpr std::size_t batchVertices = std::size_t{1} << 16;
+// A library of fewer vertices than this is prepared faster on the calling
+// thread than threads can be started and stopped for it (a few
+// milliseconds): the first of a bigger one is, too.
+constexpr std::size_t serialVertices = std::size_t{1} << 14;
 
 } // namespace
 
@@ -67,13 +72,15 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
     library.path = file;
     GraphReader reader(in, file, options);
     TreeTest isTree;
-    if (threads <= 1) {
-        NamedGraph named;
-        while (reader.next(named)) {
-            addEntry(library, prepareEntry(named, role, isTree), role);
-            ui.stepProgress();
-        }
-    } else {
+    std::size_t vertices = 0;
+    bool more = true;
+    NamedGraph named;
+    while ((threads <= 1 || vertices < serialVertices) && (more = reader.next(named))) {
+        vertices += static_cast<std::size_t>(std::max(named.graph.vertexCount, 0));
+        addEntry(library, prepareEntry(named, role, isTree), role);
+        ui.stepProgress();
+    }
+    if (more && threads > 1) {
         // Reading stays in order, one batch at a time; nauty's decoding,
         // the checks and the preparing (weighing a pattern's roots, most of
         // a small library's time) go to the threads.
@@ -82,15 +89,15 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
             threads, 2 * threads,
             [&]() -> std::optional<ReadBatch> {
                 ReadBatch batch;
-                std::size_t vertices = 0;
-                while (batch.graphs.size() < batchGraphs && vertices < batchVertices) {
+                std::size_t size = 0;
+                while (batch.graphs.size() < batchGraphs && size < batchVertices) {
                     if (!reader.next(batch.graphs.emplace_back())) {
                         batch.graphs.pop_back();
                         break;
                     }
                     const NamedGraph& graph = batch.graphs.back();
-                    vertices += graph.pendingLine.empty() ? static_cast<std::size_t>(graph.graph.vertexCount)
-                                                          : graph.pendingLine.size();
+                    size += graph.pendingLine.empty() ? static_cast<std::size_t>(graph.graph.vertexCount)
+                                                      : graph.pendingLine.size();
                 }
                 if (batch.graphs.empty())
                     return std::nullopt;
@@ -128,9 +135,9 @@ void addTableEntry(TableLibrary& library, std::string name, const Graph& graph, 
     static const Graph none;
     const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
     PreparedEntry entry{std::move(name), graph.vertexCount, check, {}, {}};
-    if (role == TableRole::Patterns)
+    if (role != TableRole::Targets)
         entry.pattern = prepareCountPattern(prepared);
-    else
+    if (role != TableRole::Patterns)
         entry.target = prepareCountTarget(prepared);
     addEntry(library, std::move(entry), role);
 }
