@@ -197,9 +197,13 @@ struct PieceText {
 
 // A piece is about this much work (in target and pattern vertices) or this
 // many rows, whichever comes first, so that a few pieces per thread keep
-// every thread busy and small pairs do not pay a lock each.
-constexpr std::uint64_t pieceVertices = std::uint64_t{1} << 16;
-constexpr std::uint64_t pieceRows = 1024;
+// every thread busy and small pairs do not pay a hand-over each: a piece
+// is claimed, and then delivered, under one lock, and a thread that finds
+// it taken sleeps and takes tens of microseconds to wake, so pieces of a
+// thousand small pairs (a third of a millisecond) queued the threads up on
+// it.
+constexpr std::uint64_t pieceVertices = std::uint64_t{1} << 18;
+constexpr std::uint64_t pieceRows = 4096;
 constexpr std::size_t piecesPerThread = 4;
 
 class TableCounter {
@@ -209,20 +213,33 @@ public:
     TableCounter(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
                  std::function<bool()> stopRequested)
         : patterns_(patterns), targets_(targets), options_(options), stopRequested_(std::move(stopRequested)),
-          rows_(tableRowCount(patterns, targets, options))
+          rows_(tableRowCount(patterns, targets, options)), patternVertices_(verticesOf(patterns)),
+          targetVertices_(verticesOf(targets))
     {
     }
 
+    // Claims are made one at a time while the other threads wait for
+    // theirs, so a piece's rows are walked entry by entry, without a
+    // division per row.
     std::optional<Piece> claim()
     {
         if (next_ >= rows_)
             return std::nullopt;
         Piece piece{next_, next_};
+        const std::uint64_t width = targetVertices_.size();
+        const std::uint64_t place = placeOf(next_);
+        std::uint64_t p = place / width, t = place % width;
+        const std::uint64_t stepP = options_.partModulus / width, stepT = options_.partModulus % width;
         std::uint64_t vertices = 0;
         while (piece.end < rows_ && piece.end - piece.first < pieceRows && vertices < pieceVertices) {
-            const auto [p, t] = entriesOf(piece.end++);
-            vertices += static_cast<std::uint64_t>(std::max(patterns_.entries[p].vertexCount, 0))
-                        + static_cast<std::uint64_t>(std::max(targets_.entries[t].vertexCount, 0));
+            vertices += patternVertices_[static_cast<std::size_t>(p)] + targetVertices_[static_cast<std::size_t>(t)];
+            ++piece.end;
+            p += stepP;
+            t += stepT;
+            if (t >= width) {
+                t -= width;
+                ++p;
+            }
         }
         next_ = piece.end;
         return piece;
@@ -291,12 +308,22 @@ private:
         return result;
     }
 
+    static std::vector<std::uint32_t> verticesOf(const TableLibrary& library)
+    {
+        std::vector<std::uint32_t> vertices;
+        vertices.reserve(library.entries.size());
+        for (const TableEntry& entry : library.entries)
+            vertices.push_back(static_cast<std::uint32_t>(std::max(entry.vertexCount, 0)));
+        return vertices;
+    }
+
     const TableLibrary& patterns_;
     const TableLibrary& targets_;
     const TableOptions& options_;
     // The counting polls the stop through a call.
     const std::function<bool()> stopRequested_;
     const std::uint64_t rows_;
+    const std::vector<std::uint32_t> patternVertices_, targetVertices_; // by entry
     std::uint64_t next_ = 0; // claimed under the run's lock
 };
 

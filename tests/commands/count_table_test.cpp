@@ -239,7 +239,8 @@ TEST_F(CountTable, PartsMergeIntoTheWholeTableOnAnyNumberOfThreads)
 
 TEST_F(CountTable, RowsComeInOrderAsTheyAreCountedAndEndWhereTheSinkFails)
 {
-    const std::vector<Entry> entries = smallLibrary(9);
+    // Enough small pairs for several pieces of rows.
+    const std::vector<Entry> entries = smallLibrary(10);
     const qm::TableLibrary patterns = library("p.drg", entries, qm::TableRole::Patterns);
     const qm::TableLibrary targets = library("t.drg", entries, qm::TableRole::Targets);
     qm::TableOptions options;
