@@ -12,10 +12,6 @@
 #include "subcommand.h"
 
 #include <charconv>
-#include <chrono>
-#include <cstdio>
-static double qmNow(){ return std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-#define QMT(label) do { if (getenv("QMT")) std::fprintf(stderr, "%s %.1f\n", label, qmNow() - qmT0); } while (0)
 #include <cmath>
 #include <memory>
 
@@ -83,7 +79,6 @@ int drawCommand(const DrawCommand& command, Environment& environment)
             return exitFailure;
         raster = *painter;
     }
-    const double qmT0 = qmNow();
     BatchSession session(environment);
     int slot = 1;
     if (command.embedding) {
@@ -98,10 +93,8 @@ int drawCommand(const DrawCommand& command, Environment& environment)
         session.setReadOptions(command.read);
         if (auto failure = session.open(1, command.library))
             return exitCodeOf(*failure, environment);
-        QMT("open");
         if (auto failure = session.choose(1, command.entry))
             return exitCodeOf(*failure, environment);
-        QMT("choose");
         if (command.root)
             if (auto failure = session.root(1, *command.root))
                 return exitCodeOf(*failure, environment);
@@ -114,7 +107,6 @@ int drawCommand(const DrawCommand& command, Environment& environment)
     picture::TreeSnapshot tree;
     if (!guardMemory(ui, [&] { tree = picture::snapshotTree(graph); }))
         return exitFailure;
-    QMT("snapshot");
 
     std::vector<i32> mapping;
     i32 patternVertices = 0;
@@ -135,7 +127,6 @@ int drawCommand(const DrawCommand& command, Environment& environment)
             const picture::PictureGeometry geometry =
                 picture::pictureGeometry(tree, command.settings, patternVertices);
             size = picture::pictureSize(geometry.places);
-            QMT("geometry");
             written = writeTreePicture({.tree = tree,
                                         .places = geometry.places,
                                         .style = geometry.style,
@@ -149,7 +140,6 @@ int drawCommand(const DrawCommand& command, Environment& environment)
                                        ui);
         }))
         return exitFailure;
-    QMT("written");
     const Failure fail(environment.err);
     const std::string shownName = toStandardOutput ? "standard output" : command.output;
     using Outcome = PictureWritten::Outcome;
