@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "conversions.h"
 #include "errors.h"
+#include "pair.h"
 #include "python_interface.h"
 #include "reading.h"
 #include "source.h"
@@ -29,13 +30,7 @@ py::int_ count(const Tree& pattern, const Tree& target, py::handle patternRoot, 
 {
     // A root changes the order of the substitutions, never their number: it
     // is checked as the batch command checks it, and the count goes on.
-    if (!patternRoot.is_none())
-        pattern.vertexOf(patternRoot, text::graphName(1));
-    if (!targetRoot.is_none())
-        target.vertexOf(targetRoot, text::graphName(2));
-    if (pattern.order() > target.order())
-        throw InputFailure(
-            text::patternLarger(text::graphName(1), pattern.order(), text::graphName(2), target.order()));
+    pickPair(pattern, target, patternRoot, targetRoot);
     PythonStop stop;
     PairCount counted;
     {

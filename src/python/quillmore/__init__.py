@@ -16,15 +16,18 @@ library that cannot be opened. Long calls run with the GIL released, and
 Ctrl-C stops them (KeyboardInterrupt).
 """
 
+import datetime
 import os
 import stat
 import sys
 from array import array
+from collections import namedtuple
 
 from . import _engine
-from ._engine import CountRefused, InputError, TableRow, Tree
+from ._engine import CountRefused, InputError, ReportRefused, Substitutions, TableRow, Tree
 
-__all__ = ["CountRefused", "InputError", "TableRow", "Tree", "count", "read", "table"]
+__all__ = ["Comparison", "CountRefused", "InputError", "ReportRefused", "Substitutions", "TableRow", "Tree",
+           "compare", "count", "read", "substitutions", "table"]
 
 
 def _stream_bytes(stream):
@@ -165,6 +168,87 @@ def _cores():
         return os.cpu_count() or 1
 
 
+def _jobs(jobs):
+    if jobs is None:
+        return _cores()
+    if isinstance(jobs, bool) or not isinstance(jobs, int) or not 1 <= jobs <= 4096:
+        raise ValueError("jobs needs a number of threads from 1 to 4096")
+    return jobs
+
+
+def _tree(tree, role):
+    if not isinstance(tree, Tree):
+        raise TypeError("the %s is a quillmore.Tree, not %s" % (role, type(tree).__name__))
+    return tree
+
+
+def substitutions(pattern, target, pattern_root=None, target_root=None, *, jobs=None):
+    """Every substitution of pattern into target, one by one, in the order
+    of the report `quillmore-cli compare` writes for the same pair and roots:
+    an iterator of tuples whose element k - 1 is the target vertex of
+    pattern vertex k (the label, for a tree made from networkx, else the
+    number). dict(zip(pattern.vertices(), s)) is one as a mapping.
+
+    The search runs on jobs threads of its own (every core the process may
+    use by default) with the GIL released, a little ahead of the loop: it
+    waits while about a megabyte of substitutions waits for Python, so the
+    memory stays the same however many there are. Leaving the loop early
+    (break, an exception), close() and letting go of the iterator stop the
+    search and wait for its threads; so does Ctrl-C while the iterator waits
+    for the search, which then raises KeyboardInterrupt. The iterator is
+    also a context manager that closes it.
+
+    The roots and the refusals are count's: the roots are re-rooting picks
+    (--root1, --root2), which change the order, never the substitutions.
+    """
+    return _engine._substitutions(_tree(pattern, "pattern"), _tree(target, "target"), pattern_root, target_root,
+                                  _jobs(jobs))
+
+
+Comparison = namedtuple("Comparison", ["substitutions", "report", "started", "finished"])
+Comparison.__doc__ = """How a comparison written to a report went: the number of substitutions
+written (an int), the report's path, and the times the section gives as
+its start and finish (aware datetimes in local time, to the microsecond)."""
+
+
+def _local_time(seconds):
+    return datetime.datetime.fromtimestamp(seconds, datetime.timezone.utc).astimezone()
+
+
+def compare(pattern, target, report, pattern_root=None, target_root=None, *, overwrite=False, jobs=None,
+            reverse=False):
+    """Every substitution of pattern into target written to the report, as
+    one new section: the section `quillmore-cli compare` writes for the same
+    pair, roots and options, byte for byte but for its times, with the
+    pattern as Graph 1 (as Graph 2 with reverse, as compare --reverse writes
+    it, the target's library and tree named first). Returns a Comparison.
+
+    report is a path; the section is appended to an existing file unless
+    overwrite starts it anew. The search runs on jobs threads (every core
+    the process may use by default) with the GIL released.
+
+    The batch command's refusals, in its words: InputError for the roots
+    and sizes as count refuses them; ReportRefused, before anything is
+    written, for a report that is one of the two trees' library files under
+    any name, or that another run is writing; an OSError for a report that
+    cannot be opened, or whose writing fails (what was written ends with a
+    whole line). Ctrl-C stops the search: the section is closed with its
+    line saying so, as the batch command closes it, and KeyboardInterrupt
+    is raised.
+    """
+    if isinstance(report, (str, bytes, os.PathLike)):
+        path = os.fsencode(report)
+    else:
+        raise TypeError("the report is a path, not " + type(report).__name__)
+    if path in (b"", b"-"):
+        raise ValueError("compare writes its report to a file: name one (the batch command's - is its "
+                         "standard output)")
+    count, started, finished = _engine._compare(_tree(pattern, "pattern"), _tree(target, "target"), path,
+                                                bool(overwrite), _jobs(jobs), pattern_root, target_root,
+                                                bool(reverse))
+    return Comparison(count, os.fsdecode(path), _local_time(started), _local_time(finished))
+
+
 def table(patterns, targets, jobs=None, *, reverse=False, format=None, base=1):
     """Every pattern counted into every target: a list of TableRow, pattern
     entry then target entry, as `quillmore-cli table` gives them.
@@ -177,8 +261,4 @@ def table(patterns, targets, jobs=None, *, reverse=False, format=None, base=1):
     cores the process may use by default); reverse counts each target into
     the pattern instead.
     """
-    if jobs is None:
-        jobs = _cores()
-    if isinstance(jobs, bool) or not isinstance(jobs, int) or not 1 <= jobs <= 4096:
-        raise ValueError("jobs needs a number of threads from 1 to 4096")
-    return _engine._table(_table_side(patterns), _table_side(targets), jobs, bool(reverse), format, base)
+    return _engine._table(_table_side(patterns), _table_side(targets), _jobs(jobs), bool(reverse), format, base)
