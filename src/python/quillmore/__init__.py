@@ -182,6 +182,9 @@ def _tree(tree, role):
     return tree
 
 
+_default_search_threads = 4
+
+
 def substitutions(pattern, target, pattern_root=None, target_root=None, *, jobs=None):
     """Every substitution of pattern into target, one by one, in the order
     of the report `quillmore-cli compare` writes for the same pair and roots:
@@ -189,10 +192,13 @@ def substitutions(pattern, target, pattern_root=None, target_root=None, *, jobs=
     pattern vertex k (the label, for a tree made from networkx, else the
     number). dict(zip(pattern.vertices(), s)) is one as a mapping.
 
-    The search runs on jobs threads of its own (every core the process may
-    use by default) with the GIL released, a little ahead of the loop: it
-    waits while about a megabyte of substitutions waits for Python, so the
-    memory stays the same however many there are. Leaving the loop early
+    The search runs on jobs threads of its own with the GIL released, a
+    little ahead of the loop: it waits while about a megabyte of
+    substitutions waits for Python (and each of its threads holds at most
+    some 4 MiB besides), so the memory stays the same however many there
+    are. By default it takes up to 4 of the cores the process may use: a
+    loop takes at most some ten million tuples a second, which so many
+    outrun. Leaving the loop early
     (break, an exception), close() and letting go of the iterator stop the
     search and wait for its threads; so does Ctrl-C while the iterator waits
     for the search, which then raises KeyboardInterrupt. The iterator is
@@ -201,8 +207,8 @@ def substitutions(pattern, target, pattern_root=None, target_root=None, *, jobs=
     The roots and the refusals are count's: the roots are re-rooting picks
     (--root1, --root2), which change the order, never the substitutions.
     """
-    return _engine._substitutions(_tree(pattern, "pattern"), _tree(target, "target"), pattern_root, target_root,
-                                  _jobs(jobs))
+    jobs = min(_cores(), _default_search_threads) if jobs is None else _jobs(jobs)
+    return _engine._substitutions(_tree(pattern, "pattern"), _tree(target, "target"), pattern_root, target_root, jobs)
 
 
 Comparison = namedtuple("Comparison", ["substitutions", "report", "started", "finished"])
