@@ -13,11 +13,7 @@ FoundWriter::FoundWriter(const SubstitutionSink& sink, std::size_t recordSize, I
 {
 }
 
-void FoundWriter::started()
-{
-    since_ = std::chrono::steady_clock::now();
-    part_.records.reserve(partBytes + recordSize_);
-}
+void FoundWriter::started() { since_ = std::chrono::steady_clock::now(); }
 
 bool FoundWriter::due() const
 {
@@ -29,6 +25,11 @@ bool FoundWriter::found(std::span<const i32> mapping)
     if (part_.events.empty())
         started();
     const std::size_t at = part_.records.size();
+    // A part's room for records is made at its first record, not at its
+    // first event: a pattern of a million vertices has records of 4 MB, and
+    // most pieces of its closed forms find nothing.
+    if (at == 0)
+        part_.records.reserve(partBytes + recordSize_);
     char* record = part_.records.extend(recordSize_);
     try {
         sink_.prepare(mapping, record);

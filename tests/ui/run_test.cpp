@@ -6,6 +6,7 @@
 
 #include "adjacency.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
@@ -300,8 +301,15 @@ void RunTest::theRunsProgressIsShownBesideTheStatus()
     runSpiders(
         f,
         [&] {
-            // A little later: the run goes on meanwhile.
-            QTimer::singleShot(300, [&] {
+            // Once the search has done some roots (soon, but later under a
+            // sanitizer): the run goes on meanwhile.
+            auto* look = new QTimer(f.window.get());
+            QElapsedTimer since;
+            since.start();
+            QObject::connect(look, &QTimer::timeout, [&, look, since] {
+                if (bar->value() == 0 && since.elapsed() < 60'000)
+                    return;
+                look->deleteLater();
                 visible = progress->isVisible();
                 shown = progress->text();
                 tip = progress->toolTip();
@@ -314,6 +322,7 @@ void RunTest::theRunsProgressIsShownBesideTheStatus()
                 barMaximum = bar->maximum();
                 f.trigger("miStop");
             });
+            look->start(50);
         },
         "Comb");
     QVERIFY(visible);
@@ -324,11 +333,11 @@ void RunTest::theRunsProgressIsShownBesideTheStatus()
                  .contains(status),
              qPrintable(status));
     const QString count = "[1-9]\\d{0,2}(,\\d{3})*";
-    QVERIFY2(QRegularExpression(QString::fromUtf8("^%1 substitutions · target root %1 of 73,500 · 0:00:0\\d$").arg(count))
+    QVERIFY2(QRegularExpression(QString::fromUtf8("^%1 substitutions · target root %1 of 73,500 · \\d+:\\d\\d:\\d\\d$").arg(count))
                  .match(tip)
                  .hasMatch(),
              qPrintable(tip));
-    QVERIFY2(QRegularExpression(QString::fromUtf8("^%1 .*· .*%1.* · (0:)?0?0:0\\d$").arg(count)).match(shown).hasMatch(),
+    QVERIFY2(QRegularExpression(QString::fromUtf8("^%1 .*· .*%1.* · (\\d+:)?\\d?\\d:\\d\\d$").arg(count)).match(shown).hasMatch(),
              qPrintable(shown));
     QVERIFY(QFontMetrics(progress->font()).horizontalAdvance(shown) <= label.width());
     QVERIFY(label.right() < stop.left());
