@@ -3,6 +3,7 @@
 // the conversions between the engine's values and Python's.
 #include "comparing.h"
 #include "counting.h"
+#include "drawing.h"
 #include "errors.h"
 #include "reading.h"
 #include "source.h"
@@ -21,4 +22,5 @@ PYBIND11_MODULE(_engine, module)
     qm::python::declareCounting(module);
     qm::python::declareSubstitutions(module);
     qm::python::declareComparing(module);
+    qm::python::declareDrawing(module);
 }

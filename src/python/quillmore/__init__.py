@@ -5,6 +5,7 @@ the quillmore-cli batch command.
     pattern, _, target, _ = quillmore.read("data/examples.drg")
     quillmore.count(pattern, target)          # 32, an exact int
     quillmore.table("data/shapes.drg", "data/examples.drg")
+    quillmore.draw(target, "tree12.svg")     # or target in a notebook
 
 A substitution embeds the pattern in the target: it maps the pattern's
 vertices one to one to target vertices so that every edge goes to an edge
@@ -27,7 +28,7 @@ from . import _engine
 from ._engine import CountRefused, InputError, ReportRefused, Substitutions, TableRow, Tree
 
 __all__ = ["Comparison", "CountRefused", "InputError", "ReportRefused", "Substitutions", "TableRow", "Tree",
-           "compare", "count", "read", "substitutions", "table"]
+           "compare", "count", "draw", "read", "substitutions", "table"]
 
 
 def _stream_bytes(stream):
@@ -132,7 +133,21 @@ def _to_networkx(self):
     return graph
 
 
+# A notebook shows a tree as its picture up to this size; a larger one's
+# SVG would be megabytes that a browser draws slowly (draw() writes any).
+_shown_up_to = 20_000
+
+
+def _repr_svg_(self):
+    """The tree's picture as an SVG document, as draw() makes it with its
+    defaults, for Jupyter; None (the repr is shown) past 20,000 vertices."""
+    if self.order > _shown_up_to:
+        return None
+    return _engine._draw(self, None, "svg", None, None, 0, None, False, False, {})
+
+
 Tree.from_networkx = classmethod(_from_networkx)
+Tree._repr_svg_ = _repr_svg_
 Tree.from_graph6 = classmethod(_from_graph6)
 Tree.to_networkx = _to_networkx
 
@@ -253,6 +268,61 @@ def compare(pattern, target, report, pattern_root=None, target_root=None, *, ove
                                                 bool(overwrite), _jobs(jobs), pattern_root, target_root,
                                                 bool(reverse))
     return Comparison(count, os.fsdecode(path), _local_time(started), _local_time(finished))
+
+
+_picture_formats = {".svg": "svg", ".tex": "tikz", ".png": "png", ".pdf": "pdf"}
+
+
+def draw(tree, path=None, *, format=None, root=None, pattern=None, substitution=None, pattern_root=None,
+         reverse=False, standalone=False, layout=None, look=None, labels=None, scale=None, font_size=None,
+         line_width=None, node_size=None, colour=None, image_colour=None):
+    """The tree's picture, as `quillmore-cli draw` makes it: written to path
+    (a .svg or a .tex file, or format "svg" or "tikz"), or returned as a str
+    when path is None (SVG unless format says otherwise).
+
+    The module writes SVG and TikZ itself, with no Qt; PNG and PDF are
+    painted with Qt by the batch command (`quillmore-cli draw LIBRARY ENTRY
+    -o tree.png`, of the package quillmore) and are refused here with
+    ValueError. The picture is the whole tree at its root (root re-roots it
+    first, as draw --root does), the root at the top, its vertices shown
+    by their numbers (vertex k is tree.vertices()[k - 1]).
+
+    With pattern and substitution K, the K-th substitution of the report
+    that compare(pattern, tree, pattern_root=..., target_root=root) writes
+    (compare(tree, pattern, ..., reverse=True) with reverse) is marked in the
+    image colour, each vertex with the number of the pattern vertex it
+    stands for; InputError when there are fewer. The settings are draw's
+    options: layout "level" or "tidy", look "paper" or "window", labels
+    "none", "beside" or "inside", scale, font_size, line_width and node_size
+    in pixels, colour and image_colour as "#rrggbb" or a name; standalone
+    writes a TikZ picture as a whole LaTeX document. A file is replaced only
+    once it is whole. Ctrl-C stops the drawing (KeyboardInterrupt), an
+    existing file left as it was.
+    """
+    _tree(tree, "tree")
+    if path is not None:
+        if not isinstance(path, (str, bytes, os.PathLike)):
+            raise TypeError("the picture's path is a path, not " + type(path).__name__)
+        path = os.fsencode(path)
+        if path in (b"", b"-"):
+            raise ValueError("draw writes its picture to a file: name one, or None to have it returned")
+    if format is None:
+        extension = os.path.splitext(path)[1].lower().decode("ascii", "replace") if path is not None else ".svg"
+        if extension not in _picture_formats:
+            raise ValueError("the picture must be a .svg or .tex file, not " + os.fsdecode(path))
+        format = _picture_formats[extension]
+    if (pattern is None) != (substitution is None):
+        raise ValueError("an embedding is drawn with both pattern and substitution")
+    if pattern is not None:
+        _tree(pattern, "pattern")
+        if isinstance(substitution, bool) or not isinstance(substitution, int):
+            raise TypeError("substitution is the number of a substitution, from 1")
+    elif pattern_root is not None or reverse:
+        raise ValueError("pattern_root and reverse are for drawing an embedding, with pattern")
+    options = {"layout": layout, "look": look, "labels": labels, "scale": scale, "font_size": font_size,
+               "line_width": line_width, "node_size": node_size, "colour": colour, "image_colour": image_colour}
+    return _engine._draw(tree, path, str(format).lower(), root, pattern, substitution or 0, pattern_root,
+                         bool(reverse), bool(standalone), options)
 
 
 def table(patterns, targets, jobs=None, *, reverse=False, format=None, base=1):
