@@ -67,11 +67,8 @@ public:
     ~SubstitutionStream()
     {
         close();
-        if (numbers_ != nullptr) {
-            for (std::size_t v = 0; v < numberCount_; ++v)
-                Py_XDECREF(numbers_[v]);
-            std::free(numbers_);
-        }
+        for (const CachedNumber& cached : numbers_)
+            Py_XDECREF(cached.number);
     }
 
     void start()
@@ -241,23 +238,25 @@ private:
         return tuple;
     }
 
-    // Target vertex v's label, borrowed: its networkx node, or its number,
-    // made once (the table is allocated zeroed, so only the pages of the
-    // vertices named take memory).
+    // Target vertex v's label, borrowed: its networkx node, or its number.
+    // The numbers of the vertices named lately are kept, a few thousand of
+    // them: the substitutions that follow each other mostly name the same
+    // vertices, and a number kept for every vertex of a big target would
+    // make the memory grow as the search moves over it.
     PyObject* labelOf(i32 v)
     {
         if (labels_ != nullptr)
             return PyTuple_GET_ITEM(labels_, v - 1);
-        if (numbers_ == nullptr) {
-            numberCount_ = static_cast<std::size_t>(target_->order()) + 1;
-            numbers_ = static_cast<PyObject**>(std::calloc(numberCount_, sizeof(PyObject*)));
-            if (numbers_ == nullptr)
-                return PyErr_NoMemory();
+        CachedNumber& cached = numbers_[static_cast<std::size_t>(v) & (numbersKept - 1)];
+        if (cached.vertex != v) {
+            Py_XDECREF(cached.number);
+            cached.vertex = 0;
+            cached.number = PyLong_FromLong(v);
+            if (cached.number == nullptr)
+                return nullptr;
+            cached.vertex = v;
         }
-        PyObject*& number = numbers_[v];
-        if (number == nullptr)
-            number = PyLong_FromLong(v);
-        return number;
+        return cached.number;
     }
 
     static void raise(const std::exception_ptr& failure)
@@ -298,8 +297,12 @@ private:
     Chunk reading_;
     std::size_t cursor_ = 0;
     PyObject* labels_ = nullptr; // the target's labels, borrowed from it
-    PyObject** numbers_ = nullptr;
-    std::size_t numberCount_ = 0;
+    struct CachedNumber {
+        i32 vertex = 0;
+        PyObject* number = nullptr;
+    };
+    static constexpr std::size_t numbersKept = 4096; // a power of two
+    std::vector<CachedNumber> numbers_ = std::vector<CachedNumber>(numbersKept);
 };
 
 struct SubstitutionsObject {
