@@ -36,7 +36,19 @@ py::int_ count(const Tree& pattern, const Tree& target, py::handle patternRoot, 
     {
         py::gil_scoped_release released;
         guardedWork([&](UserInterface&) {
-            counted = countPair(pattern.record.graph, target.record.graph, stop.asFunction());
+            // The count takes the trees checked, rooted or not, the target
+            // prepared from its checks' walk where it has one, as the batch
+            // command's count prepares it; a tree is locked against its
+            // rooting once, even when it is both.
+            const auto countInto = [&](const Graph& p, std::span<const i32>) {
+                const CountPattern prepared = prepareCountPattern(p);
+                const auto intoTarget = [&](const Graph& t, std::span<const i32> walked) {
+                    return countPair(prepared, walked.empty() ? prepareCountTarget(t) : prepareCountTarget(t, walked),
+                                     stop.asFunction());
+                };
+                return &pattern == &target ? intoTarget(p, target.record.walked) : target.withChecked(intoTarget);
+            };
+            counted = pattern.withChecked(countInto);
         });
     }
     stop.raiseIfInterrupted();
@@ -56,7 +68,9 @@ TableLibrary tableLibrary(const TableSide& side, const ReadOptions& options, Tab
         for (const auto& tree : *trees) {
             if (stop())
                 break;
-            addTableEntry(library, tree->record.name, tree->record.graph, ChooseOutcome::Accepted, role);
+            tree->withChecked([&](const Graph& graph, std::span<const i32>) {
+                addTableEntry(library, tree->record.name, graph, ChooseOutcome::Accepted, role);
+            });
         }
         return library;
     }

@@ -33,7 +33,7 @@ PairPick pickPair(const Tree& pattern, const Tree& target, py::handle patternRoo
 
 Graph pickedGraph(const Tree& tree, i32 root)
 {
-    Graph graph = tree.record.graph;
+    Graph graph = tree.rooted();
     if (root != 0) {
         rootTree(graph, root);
         buildLevels(graph);

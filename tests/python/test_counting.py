@@ -47,6 +47,26 @@ def test_the_same_counts_as_the_batch_command_on_seeded_pairs(seeded_library):
         assert quillmore.count(pattern, target, *roots) == expected, (i, j)
 
 
+def test_trees_counted_before_and_while_they_are_first_rooted(seeded_library):
+    """A tree read is rooted when first needed: counts of trees never rooted,
+    of one tree into itself, and counts on other threads while this one
+    roots the same trees, are the batch command's."""
+    library, entries = seeded_library
+    pairs = seeded_pairs(entries, 12, 3)
+    expected = [cli_count(library, i, library, j) for i, j in pairs]
+    for _ in range(3):
+        trees = quillmore.read(library)
+        assert quillmore.count(trees[4], trees[4]) == cli_count(library, 5, library, 5)
+        counted = []
+        counting = threading.Thread(target=lambda: counted.extend(
+            quillmore.count(trees[i - 1], trees[j - 1]) for i, j in pairs))
+        counting.start()
+        shapes = [(tree.shape, tree.edges()) for tree in trees]
+        counting.join()
+        assert counted == expected
+        assert shapes == [(tree.shape, tree.edges()) for tree in quillmore.read(library)]
+
+
 def report_substitutions(library, i, j):
     """The substitutions compare lists: the target vertex of each pattern
     vertex k at index k - 1."""

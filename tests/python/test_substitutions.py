@@ -7,6 +7,7 @@ import os
 import random
 import re
 import threading
+import time
 import _thread
 
 import networkx as nx
@@ -95,6 +96,11 @@ def stars():
 
 def assert_ended(threads_before):
     assert quillmore._engine._searches_running() == 0
+    # A joined thread may still be listed for a moment: the kernel wakes its
+    # joiner before it takes the thread's entry away.
+    deadline = time.monotonic() + 5
+    while tasks() != threads_before and time.monotonic() < deadline:
+        time.sleep(0.001)
     assert tasks() == threads_before
 
 
