@@ -39,7 +39,6 @@ import sys
 import tempfile
 import time
 
-import networkx as nx
 from networkx.algorithms import isomorphism
 
 import quillmore

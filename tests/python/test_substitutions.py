@@ -2,10 +2,8 @@
 and a search that ends when the loop does."""
 
 import gc
-import itertools
 import os
 import random
-import re
 import threading
 import time
 import _thread
@@ -14,23 +12,9 @@ import networkx as nx
 import pytest
 
 import quillmore
-from conftest import cli_problem, graph_lists, library_text, random_tree, run_cli, sample, write_library
+from conftest import (cli_problem, graph_lists, library_text, random_tree, report_substitutions, sample,
+                      seeded_pairs, write_library)
 from test_networkx import LABELS, networkx_tree
-
-
-def report_substitutions(*args):
-    """The substitutions the section of `compare ARGS --report -` lists, in
-    its order: pattern vertex k's image at index k - 1."""
-    code, out, err = run_cli("compare", *args, "--report", "-")
-    assert code == 0, err
-    return [tuple(map(int, m.group(1).split())) for m in re.finditer(r"^ *\d+\) +([\d ]+?) *\r?$", out, re.M)]
-
-
-def seeded_pairs(entries, how_many, seed):
-    rng = random.Random(seed)
-    pairs = [(i, j) for i, j in itertools.product(range(1, len(entries) + 1), repeat=2)
-             if len(entries[i - 1][1]) <= len(entries[j - 1][1])]
-    return rng.sample(pairs, how_many)
 
 
 def test_the_same_substitutions_in_the_same_order_as_the_report_of_the_batch_command(seeded_library):
