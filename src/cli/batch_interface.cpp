@@ -14,11 +14,13 @@ namespace qm::cli {
 
 namespace {
 
-// The process's one stop: requested by the first stop signal.
+// The process's one stop: requested by the first stop signal. Never
+// destroyed: the detached thread below may be requesting it while main
+// returns and the statics go.
 std::stop_source& processStop()
 {
-    static std::stop_source source;
-    return source;
+    static std::stop_source* const source = new std::stop_source;
+    return *source;
 }
 
 // A pipe the first signal writes to, which then stays readable: whoever
@@ -108,8 +110,10 @@ void catchStopSignals()
             // signal; the run ends at the second one.
         }
     }
-    // A stop requested otherwise wakes whoever polls the pipe too.
-    static const std::stop_callback wake(processStop().get_token(), [] { markStopped(); });
+    // A stop requested otherwise wakes whoever polls the pipe too. Kept
+    // for the process's life, like the stop it watches.
+    static const auto* const wake = new std::stop_callback(processStop().get_token(), [] { markStopped(); });
+    static_cast<void>(wake);
 }
 
 std::stop_token stopToken() { return processStop().get_token(); }

@@ -18,6 +18,8 @@ namespace {
 template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Compilers without aggregate deduction (clang before 17) need the guide.
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // The line's action carried out on the session.
 ActionResult carryOut(const ScriptLine& line, BatchSession& session)
