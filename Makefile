@@ -21,7 +21,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev qt6-svg-dev xvfb xauth man-db bash-co
 PYTHON_PACKAGES := pybind11-dev python3-dev python3-networkx
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-DEB_PACKAGES := dpkg-dev debhelper lintian
+DEB_PACKAGES := dpkg-dev debhelper dh-python lintian pybind11-dev python3-dev
 # A one-node Slurm of the test's own.
 CLUSTER_PACKAGES := slurm-wlm munge
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -149,9 +149,9 @@ benchmarks: deps-bench
 bench: benchmarks
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# The source package and the binary packages quillmore-cli and quillmore,
-# as Debian builds them (dpkg-buildpackage -S, then -b), in $(DEB_DIR)/,
-# each checked by lintian.
+# The source package and the binary packages quillmore-cli, quillmore and
+# python3-quillmore, as Debian builds them (dpkg-buildpackage -S, then -b),
+# in $(DEB_DIR)/, each checked by lintian.
 deb: deps-deb
 	scripts/debian-packages.sh $(DEB_DIR) $(JOBS)
 

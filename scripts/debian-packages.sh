@@ -27,8 +27,9 @@ dpkg-buildpackage -us -uc -S
 DEB_BUILD_OPTIONS="parallel=$jobs${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" dpkg-buildpackage -us -uc -b
 cd "$out"
 rm -rf "$tree"
-# lintian on the source package and both binary packages: an error or a
-# warning fails, information tags are shown.
+# lintian on the source package and the three binary packages: an error or
+# a warning fails, information tags are shown.
 lintian --fail-on error,warning --display-info --tag-display-limit 0 \
-    "quillmore_${version}.dsc" "quillmore-cli_${version}_${arch}.deb" "quillmore_${version}_${arch}.deb"
-ls "$out"/quillmore*_"$version"*
+    "quillmore_${version}.dsc" "quillmore-cli_${version}_${arch}.deb" "quillmore_${version}_${arch}.deb" \
+    "python3-quillmore_${version}_${arch}.deb"
+ls "$out"/*quillmore*_"$version"*

@@ -8,6 +8,13 @@ ratios in one run.
 - networkx: GraphMatcher's count of subgraph monomorphisms against
   quillmore.count, Tree10 into pru-10^4, both given their trees in memory;
   the two numbers must be equal; the goal is at least 1,000.
+- substitutions: every tuple quillmore.substitutions yields for Tree10 into
+  pru-10^5, counted by a Python loop, as tuples a second (the goal is at
+  least 2 million), the number checked against quillmore.count.
+- memory: the peak resident memory (VmHWM) of a process that reads Tree10
+  and pru-10^6 and takes the first 10^6, and of one that takes the first
+  10^7, of their 10,016,352 substitutions; the goal is that the two peaks
+  are within 10 MB of each other.
 
 What both count: a substitution maps the pattern's vertices one to one to
 the target's so that each pattern edge goes to a target edge; the batch
@@ -32,7 +39,6 @@ import sys
 import tempfile
 import time
 
-import networkx as nx
 from networkx.algorithms import isomorphism
 
 import quillmore
@@ -140,9 +146,52 @@ def against_networkx(folder):
     return nx_s / qm_s
 
 
+def iterating(folder, runs=5):
+    pattern = quillmore.read(write_library(folder, "Tree10", three_cherries()))[0]
+    target = quillmore.read(write_library(folder, "Uniform100000", uniform_random_tree(100_000, 2024)))[0]
+    expected = quillmore.count(pattern, target)
+    seconds, taken = median_seconds(lambda: sum(1 for _ in quillmore.substitutions(pattern, target)), runs)
+    assert taken == expected, (taken, expected)
+    rate = taken / seconds
+    print("substitutions of Tree10 into pru-10^5: %d tuples in %.3f s (median of %d): %.2f million tuples/s "
+          "(goal >= 2)" % (taken, seconds, runs, rate / 1e6))
+    return rate
+
+
+# Run in a process of its own: the peak resident memory of reading the pair
+# and taking the first N substitutions, in kB.
+PEAK_SCRIPT = """
+import itertools, sys
+import quillmore
+pattern = quillmore.read(sys.argv[1])[0]
+target = quillmore.read(sys.argv[2])[0]
+wanted = int(sys.argv[3])
+taken = sum(1 for _ in itertools.islice(quillmore.substitutions(pattern, target), wanted))
+assert taken == wanted, taken
+with open("/proc/self/status") as status:
+    print([line.split()[1] for line in status if line.startswith("VmHWM:")][0])
+"""
+
+
+def memory_bound(folder):
+    pattern = write_library(folder, "Tree10", three_cherries())
+    target = write_library(folder, "Uniform1000000", uniform_random_tree(1_000_000, 2024))
+    peaks = {}
+    for wanted in (10**6, 10**7):
+        out = subprocess.run([sys.executable, "-c", PEAK_SCRIPT, pattern, target, str(wanted)], check=True,
+                             capture_output=True, text=True).stdout
+        peaks[wanted] = int(out) / 1024
+    difference = peaks[10**7] - peaks[10**6]
+    print("peak memory taking substitutions of Tree10 into pru-10^6: %.1f MB for 10^6 tuples, %.1f MB for 10^7: "
+          "%+.1f MB (goal within 10)" % (peaks[10**6], peaks[10**7], difference))
+    return difference
+
+
 def main():
     with tempfile.TemporaryDirectory(prefix="quillmore-bench-python-") as folder:
         against_the_batch_command(folder)
+        iterating(folder)
+        memory_bound(folder)
         against_networkx(folder)
 
 

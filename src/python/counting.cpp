@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "conversions.h"
 #include "errors.h"
+#include "pair.h"
 #include "python_interface.h"
 #include "reading.h"
 #include "source.h"
@@ -29,19 +30,25 @@ py::int_ count(const Tree& pattern, const Tree& target, py::handle patternRoot, 
 {
     // A root changes the order of the substitutions, never their number: it
     // is checked as the batch command checks it, and the count goes on.
-    if (!patternRoot.is_none())
-        pattern.vertexOf(patternRoot, text::graphName(1));
-    if (!targetRoot.is_none())
-        target.vertexOf(targetRoot, text::graphName(2));
-    if (pattern.order() > target.order())
-        throw InputFailure(
-            text::patternLarger(text::graphName(1), pattern.order(), text::graphName(2), target.order()));
+    pickPair(pattern, target, patternRoot, targetRoot);
     PythonStop stop;
     PairCount counted;
     {
         py::gil_scoped_release released;
         guardedWork([&](UserInterface&) {
-            counted = countPair(pattern.record.graph, target.record.graph, stop.asFunction());
+            // The count takes the trees checked, rooted or not, the target
+            // prepared from its checks' walk where it has one, as the batch
+            // command's count prepares it; a tree is locked against its
+            // rooting once, even when it is both.
+            const auto countInto = [&](const Graph& p, std::span<const i32>) {
+                const CountPattern prepared = prepareCountPattern(p);
+                const auto intoTarget = [&](const Graph& t, std::span<const i32> walked) {
+                    return countPair(prepared, walked.empty() ? prepareCountTarget(t) : prepareCountTarget(t, walked),
+                                     stop.asFunction());
+                };
+                return &pattern == &target ? intoTarget(p, target.record.walked) : target.withChecked(intoTarget);
+            };
+            counted = pattern.withChecked(countInto);
         });
     }
     stop.raiseIfInterrupted();
@@ -61,7 +68,9 @@ TableLibrary tableLibrary(const TableSide& side, const ReadOptions& options, Tab
         for (const auto& tree : *trees) {
             if (stop())
                 break;
-            addTableEntry(library, tree->record.name, tree->record.graph, ChooseOutcome::Accepted, role);
+            tree->withChecked([&](const Graph& graph, std::span<const i32>) {
+                addTableEntry(library, tree->record.name, graph, ChooseOutcome::Accepted, role);
+            });
         }
         return library;
     }

@@ -49,7 +49,13 @@ void declareErrors(py::module_& module)
         "A count refused before it started because it would take too much memory or time; the text gives the "
         "figure that passed its limit.",
         inputError.ptr(), nullptr);
+    static py::handle reportRefused = PyErr_NewExceptionWithDoc(
+        "quillmore.ReportRefused",
+        "A report that no run may write, refused before anything was written: one of the run's libraries under "
+        "any name, or a file another run is writing.",
+        inputError.ptr(), nullptr);
     module.add_object("InputError", inputError);
+    module.add_object("ReportRefused", reportRefused);
     module.add_object("CountRefused", countRefused);
 
     py::register_exception_translator([](std::exception_ptr thrown) {
@@ -58,6 +64,8 @@ void declareErrors(py::module_& module)
                 std::rethrow_exception(thrown);
         } catch (const CountRefusedFailure& failure) {
             raise(countRefused.ptr(), failure.what());
+        } catch (const ReportRefusedFailure& failure) {
+            raise(reportRefused.ptr(), failure.what());
         } catch (const InputFailure& failure) {
             raise(inputError.ptr(), failure.what());
         } catch (const GraphFileError& failure) {

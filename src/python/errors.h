@@ -22,9 +22,10 @@ struct CountRefusedFailure : InputFailure {
     using InputFailure::InputFailure;
 };
 
-// A library that cannot be opened ("cannot open the library PATH: why"), as
-// the OSError of its system error: FileNotFoundError, PermissionError,
-// IsADirectoryError, or OSError itself (errorNumber 0).
+// A file that cannot be opened or written ("cannot open the library PATH:
+// why", "cannot write the report PATH: why"), as the OSError of its system
+// error: FileNotFoundError, PermissionError, IsADirectoryError, or OSError
+// itself (errorNumber 0).
 struct OpenFailure : std::runtime_error {
     OpenFailure(const std::string& sentence, int errorNumber)
         : std::runtime_error(sentence), errorNumber(errorNumber)
@@ -33,12 +34,19 @@ struct OpenFailure : std::runtime_error {
     int errorNumber;
 };
 
+// A report that no run may write ("The report ... is the same file as ...",
+// "... is being written by another run"): quillmore.ReportRefused, an
+// InputError.
+struct ReportRefusedFailure : InputFailure {
+    using InputFailure::InputFailure;
+};
+
 // Memory ran out: MemoryError with the engine's words ("No Memory!!").
 struct MemoryFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Declares quillmore.InputError and quillmore.CountRefused on `module` and
+// Declares quillmore.InputError, CountRefused and ReportRefused on `module` and
 // turns the failures above, and the engine's GraphFileError, into Python
 // exceptions.
 void declareErrors(pybind11::module_& module);

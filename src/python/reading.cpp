@@ -1,5 +1,6 @@
 #include "reading.h"
 
+#include "analysis/checks.h"
 #include "commands/slots.h"
 #include "core/messages.h"
 #include "core/open_library.h"
@@ -23,7 +24,7 @@ struct ReadTrees {
     std::int64_t missing = 0; // entries the library's count claims beyond them
 };
 
-// Opens the library as the batch command's commands do and chooses every
+// Opens the library as the batch command's commands do and checks every
 // entry in turn, as "Choose" would.
 ReadTrees readTrees(const Source& source, const ReadOptions& options, bool treesOnly,
                     const std::function<bool()>& stop, UserInterface& ui)
@@ -33,13 +34,23 @@ ReadTrees readTrees(const Source& source, const ReadOptions& options, bool trees
     read.held = static_cast<std::int64_t>(library.entries.size());
     read.missing = library.count - read.held;
     SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
+    PlainTreeTest plain;   // its scratch kept from one graph to the next
     for (std::size_t k = 0; k < library.entries.size() && !stop(); ++k) {
         const auto entry = static_cast<i32>(k + 1);
         Graph graph = loadGraph(library, entry, ui);
-        const ChooseOutcome outcome = acceptGraph(graph, quiet);
-        if (outcome == ChooseOutcome::Accepted)
-            read.trees.push_back(std::make_shared<Tree>(
-                Tree{{std::move(graph), library.entries[k].name, library.path, entry}, py::object()}));
+        // Rooted when first needed (Tree::rooted); a tree stored plainly,
+        // as checkGraph tells it first, keeps the walk that told it.
+        std::vector<i32> walked;
+        ChooseOutcome outcome = ChooseOutcome::Accepted;
+        if (recordPlainTree(graph, plain))
+            walked.assign(plain.walked().begin(), plain.walked().end());
+        else
+            outcome = checkGraph(graph, quiet);
+        if (outcome == ChooseOutcome::Accepted) {
+            auto tree = std::make_shared<Tree>();
+            tree->record = {std::move(graph), std::move(walked), library.entries[k].name, library.path, entry};
+            read.trees.push_back(std::move(tree));
+        }
         else if (!treesOnly)
             throw InputFailure(text::entryRefused(library.path, entry,
                                                   outcome == ChooseOutcome::Asymmetric ? text::asymmetric

@@ -44,10 +44,9 @@ void PythonStop::raiseIfInterrupted()
         throw py::error_already_set();
 }
 
-void runBeside(const std::function<void(const std::function<bool()>& stop)>& work)
+void runBeside(const std::function<void(std::stop_token stop)>& work)
 {
-    PythonStop stop;
-    const std::function<bool()> asked = stop.asFunction();
+    std::stop_source source;
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
@@ -57,7 +56,7 @@ void runBeside(const std::function<void(const std::function<bool()>& stop)>& wor
         py::gil_scoped_release released;
         worker = std::thread([&] {
             try {
-                work(asked);
+                work(source.get_token());
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -66,6 +65,7 @@ void runBeside(const std::function<void(const std::function<bool()>& stop)>& wor
             ended.notify_one();
         });
     }
+    bool interrupted = false;
     for (;;) {
         {
             py::gil_scoped_release released;
@@ -73,15 +73,25 @@ void runBeside(const std::function<void(const std::function<bool()>& stop)>& wor
             if (ended.wait_for(lock, pollInterval, [&] { return done; }))
                 break;
         }
-        stop.pollSignals();
+        // The handler's exception stays set until the work has ended.
+        if (!interrupted && PyErr_CheckSignals() != 0) {
+            interrupted = true;
+            source.request_stop();
+        }
     }
     {
         py::gil_scoped_release released;
         worker.join();
     }
-    stop.raiseIfInterrupted();
+    if (interrupted)
+        throw py::error_already_set();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void runBeside(const std::function<void(const std::function<bool()>& stop)>& work)
+{
+    runBeside([&](std::stop_token stop) { work([stop] { return stop.stop_requested(); }); });
 }
 
 } // namespace qm::python

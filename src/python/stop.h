@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <stop_token>
 #include <thread>
 
 namespace qm::python {
@@ -46,5 +47,7 @@ private:
 // handler's exception asks the work to stop. Once the work has ended, that
 // exception, else one thrown by the work, is raised here.
 void runBeside(const std::function<void(const std::function<bool()>& stop)>& work);
+// The same for work that takes the engine's stop token.
+void runBeside(const std::function<void(std::stop_token stop)>& work);
 
 } // namespace qm::python

@@ -1,5 +1,7 @@
 #include "tree.h"
 
+#include "analysis/rooting.h"
+#include "analysis/shape.h"
 #include "commands/slots.h"
 #include "core/messages.h"
 #include "conversions.h"
@@ -8,11 +10,27 @@
 #include <pybind11/stl.h>
 
 #include <cstring>
+#include <mutex>
 #include <limits>
 
 namespace py = pybind11;
 
 namespace qm::python {
+
+const Graph& Tree::rooted() const
+{
+    if (!rooted_.load(std::memory_order_acquire)) {
+        const std::unique_lock lock(rooting_);
+        if (!rooted_.load(std::memory_order_relaxed)) {
+            Graph& graph = const_cast<Graph&>(record.graph);
+            rootTree(graph, 1);
+            classifyShape(graph);
+            std::vector<i32>().swap(const_cast<std::vector<i32>&>(record.walked));
+            rooted_.store(true, std::memory_order_release);
+        }
+    }
+    return record.graph;
+}
 
 py::object Tree::label(i32 v) const
 {
@@ -50,7 +68,7 @@ i32 Tree::vertexOf(py::handle label, std::string_view graph) const
 
 py::list Tree::edges() const
 {
-    const Graph& graph = record.graph;
+    const Graph& graph = rooted();
     py::list result;
     for (i32 v = 1; v <= graph.vertexCount; ++v)
         for (const i32 w : graph.run(v))
@@ -103,7 +121,7 @@ std::shared_ptr<Tree> fromLists(const std::string& name, std::span<const std::in
         tree->labels = std::move(labels);
     }
     SilentInterface quiet;
-    const ChooseOutcome outcome = acceptGraph(tree->record.graph, quiet);
+    const ChooseOutcome outcome = checkGraph(tree->record.graph, quiet);
     if (outcome != ChooseOutcome::Accepted)
         throw InputFailure(origin + ": "
                            + std::string(outcome == ChooseOutcome::Asymmetric ? text::asymmetric : text::notATree));
@@ -136,7 +154,7 @@ void declareTree(py::module_& module)
                                "the name the library gives it (G1, G2, ... where the format has none)")
         .def_property_readonly("order", &Tree::order, "the number of vertices")
         .def_property_readonly(
-            "shape", [](const Tree& tree) { return std::string(shapeName(tree.record.graph.shape)); },
+            "shape", [](const Tree& tree) { return std::string(shapeName(tree.rooted().shape)); },
             "Point, Chain, Star or Tree")
         .def_property_readonly("library", [](const Tree& tree) { return decoded(tree.record.library); },
                                "the library it was read from; empty for a tree made in Python")
@@ -150,7 +168,7 @@ void declareTree(py::module_& module)
         // accepting them again keeps.
         .def(py::pickle(
             [](const Tree& tree) {
-                const Graph& graph = tree.record.graph;
+                const Graph& graph = tree.rooted();
                 const auto bytes = [](const std::vector<i32>& ints) {
                     return py::bytes(reinterpret_cast<const char*>(ints.data()), ints.size() * sizeof(i32));
                 };
@@ -176,7 +194,7 @@ void declareTree(py::module_& module)
             }))
         .def("__repr__", [](const Tree& tree) {
             return "<quillmore.Tree " + std::string(py::repr(decoded(tree.record.name))) + ": "
-                   + std::to_string(tree.order()) + " vertices, " + std::string(shapeName(tree.record.graph.shape))
+                   + std::to_string(tree.order()) + " vertices, " + std::string(shapeName(tree.rooted().shape))
                    + ">";
         });
     module.def("_tree_from_lists", &fromBuffers, py::arg("name"), py::arg("starts"), py::arg("entries"),

@@ -1,8 +1,9 @@
 #!/bin/sh
 # `cmake --install` into a fresh prefix: stripped programs, the manual
 # pages, the completion, the desktop files and the sample libraries, and the
-# installed batch command counting on an installed library.
-# Usage: install_test.sh BUILD_DIR
+# installed batch command counting on an installed library; with PYTHON, the
+# Python package, stripped and imported by PYTHON from outside the tree.
+# Usage: install_test.sh BUILD_DIR [PYTHON]
 set -eu
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -20,7 +21,13 @@ if [ -f "$1/src/ui/quillmore" ]; then
         [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
     done
 fi
-for program in "$prefix"/bin/*; do
+python=${2:-}
+module=""
+if [ -n "$python" ]; then
+    module=$(ls "$prefix"/lib/python3*/dist-packages/quillmore/_engine*.so 2>/dev/null || true)
+    [ -n "$module" ] || { echo "not installed: lib/python3.X/dist-packages/quillmore"; status=1; }
+fi
+for program in "$prefix"/bin/* $module; do
     if readelf -S "$program" | grep -q '\.debug_info'; then
         echo "not stripped: $program"
         status=1
@@ -29,4 +36,9 @@ done
 data="$prefix/share/quillmore/data"
 counted=$("$prefix/bin/quillmore-cli" count "$data/examples.drg" 1 "$data/examples.drg" 3)
 [ "$counted" = "32 substitutions" ] || { echo "installed count: $counted"; status=1; }
+if [ -n "$module" ]; then
+    packages=$(dirname "$(dirname "$module")")
+    imported=$(cd / && PYTHONPATH="$packages" "$python" -c 'import sys, quillmore; t = quillmore.read(sys.argv[1]); print(quillmore.__file__, quillmore.count(t[0], t[2]))' "$data/examples.drg")
+    [ "$imported" = "$packages/quillmore/__init__.py 32" ] || { echo "installed module: $imported"; status=1; }
+fi
 exit "$status"

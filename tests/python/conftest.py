@@ -1,8 +1,10 @@
 """What the module's tests share: the batch command to compare with, the
 sample libraries, seeded random trees and library files written for them."""
 
+import itertools
 import os
 import random
+import re
 import subprocess
 
 import pytest
@@ -30,6 +32,23 @@ def cli_problem(*args):
     prefix = "quillmore-cli: "
     assert err.startswith(prefix) and err.count("\n") == 1, err
     return err[len(prefix):-1]
+
+
+def report_substitutions(*args):
+    """The substitutions the section of `compare ARGS --report -` lists, in
+    its order: pattern vertex k's image at index k - 1."""
+    code, out, err = run_cli("compare", *args, "--report", "-")
+    assert code == 0, err
+    return [tuple(map(int, m.group(1).split())) for m in re.finditer(r"^ *\d+\) +([\d ]+?) *\r?$", out, re.M)]
+
+
+def seeded_pairs(entries, how_many, seed):
+    """how_many seeded (pattern entry, target entry) pairs of a library's
+    entries, the pattern no larger than its target."""
+    rng = random.Random(seed)
+    pairs = [(i, j) for i, j in itertools.product(range(1, len(entries) + 1), repeat=2)
+             if len(entries[i - 1][1]) <= len(entries[j - 1][1])]
+    return rng.sample(pairs, how_many)
 
 
 def random_tree(n, rng):

@@ -1,10 +1,8 @@
 """quillmore.count: the batch command's count, its refusals and its stop."""
 
-import itertools
 import math
 import os
 import random
-import re
 import signal
 import subprocess
 import sys
@@ -17,7 +15,7 @@ import pytest
 from networkx.algorithms import isomorphism
 
 import quillmore
-from conftest import cli_problem, graph_lists, run_cli, sample, write_library
+from conftest import cli_problem, graph_lists, report_substitutions, run_cli, sample, seeded_pairs, write_library
 
 
 def cli_count(*args):
@@ -26,13 +24,6 @@ def cli_count(*args):
     number, word = out.split()
     assert word == "substitutions"
     return int(number)
-
-
-def seeded_pairs(entries, how_many, seed):
-    rng = random.Random(seed)
-    pairs = [(i, j) for i, j in itertools.product(range(1, len(entries) + 1), repeat=2)
-             if len(entries[i - 1][1]) <= len(entries[j - 1][1])]
-    return rng.sample(pairs, how_many)
 
 
 def test_the_same_counts_as_the_batch_command_on_seeded_pairs(seeded_library):
@@ -47,12 +38,24 @@ def test_the_same_counts_as_the_batch_command_on_seeded_pairs(seeded_library):
         assert quillmore.count(pattern, target, *roots) == expected, (i, j)
 
 
-def report_substitutions(library, i, j):
-    """The substitutions compare lists: the target vertex of each pattern
-    vertex k at index k - 1."""
-    code, out, err = run_cli("compare", library, i, library, j, "--report", "-")
-    assert code == 0, err
-    return [tuple(map(int, m.group(1).split())) for m in re.finditer(r"^ *\d+\) +([\d ]+?) *\r?$", out, re.M)]
+def test_trees_counted_before_and_while_they_are_first_rooted(seeded_library):
+    """A tree read is rooted when first needed: counts of trees never rooted,
+    of one tree into itself, and counts on other threads while this one
+    roots the same trees, are the batch command's."""
+    library, entries = seeded_library
+    pairs = seeded_pairs(entries, 12, 3)
+    expected = [cli_count(library, i, library, j) for i, j in pairs]
+    for _ in range(3):
+        trees = quillmore.read(library)
+        assert quillmore.count(trees[4], trees[4]) == cli_count(library, 5, library, 5)
+        counted = []
+        counting = threading.Thread(target=lambda: counted.extend(
+            quillmore.count(trees[i - 1], trees[j - 1]) for i, j in pairs))
+        counting.start()
+        shapes = [(tree.shape, tree.edges()) for tree in trees]
+        counting.join()
+        assert counted == expected
+        assert shapes == [(tree.shape, tree.edges()) for tree in quillmore.read(library)]
 
 
 def monomorphisms(pattern, target):
@@ -70,7 +73,7 @@ def test_a_count_is_the_number_of_substitutions_compare_lists_and_networkx_finds
              if len(entries[i - 1][1]) <= 7 and len(entries[j - 1][1]) <= 16][:12]
     assert len(small) == 12
     for i, j in small:
-        listed = report_substitutions(library, i, j)
+        listed = report_substitutions(library, i, library, j)
         assert len(set(listed)) == len(listed)
         assert set(listed) == set(monomorphisms(trees[i - 1], trees[j - 1])), (i, j)
         assert quillmore.count(trees[i - 1], trees[j - 1]) == len(listed)

@@ -11,7 +11,7 @@ import threading
 import pytest
 
 import quillmore
-from conftest import CLI, TEST_DATA, cli_problem, run_cli, sample, write_library
+from conftest import TEST_DATA, cli_problem, run_cli, sample, write_library
 
 
 def listed(library, *options):

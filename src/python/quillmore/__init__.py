@@ -5,6 +5,7 @@ the quillmore-cli batch command.
     pattern, _, target, _ = quillmore.read("data/examples.drg")
     quillmore.count(pattern, target)          # 32, an exact int
     quillmore.table("data/shapes.drg", "data/examples.drg")
+    quillmore.draw(target, "tree12.svg")     # or target in a notebook
 
 A substitution embeds the pattern in the target: it maps the pattern's
 vertices one to one to target vertices so that every edge goes to an edge
@@ -16,15 +17,18 @@ library that cannot be opened. Long calls run with the GIL released, and
 Ctrl-C stops them (KeyboardInterrupt).
 """
 
+import datetime
 import os
 import stat
 import sys
 from array import array
+from collections import namedtuple
 
 from . import _engine
-from ._engine import CountRefused, InputError, TableRow, Tree
+from ._engine import CountRefused, InputError, ReportRefused, Substitutions, TableRow, Tree
 
-__all__ = ["CountRefused", "InputError", "TableRow", "Tree", "count", "read", "table"]
+__all__ = ["Comparison", "CountRefused", "InputError", "ReportRefused", "Substitutions", "TableRow", "Tree",
+           "compare", "count", "draw", "read", "substitutions", "table"]
 
 
 def _stream_bytes(stream):
@@ -129,7 +133,21 @@ def _to_networkx(self):
     return graph
 
 
+# A notebook shows a tree as its picture up to this size; a larger one's
+# SVG would be megabytes that a browser draws slowly (draw() writes any).
+_shown_up_to = 20_000
+
+
+def _repr_svg_(self):
+    """The tree's picture as an SVG document, as draw() makes it with its
+    defaults, for Jupyter; None (the repr is shown) past 20,000 vertices."""
+    if self.order > _shown_up_to:
+        return None
+    return _engine._draw(self, None, "svg", None, None, 0, None, False, False, {})
+
+
 Tree.from_networkx = classmethod(_from_networkx)
+Tree._repr_svg_ = _repr_svg_
 Tree.from_graph6 = classmethod(_from_graph6)
 Tree.to_networkx = _to_networkx
 
@@ -165,6 +183,148 @@ def _cores():
         return os.cpu_count() or 1
 
 
+def _jobs(jobs):
+    if jobs is None:
+        return _cores()
+    if isinstance(jobs, bool) or not isinstance(jobs, int) or not 1 <= jobs <= 4096:
+        raise ValueError("jobs needs a number of threads from 1 to 4096")
+    return jobs
+
+
+def _tree(tree, role):
+    if not isinstance(tree, Tree):
+        raise TypeError("the %s is a quillmore.Tree, not %s" % (role, type(tree).__name__))
+    return tree
+
+
+_default_search_threads = 4
+
+
+def substitutions(pattern, target, pattern_root=None, target_root=None, *, jobs=None):
+    """Every substitution of pattern into target, one by one, in the order
+    of the report `quillmore-cli compare` writes for the same pair and roots:
+    an iterator of tuples whose element k - 1 is the target vertex of
+    pattern vertex k (the label, for a tree made from networkx, else the
+    number). dict(zip(pattern.vertices(), s)) is one as a mapping.
+
+    The search runs on jobs threads of its own with the GIL released, a
+    little ahead of the loop: it waits while about a megabyte of
+    substitutions waits for Python (and each of its threads holds at most
+    some 4 MiB besides), so the memory stays the same however many there
+    are. By default it takes up to 4 of the cores the process may use: a
+    loop takes at most some ten million tuples a second, which so many
+    outrun. Leaving the loop early
+    (break, an exception), close() and letting go of the iterator stop the
+    search and wait for its threads; so does Ctrl-C while the iterator waits
+    for the search, which then raises KeyboardInterrupt. The iterator is
+    also a context manager that closes it.
+
+    The roots and the refusals are count's: the roots are re-rooting picks
+    (--root1, --root2), which change the order, never the substitutions.
+    """
+    jobs = min(_cores(), _default_search_threads) if jobs is None else _jobs(jobs)
+    return _engine._substitutions(_tree(pattern, "pattern"), _tree(target, "target"), pattern_root, target_root, jobs)
+
+
+Comparison = namedtuple("Comparison", ["substitutions", "report", "started", "finished"])
+Comparison.__doc__ = """How a comparison written to a report went: the number of substitutions
+written (an int), the report's path, and the times the section gives as
+its start and finish (aware datetimes in local time, to the microsecond)."""
+
+
+def _local_time(seconds):
+    return datetime.datetime.fromtimestamp(seconds, datetime.timezone.utc).astimezone()
+
+
+def compare(pattern, target, report, pattern_root=None, target_root=None, *, overwrite=False, jobs=None,
+            reverse=False):
+    """Every substitution of pattern into target written to the report, as
+    one new section: the section `quillmore-cli compare` writes for the same
+    pair, roots and options, byte for byte but for its times, with the
+    pattern as Graph 1 (as Graph 2 with reverse, as compare --reverse writes
+    it, the target's library and tree named first). Returns a Comparison.
+
+    report is a path; the section is appended to an existing file unless
+    overwrite starts it anew. The search runs on jobs threads (every core
+    the process may use by default) with the GIL released.
+
+    The batch command's refusals, in its words: InputError for the roots
+    and sizes as count refuses them; ReportRefused, before anything is
+    written, for a report that is one of the two trees' library files under
+    any name, or that another run is writing; an OSError for a report that
+    cannot be opened, or whose writing fails (what was written ends with a
+    whole line). Ctrl-C stops the search: the section is closed with its
+    line saying so, as the batch command closes it, and KeyboardInterrupt
+    is raised.
+    """
+    if isinstance(report, (str, bytes, os.PathLike)):
+        path = os.fsencode(report)
+    else:
+        raise TypeError("the report is a path, not " + type(report).__name__)
+    if path in (b"", b"-"):
+        raise ValueError("compare writes its report to a file: name one (the batch command's - is its "
+                         "standard output)")
+    count, started, finished = _engine._compare(_tree(pattern, "pattern"), _tree(target, "target"), path,
+                                                bool(overwrite), _jobs(jobs), pattern_root, target_root,
+                                                bool(reverse))
+    return Comparison(count, os.fsdecode(path), _local_time(started), _local_time(finished))
+
+
+_picture_formats = {".svg": "svg", ".tex": "tikz", ".png": "png", ".pdf": "pdf"}
+
+
+def draw(tree, path=None, *, format=None, root=None, pattern=None, substitution=None, pattern_root=None,
+         reverse=False, standalone=False, layout=None, look=None, labels=None, scale=None, font_size=None,
+         line_width=None, node_size=None, colour=None, image_colour=None):
+    """The tree's picture, as `quillmore-cli draw` makes it: written to path
+    (a .svg or a .tex file, or format "svg" or "tikz"), or returned as a str
+    when path is None (SVG unless format says otherwise).
+
+    The module writes SVG and TikZ itself, with no Qt; PNG and PDF are
+    painted with Qt by the batch command (`quillmore-cli draw LIBRARY ENTRY
+    -o tree.png`, of the package quillmore) and are refused here with
+    ValueError. The picture is the whole tree at its root (root re-roots it
+    first, as draw --root does), the root at the top, its vertices shown
+    by their numbers (vertex k is tree.vertices()[k - 1]).
+
+    With pattern and substitution K, the K-th substitution of the report
+    that compare(pattern, tree, pattern_root=..., target_root=root) writes
+    (compare(tree, pattern, ..., reverse=True) with reverse) is marked in the
+    image colour, each vertex with the number of the pattern vertex it
+    stands for; InputError when there are fewer. The settings are draw's
+    options: layout "level" or "tidy", look "paper" or "window", labels
+    "none", "beside" or "inside", scale, font_size, line_width and node_size
+    in pixels, colour and image_colour as "#rrggbb" or a name; standalone
+    writes a TikZ picture as a whole LaTeX document. A file is replaced only
+    once it is whole. Ctrl-C stops the drawing (KeyboardInterrupt), an
+    existing file left as it was.
+    """
+    _tree(tree, "tree")
+    if path is not None:
+        if not isinstance(path, (str, bytes, os.PathLike)):
+            raise TypeError("the picture's path is a path, not " + type(path).__name__)
+        path = os.fsencode(path)
+        if path in (b"", b"-"):
+            raise ValueError("draw writes its picture to a file: name one, or None to have it returned")
+    if format is None:
+        extension = os.path.splitext(path)[1].lower().decode("ascii", "replace") if path is not None else ".svg"
+        if extension not in _picture_formats:
+            raise ValueError("the picture must be a .svg or .tex file, not " + os.fsdecode(path))
+        format = _picture_formats[extension]
+    if (pattern is None) != (substitution is None):
+        raise ValueError("an embedding is drawn with both pattern and substitution")
+    if pattern is not None:
+        _tree(pattern, "pattern")
+        if isinstance(substitution, bool) or not isinstance(substitution, int):
+            raise TypeError("substitution is the number of a substitution, from 1")
+    elif pattern_root is not None or reverse:
+        raise ValueError("pattern_root and reverse are for drawing an embedding, with pattern")
+    options = {"layout": layout, "look": look, "labels": labels, "scale": scale, "font_size": font_size,
+               "line_width": line_width, "node_size": node_size, "colour": colour, "image_colour": image_colour}
+    return _engine._draw(tree, path, str(format).lower(), root, pattern, substitution or 0, pattern_root,
+                         bool(reverse), bool(standalone), options)
+
+
 def table(patterns, targets, jobs=None, *, reverse=False, format=None, base=1):
     """Every pattern counted into every target: a list of TableRow, pattern
     entry then target entry, as `quillmore-cli table` gives them.
@@ -177,8 +337,4 @@ def table(patterns, targets, jobs=None, *, reverse=False, format=None, base=1):
     cores the process may use by default); reverse counts each target into
     the pattern instead.
     """
-    if jobs is None:
-        jobs = _cores()
-    if isinstance(jobs, bool) or not isinstance(jobs, int) or not 1 <= jobs <= 4096:
-        raise ValueError("jobs needs a number of threads from 1 to 4096")
-    return _engine._table(_table_side(patterns), _table_side(targets), jobs, bool(reverse), format, base)
+    return _engine._table(_table_side(patterns), _table_side(targets), _jobs(jobs), bool(reverse), format, base)
