@@ -14,6 +14,7 @@
 #include "table_progress.h"
 
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -22,6 +23,8 @@
 #include <sys/stat.h>
 
 namespace qm::cli {
+
+namespace fs = std::filesystem;
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> parsePart(std::string_view text)
 {
@@ -44,28 +47,19 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parsePart(std::string_vie
 
 namespace {
 
-// True when both names read one stream: standard input twice, or one pipe
-// (or device) by any names. A regular file can be read twice.
-bool sameStream(const std::string& first, const std::string& second)
+// True when both names read one library: standard input twice, one pipe
+// (or device) by any names, or one regular file named so that its format
+// is settled alike. It is then read once and serves both sides: a stream can
+// only be read once, and a file need not be.
+bool oneLibrary(const std::string& first, const std::string& second)
 {
     if (first == "-" || second == "-")
         return first == second;
     struct stat one {}, other {};
-    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && !S_ISREG(one.st_mode)
-           && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-std::string readAll(std::istream& in)
-{
-    std::string bytes;
-    std::vector<char> block(std::size_t{1} << 20);
-    while (in.rdbuf() != nullptr) {
-        const std::streamsize got = in.rdbuf()->sgetn(block.data(), static_cast<std::streamsize>(block.size()));
-        if (got <= 0)
-            break;
-        bytes.append(block.data(), static_cast<std::size_t>(got));
-    }
-    return bytes;
+    if (::stat(first.c_str(), &one) != 0 || ::stat(second.c_str(), &other) != 0 || one.st_dev != other.st_dev
+        || one.st_ino != other.st_ino)
+        return false;
+    return !S_ISREG(one.st_mode) || fs::path(first).extension() == fs::path(second).extension();
 }
 
 // A library's file, or its pipe waited for in a way a stop ends.
@@ -77,37 +71,14 @@ std::unique_ptr<InputFile> openInput(const std::string& path, UserInterface& ui)
     return std::move(std::get<std::unique_ptr<InputFile>>(opened));
 }
 
-std::string readStream(const std::string& path, Environment& environment, UserInterface& ui)
-{
-    if (path == "-")
-        return readAll(*environment.in);
-    const auto file = openInput(path, ui);
-    std::istream in(file.get());
-    return readAll(in);
-}
-
 TableLibrary readTable(const std::string& path, Environment& environment, const ReadOptions& read, TableRole role,
-                       UserInterface& ui)
+                       UserInterface& ui, unsigned threads)
 {
     if (path == "-")
-        return readTableLibrary(*environment.in, "standard input", read, role, ui);
+        return readTableLibrary(*environment.in, "standard input", read, role, ui, threads);
     const auto file = openInput(path, ui);
     std::istream in(file.get());
-    return readTableLibrary(in, path, read, role, ui);
-}
-
-// Bytes in memory as a stream, without a copy.
-class BytesBuffer : public std::streambuf {
-public:
-    explicit BytesBuffer(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
-};
-
-TableLibrary readTableBytes(std::string& bytes, const std::string& path, const ReadOptions& read, TableRole role,
-                            UserInterface& ui)
-{
-    BytesBuffer buffer(bytes);
-    std::istream in(&buffer);
-    return readTableLibrary(in, path == "-" ? "standard input" : path, read, role, ui);
+    return readTableLibrary(in, path, read, role, ui, threads);
 }
 
 std::string plural(std::uint64_t n, const char* one, const char* many)
@@ -115,13 +86,14 @@ std::string plural(std::uint64_t n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// Says on err what list says of a library whose count claims more than its file holds.
-void tellMissing(const TableLibrary& library, Environment& environment)
+// Says on err what list says of a library whose count claims more than its
+// file holds; `path` is the name the library was given on this side.
+void tellMissing(const TableLibrary& library, const std::string& path, Environment& environment)
 {
     if (library.missing <= 0)
         return;
     const auto held = library.entries.size();
-    environment.err << program << ": " << library.path << ": its count claims "
+    environment.err << program << ": " << (path == "-" ? library.path : path) << ": its count claims "
                     << plural(static_cast<std::uint64_t>(library.missing), "more graph", "more graphs")
                     << " than the file holds (entries " << held + 1 << " to "
                     << held + static_cast<std::size_t>(library.missing) << " are left out)\n";
@@ -168,21 +140,21 @@ int tableCommand(const TableCommand& command, Environment& environment)
     };
 
     BatchInterface ui(environment.err, false);
+    const unsigned threads = command.jobs > 0 ? command.jobs : availableCores();
     TableLibrary patterns, targets;
+    bool bothSides = false; // targets unread: patterns serves both sides
     const TableRole patternRole = command.reverse ? TableRole::Targets : TableRole::Patterns;
     const TableRole targetRole = command.reverse ? TableRole::Patterns : TableRole::Targets;
     try {
         if (!guardMemory(ui, [&] {
-                if (sameStream(command.patterns, command.targets)) {
-                    // One stream for both sides (a library against itself
-                    // from a pipe): read once, as the other commands read it.
-                    std::string bytes = readStream(command.patterns, environment, ui);
-                    patterns = readTableBytes(bytes, command.patterns, command.read, patternRole, ui);
-                    targets = readTableBytes(bytes, command.targets, command.read, targetRole, ui);
+                if (oneLibrary(command.patterns, command.targets)) {
+                    // A library against itself: read and prepared once.
+                    patterns = readTable(command.patterns, environment, command.read, TableRole::Both, ui, threads);
+                    bothSides = true;
                     return;
                 }
-                patterns = readTable(command.patterns, environment, command.read, patternRole, ui);
-                targets = readTable(command.targets, environment, command.read, targetRole, ui);
+                patterns = readTable(command.patterns, environment, command.read, patternRole, ui, threads);
+                targets = readTable(command.targets, environment, command.read, targetRole, ui, threads);
             }))
             return exitFailure;
     } catch (const GraphFileError& error) {
@@ -192,17 +164,18 @@ int tableCommand(const TableCommand& command, Environment& environment)
     }
     if (ui.stopRequested())
         return stopped(0);
-    tellMissing(patterns, environment);
-    tellMissing(targets, environment);
+    const TableLibrary& targetSide = bothSides ? patterns : targets;
+    tellMissing(patterns, command.patterns, environment);
+    tellMissing(targetSide, command.targets, environment);
 
     TableOptions options;
     options.reverse = command.reverse;
-    options.threads = command.jobs > 0 ? command.jobs : availableCores();
+    options.threads = threads;
     options.partResidue = command.partResidue;
     options.partModulus = command.partModulus;
-    const std::uint64_t pairs = tableRowCount(patterns, targets, options);
+    const std::uint64_t pairs = tableRowCount(patterns, targetSide, options);
 
-    const TableRowText rowText(command.format, patterns, targets);
+    const TableRowText rowText(command.format, patterns, targetSide);
     if (!output->write(rowText.header()))
         return fail("writing the table to " + destination + " failed: " + output->failure());
     std::optional<TableProgress> progress;
@@ -211,7 +184,7 @@ int tableCommand(const TableCommand& command, Environment& environment)
     std::uint64_t rows = 0;
     TableOutcome outcome;
     if (!guardMemory(ui, [&] {
-            outcome = countTable(patterns, targets, options,
+            outcome = countTable(patterns, targetSide, options,
                                  {.format = [&](const TableRow& row, std::string& line) { rowText.append(line, row); },
                                   .write =
                                       [&](std::string_view lines, std::uint64_t count) {

@@ -1,29 +1,127 @@
 #include "commands/count_table.h"
 
-#include "core/in_order_run.h"
-
-#include <stop_token>
 #include "commands/tree_test.h"
 #include "core/formats/graph_reader.h"
+#include "core/formats/nauty_lines.h"
+#include "core/in_order_run.h"
 #include "core/library.h"
+
+#include <algorithm>
+#include <stop_token>
 
 namespace qm {
 
+namespace {
+
+// A graph read, checked and prepared for counting in a role.
+struct PreparedEntry {
+    std::string name;
+    i32 vertexCount = 0;
+    ChooseOutcome check = ChooseOutcome::Accepted;
+    CountPattern pattern;
+    CountTarget target;
+};
+
+PreparedEntry prepareEntry(NamedGraph& named, TableRole role, TreeTest& isTree)
+{
+    static const Graph none;
+    Graph& graph = named.graph;
+    PreparedEntry entry{std::move(named.name), graph.vertexCount, ChooseOutcome::Accepted, {}, {}};
+    // The one walk tells a tree; the checks themselves say why another is not one.
+    if (!isTree(graph)) {
+        SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
+        entry.check = checkGraph(graph, quiet);
+    }
+    const Graph& prepared = entry.check == ChooseOutcome::Accepted ? graph : none;
+    if (role != TableRole::Targets)
+        entry.pattern = prepareCountPattern(prepared);
+    if (role != TableRole::Patterns)
+        entry.target = prepareCountTarget(prepared);
+    return entry;
+}
+
+void addEntry(TableLibrary& library, PreparedEntry&& prepared, TableRole role)
+{
+    const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
+    library.entries.push_back({prepared.name.empty() ? generatedName("G", entry) : std::move(prepared.name),
+                               prepared.vertexCount, prepared.check});
+    if (role != TableRole::Targets)
+        library.patterns.push_back(std::move(prepared.pattern));
+    if (role != TableRole::Patterns)
+        library.targets.push_back(std::move(prepared.target));
+}
+
+// Graphs read one after the other, a batch of them prepared on a thread.
+struct ReadBatch {
+    // Decoded and emptied by the one thread that prepares the batch.
+    mutable std::vector<NamedGraph> graphs;
+};
+constexpr std::size_t batchGraphs = 64;
+constexpr std::size_t batchVertices = std::size_t{1} << 16;
+// A library of fewer vertices than this is prepared faster on the calling
+// thread than threads can be started and stopped for it (a few
+// milliseconds): the first of a bigger one is, too.
+constexpr std::size_t serialVertices = std::size_t{1} << 14;
+
+} // namespace
+
 TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
-                              UserInterface& ui)
+                              UserInterface& ui, unsigned threads)
 {
     TableLibrary library;
     library.path = file;
     GraphReader reader(in, file, options);
-    NamedGraph named;
     TreeTest isTree;
-    SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
-    while (reader.next(named)) {
-        Graph& graph = named.graph;
-        // The one walk tells a tree; the checks themselves say why another is not one.
-        const ChooseOutcome check = isTree(graph) ? ChooseOutcome::Accepted : checkGraph(graph, quiet);
-        addTableEntry(library, std::move(named.name), graph, check, role);
+    std::size_t vertices = 0;
+    bool more = true;
+    NamedGraph named;
+    while ((threads <= 1 || vertices < serialVertices) && (more = reader.next(named))) {
+        vertices += static_cast<std::size_t>(std::max(named.graph.vertexCount, 0));
+        addEntry(library, prepareEntry(named, role, isTree), role);
         ui.stepProgress();
+    }
+    if (more && threads > 1) {
+        // Reading stays in order, one batch at a time; nauty's decoding,
+        // the checks and the preparing (weighing a pattern's roots, most of
+        // a small library's time) go to the threads.
+        reader.deferDecoding();
+        runInOrder<ReadBatch, std::vector<PreparedEntry>>(
+            threads, 2 * threads,
+            [&]() -> std::optional<ReadBatch> {
+                ReadBatch batch;
+                std::size_t size = 0;
+                while (batch.graphs.size() < batchGraphs && size < batchVertices) {
+                    if (!reader.next(batch.graphs.emplace_back())) {
+                        batch.graphs.pop_back();
+                        break;
+                    }
+                    const NamedGraph& graph = batch.graphs.back();
+                    size += graph.pendingLine.empty() ? static_cast<std::size_t>(graph.graph.vertexCount)
+                                                      : graph.pendingLine.size();
+                }
+                if (batch.graphs.empty())
+                    return std::nullopt;
+                return batch;
+            },
+            [&](const ReadBatch& read) -> std::optional<std::vector<PreparedEntry>> {
+                NautyCodec nauty;
+                TreeTest test;
+                std::vector<PreparedEntry> prepared;
+                prepared.reserve(read.graphs.size());
+                for (NamedGraph& named : read.graphs) {
+                    if (!named.pendingLine.empty())
+                        nauty.decodePending(named);
+                    prepared.push_back(prepareEntry(named, role, test));
+                }
+                return prepared;
+            },
+            [&](std::vector<PreparedEntry>& prepared) {
+                for (PreparedEntry& entry : prepared) {
+                    addEntry(library, std::move(entry), role);
+                    ui.stepProgress();
+                }
+                return true;
+            });
     }
     library.missing = reader.missingEntries();
     library.entries.shrink_to_fit();
@@ -35,13 +133,13 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
 void addTableEntry(TableLibrary& library, std::string name, const Graph& graph, ChooseOutcome check, TableRole role)
 {
     static const Graph none;
-    const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
-    library.entries.push_back({name.empty() ? generatedName("G", entry) : std::move(name), graph.vertexCount, check});
     const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
-    if (role == TableRole::Patterns)
-        library.patterns.push_back(prepareCountPattern(prepared));
-    else
-        library.targets.push_back(prepareCountTarget(prepared));
+    PreparedEntry entry{std::move(name), graph.vertexCount, check, {}, {}};
+    if (role != TableRole::Targets)
+        entry.pattern = prepareCountPattern(prepared);
+    if (role != TableRole::Patterns)
+        entry.target = prepareCountTarget(prepared);
+    addEntry(library, std::move(entry), role);
 }
 
 std::string_view statusWord(PairStatus status)
@@ -99,9 +197,13 @@ struct PieceText {
 
 // A piece is about this much work (in target and pattern vertices) or this
 // many rows, whichever comes first, so that a few pieces per thread keep
-// every thread busy and small pairs do not pay a lock each.
-constexpr std::uint64_t pieceVertices = std::uint64_t{1} << 16;
-constexpr std::uint64_t pieceRows = 1024;
+// every thread busy and small pairs do not pay a hand-over each: a piece
+// is claimed, and then delivered, under one lock, and a thread that finds
+// it taken sleeps and takes tens of microseconds to wake, so pieces of a
+// thousand small pairs (a third of a millisecond) queued the threads up on
+// it.
+constexpr std::uint64_t pieceVertices = std::uint64_t{1} << 18;
+constexpr std::uint64_t pieceRows = 4096;
 constexpr std::size_t piecesPerThread = 4;
 
 class TableCounter {
@@ -111,20 +213,33 @@ public:
     TableCounter(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
                  std::function<bool()> stopRequested)
         : patterns_(patterns), targets_(targets), options_(options), stopRequested_(std::move(stopRequested)),
-          rows_(tableRowCount(patterns, targets, options))
+          rows_(tableRowCount(patterns, targets, options)), patternVertices_(verticesOf(patterns)),
+          targetVertices_(verticesOf(targets))
     {
     }
 
+    // Claims are made one at a time while the other threads wait for
+    // theirs, so a piece's rows are walked entry by entry, without a
+    // division per row.
     std::optional<Piece> claim()
     {
         if (next_ >= rows_)
             return std::nullopt;
         Piece piece{next_, next_};
+        const std::uint64_t width = targetVertices_.size();
+        const std::uint64_t place = placeOf(next_);
+        std::uint64_t p = place / width, t = place % width;
+        const std::uint64_t stepP = options_.partModulus / width, stepT = options_.partModulus % width;
         std::uint64_t vertices = 0;
         while (piece.end < rows_ && piece.end - piece.first < pieceRows && vertices < pieceVertices) {
-            const auto [p, t] = entriesOf(piece.end++);
-            vertices += static_cast<std::uint64_t>(std::max(patterns_.entries[p].vertexCount, 0))
-                        + static_cast<std::uint64_t>(std::max(targets_.entries[t].vertexCount, 0));
+            vertices += patternVertices_[static_cast<std::size_t>(p)] + targetVertices_[static_cast<std::size_t>(t)];
+            ++piece.end;
+            p += stepP;
+            t += stepT;
+            if (t >= width) {
+                t -= width;
+                ++p;
+            }
         }
         next_ = piece.end;
         return piece;
@@ -193,12 +308,22 @@ private:
         return result;
     }
 
+    static std::vector<std::uint32_t> verticesOf(const TableLibrary& library)
+    {
+        std::vector<std::uint32_t> vertices;
+        vertices.reserve(library.entries.size());
+        for (const TableEntry& entry : library.entries)
+            vertices.push_back(static_cast<std::uint32_t>(std::max(entry.vertexCount, 0)));
+        return vertices;
+    }
+
     const TableLibrary& patterns_;
     const TableLibrary& targets_;
     const TableOptions& options_;
     // The counting polls the stop through a call.
     const std::function<bool()> stopRequested_;
     const std::uint64_t rows_;
+    const std::vector<std::uint32_t> patternVertices_, targetVertices_; // by entry
     std::uint64_t next_ = 0; // claimed under the run's lock
 };
 

@@ -15,8 +15,9 @@
 
 namespace qm {
 
-// Which way the graphs of a library are counted.
-enum class TableRole { Patterns, Targets };
+// Which way the graphs of a library are counted: Both for a library
+// tabled against itself, read once for both sides.
+enum class TableRole { Patterns, Targets, Both };
 
 // One graph of a library as the table reads it.
 struct TableEntry {
@@ -27,8 +28,8 @@ struct TableEntry {
 
 // A library read once for a table: every entry the file holds, checked as a
 // chosen graph is, and the accepted trees prepared for counting in the
-// library's role (the other vector stays empty; a rejected entry has an
-// empty record).
+// library's role (the other vector stays empty unless the role is Both; a
+// rejected entry has an empty record).
 struct TableLibrary {
     std::string path;
     std::vector<TableEntry> entries;
@@ -43,10 +44,13 @@ struct TableLibrary {
 // `options` and the file settle, as every command reads a library), one
 // after the other, stepping `ui`'s progress once per graph. A graph without
 // a name (graph6, sparse6, edge lists) is G1, G2, ... by its place. Throws
-// GraphFileError for a malformed line. Memory: the prepared trees, about
-// proportional to the input.
+// GraphFileError for a malformed line. On `threads` threads, the reading
+// stays in order on one at a time and, once a small library's worth has
+// been prepared on the calling thread, the graphs are checked and prepared
+// in batches beside it. Memory: the prepared trees, about proportional to
+// the input, and a few batches of graphs.
 TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
-                              UserInterface& ui);
+                              UserInterface& ui, unsigned threads = 1);
 
 // Appends one graph to a table library, as readTableLibrary appends each it
 // reads: named `name` (G and its place when empty), `check` the outcome of

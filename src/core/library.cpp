@@ -143,15 +143,19 @@ void readGraphLists(TokenReader& reader, i32 n, Graph& graph, UserInterface& ui)
     if (n == 0)
         return;
     i32 v = 1;
-    for (auto a = reader.readInt(); a && v <= n; a = reader.readInt()) {
-        if (*a == 0) {
+    // The token after the last list is read too, and left.
+    reader.readInts([&](i32 a) {
+        if (v > n)
+            return false;
+        if (a == 0) {
             graph.foStart.push_back(static_cast<i32>(graph.foEntries.size()));
             ++v;
             ui.stepProgress();
-        } else if (*a >= 1 && *a <= n) {
-            graph.foEntries.push_back(*a);
+        } else if (a >= 1 && a <= n) {
+            graph.foEntries.push_back(a);
         }
-    }
+        return true;
+    });
     // Entries after the last closed list belong to no vertex.
     graph.foEntries.resize(static_cast<std::size_t>(graph.foStart.back()));
     graph.vertices.resize(graph.foStart.size() - 1);

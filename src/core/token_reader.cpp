@@ -81,6 +81,8 @@ std::optional<i32> TokenReader::failInt()
 
 // The token ends inside the block read ahead unless it has more than
 // maxQuickDigits digits: parsed there in registers, or else handed on whole.
+// Up to seven digits, the most a vertex of a big graph has, are found and
+// added up eight bytes at a time.
 std::optional<i32> TokenReader::readIntInBlock()
 {
     const char* p = next_;
@@ -89,6 +91,12 @@ std::optional<i32> TokenReader::readIntInBlock()
         ++p;
     const char* const digits = p;
     std::int64_t value = 0;
+    // Eight bytes from p lie in the block: it holds maxQuickDigits + 2 from next_.
+    std::uint32_t quick = 0;
+    if (const int count = quickDigits(p, quick); count > 0) {
+        value = quick;
+        p += count;
+    }
     while (p - digits < maxQuickDigits && static_cast<unsigned>(*p - '0') < 10) {
         value = value * 10 + (*p - '0');
         ++p;

@@ -24,7 +24,8 @@ public:
     using Stored = typename Arithmetic::Stored;
     using Values = std::span<const Stored* const>; // a neighbour's embeddings of each child kind
 
-    explicit ChildMatching(Arithmetic& arithmetic) : arithmetic_(arithmetic) {}
+    // Every count binds the arithmetic it counts in before the first kind.
+    void use(Arithmetic& arithmetic) { arithmetic_ = &arithmetic; }
 
     // For a pattern vertex with counts[j] children of its j-th child kind;
     // the memory of the kinds before is used again.
@@ -48,7 +49,7 @@ public:
     void reset()
     {
         std::fill(table_.begin(), table_.end(), Value{});
-        table_[0] = arithmetic_.one();
+        table_[0] = arithmetic_->one();
         quotientKnown_ = false;
     }
 
@@ -61,14 +62,14 @@ public:
         // without this neighbour when it is read.
         if (top_.size() == 1) {
             for (std::size_t a = table_.size() - 1; a > 0; --a)
-                arithmetic_.addProduct(table_[a], loaded_[0], table_[a - 1]);
+                arithmetic_->addProduct(table_[a], loaded_[0], table_[a - 1]);
             return;
         }
         std::copy(top_.begin(), top_.end(), digits_.begin());
         for (std::size_t a = table_.size() - 1; a > 0; --a) {
             for (std::size_t j : active_)
                 if (digits_[j] > 0)
-                    arithmetic_.addProduct(table_[a], loaded_[j], table_[a - stride_[j]]);
+                    arithmetic_->addProduct(table_[a], loaded_[j], table_[a - stride_[j]]);
             for (std::size_t j = 0; j < digits_.size(); ++j) {
                 if (digits_[j] > 0) {
                     --digits_[j];
@@ -80,6 +81,15 @@ public:
     }
 
     const Value& all() const { return table_.back(); }
+
+    // Lets the tables go when they hold more than `bytes`.
+    void trim(std::size_t bytes)
+    {
+        if ((table_.capacity() + quotient_.capacity()) * sizeof(Value) > bytes) {
+            table_ = {};
+            quotient_ = {};
+        }
+    }
 
     // The top entry for every neighbour added but one with these values:
     // the table divided by that neighbour's factor, whose constant term is 1.
@@ -104,7 +114,7 @@ public:
             if (top_.size() == 1) {
                 for (std::size_t a = 1; a < table_.size(); ++a) {
                     Value q = table_[a];
-                    arithmetic_.subtractProduct(q, loaded_[0], quotient_[a - 1]);
+                    arithmetic_->subtractProduct(q, loaded_[0], quotient_[a - 1]);
                     quotient_[a] = q;
                 }
                 return quotient_.back();
@@ -121,7 +131,7 @@ public:
                 Value q = table_[a];
                 for (std::size_t j : active_)
                     if (digits_[j] > 0)
-                        arithmetic_.subtractProduct(q, loaded_[j], quotient_[a - stride_[j]]);
+                        arithmetic_->subtractProduct(q, loaded_[j], quotient_[a - stride_[j]]);
                 quotient_[a] = q;
             }
             return quotient_.back();
@@ -137,12 +147,12 @@ private:
         for (std::size_t j = 0; j < values.size(); ++j)
             if (!Arithmetic::isZero(*values[j])) {
                 active_.push_back(j);
-                loaded_[j] = arithmetic_.loaded(*values[j]);
+                loaded_[j] = arithmetic_->loaded(*values[j]);
             }
         return !active_.empty();
     }
 
-    Arithmetic& arithmetic_;
+    Arithmetic* arithmetic_ = nullptr;
     std::vector<i32> top_;
     std::vector<i32> digits_;
     std::vector<std::size_t> stride_;
@@ -166,7 +176,7 @@ class OneKindMatching {
 public:
     using Value = typename Arithmetic::Value;
 
-    explicit OneKindMatching(Arithmetic& arithmetic) : arithmetic_(arithmetic) {}
+    void use(Arithmetic& arithmetic) { arithmetic_ = &arithmetic; }
 
     void setCount(i32 count)
     {
@@ -176,7 +186,7 @@ public:
     void reset()
     {
         std::fill(sums_.begin(), sums_.end(), Value{});
-        sums_[0] = arithmetic_.one();
+        sums_[0] = arithmetic_->one();
         quotientKnown_ = false;
     }
     void add(const Value& v)
@@ -185,9 +195,16 @@ public:
             return;
         quotientKnown_ = false;
         for (std::size_t a = sums_.size() - 1; a > 0; --a)
-            arithmetic_.addProduct(sums_[a], v, sums_[a - 1]);
+            arithmetic_->addProduct(sums_[a], v, sums_[a - 1]);
     }
     const Value& all() const { return sums_.back(); }
+    void trim(std::size_t bytes)
+    {
+        if ((sums_.capacity() + quotient_.capacity()) * sizeof(Value) > bytes) {
+            sums_ = {};
+            quotient_ = {};
+        }
+    }
     // As ChildMatching::allBut.
     const Value& allBut(const Value& v)
     {
@@ -204,7 +221,7 @@ public:
             quotient_[0] = sums_[0];
             for (std::size_t a = 1; a < sums_.size(); ++a) {
                 Value q = sums_[a];
-                arithmetic_.subtractProduct(q, v, quotient_[a - 1]);
+                arithmetic_->subtractProduct(q, v, quotient_[a - 1]);
                 quotient_[a] = q;
             }
             return quotient_.back();
@@ -212,16 +229,58 @@ public:
     }
 
 private:
-    Arithmetic& arithmetic_;
+    Arithmetic* arithmetic_ = nullptr;
     std::vector<Value> sums_;
     std::vector<Value> quotient_;
     Value quotientOf_{};
     bool quotientKnown_ = false;
 };
 
+// What a programme allocates, kept by a thread from one count to the next:
+// a table of small pairs costs no allocation, while a big count's memory
+// goes back once it has finished.
+template <class Arithmetic>
+struct ProgrammeMemory {
+    using Stored = typename Arithmetic::Stored;
+    // A table of a value per target vertex, every value written by the pass
+    // of its kind, so none is set beforehand.
+    using Table = std::unique_ptr<Stored[]>;
+
+    std::vector<Table> down, up;
+    // Tables free for the next kind, each of tableSize values.
+    std::vector<Table> spare;
+    std::size_t tableSize = 0;
+    std::vector<const Stored*> values;
+    ChildMatching<Arithmetic> matching;
+    OneKindMatching<Arithmetic> single;
+
+    // Kept past a count at most.
+    static constexpr std::size_t keptBytes = std::size_t{1} << 20;
+    void trim()
+    {
+        if (spare.size() * tableSize * sizeof(Stored) > keptBytes) {
+            std::vector<Table>().swap(spare);
+            tableSize = 0;
+        }
+        if (values.capacity() * sizeof(const Stored*) > keptBytes)
+            values = {};
+        matching.trim(keptBytes);
+        single.trim(keptBytes);
+    }
+};
+
+// The memory of the calling thread's counts in this arithmetic.
+template <class Arithmetic>
+ProgrammeMemory<Arithmetic>& threadProgrammeMemory()
+{
+    thread_local ProgrammeMemory<Arithmetic> memory;
+    return memory;
+}
+
 // Embeddings of every kind at every directed edge of the target, kind after
 // kind; the root's kind is summed over the target's vertices. Stops early
 // when the arithmetic says so (a 64-bit count overflowed, the caller asked).
+// Works in `memory`, which one programme at a time may use.
 template <class Arithmetic>
 class CountingProgramme {
 public:
@@ -229,11 +288,34 @@ public:
     using Stored = typename Arithmetic::Stored;
     using Factor = typename Arithmetic::Factor;
 
-    CountingProgramme(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic)
+    CountingProgramme(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic,
+                      ProgrammeMemory<Arithmetic>& memory)
         : pattern_(pattern), tree_(tree), arithmetic_(arithmetic), one_(arithmetic.stored(arithmetic.one())),
-          down_(pattern.kinds.size()), up_(pattern.kinds.size()), matching_(arithmetic), single_(arithmetic)
+          memory_(memory), down_(memory.down), up_(memory.up), spare_(memory.spare), values_(memory.values),
+          matching_(memory.matching), single_(memory.single)
     {
+        down_.resize(pattern.kinds.size());
+        up_.resize(pattern.kinds.size());
+        if (memory.tableSize < tree.size()) {
+            spare_.clear();
+            memory.tableSize = tree.size();
+        }
+        matching_.use(arithmetic);
+        single_.use(arithmetic);
     }
+    // Every table the passes hold goes back to the spare ones, also when a
+    // pass threw.
+    ~CountingProgramme()
+    {
+        for (std::vector<Table>* tables : {&down_, &up_}) {
+            for (Table& table : *tables)
+                giveUp(table);
+            tables->clear();
+        }
+        memory_.trim();
+    }
+    CountingProgramme(const CountingProgramme&) = delete;
+    CountingProgramme& operator=(const CountingProgramme&) = delete;
 
     Value run()
     {
@@ -546,16 +628,14 @@ private:
         return !arithmetic_.stopped();
     }
 
-    // A table of a value per target vertex, every value written by the pass
-    // of its kind, so none is set beforehand.
-    using Table = std::unique_ptr<Stored[]>;
+    using Table = typename ProgrammeMemory<Arithmetic>::Table;
 
     // Tables given up by kinds past their last user are taken again by later
-    // kinds: fresh memory costs a page fault per page.
+    // kinds, and by later counts: fresh memory costs a page fault per page.
     void take(Table& table)
     {
         if (spare_.empty()) {
-            table.reset(new Stored[tree_.size()]);
+            table.reset(new Stored[memory_.tableSize]);
         } else {
             table = std::move(spare_.back());
             spare_.pop_back();
@@ -581,22 +661,26 @@ private:
     const CountTarget& tree_;
     Arithmetic& arithmetic_;
     const Stored one_;
+    ProgrammeMemory<Arithmetic>& memory_;
     // For kind x and target vertex i > 0: down_[x][i] with x on i and its
     // children on i's children, up_[x][i] with x on i's parent and its
     // children on the parent's other neighbours. Empty for leaves (always 1),
     // for the root's kind, and once no later kind needs them.
-    std::vector<Table> down_, up_;
-    std::vector<Table> spare_;
+    std::vector<Table>& down_;
+    std::vector<Table>& up_;
+    std::vector<Table>& spare_;
     Value total_{};
-    std::vector<const Stored*> values_;
-    ChildMatching<Arithmetic> matching_;
-    OneKindMatching<Arithmetic> single_;
+    std::vector<const Stored*>& values_;
+    ChildMatching<Arithmetic>& matching_;
+    OneKindMatching<Arithmetic>& single_;
 };
 
+// In the calling thread's memory, so counts one after the other (the pairs
+// of a table) allocate nothing once the first has run.
 template <class Arithmetic>
 typename Arithmetic::Value countWith(const CountPattern& pattern, const CountTarget& tree, Arithmetic& arithmetic)
 {
-    return CountingProgramme<Arithmetic>(pattern, tree, arithmetic).run();
+    return CountingProgramme<Arithmetic>(pattern, tree, arithmetic, threadProgrammeMemory<Arithmetic>()).run();
 }
 
 } // namespace qm::counting

@@ -80,46 +80,87 @@ constexpr i32 rootsWeighed = 64;
 // kind whose children are all of one kind (leaves besides, or one of each
 // of two kinds): a kind with other children of several kinds steps a table
 // of its states for each of them.
-u64 passesCost(const PatternKinds& found)
+u64 kindCost(const KindTable& table, const KindTable::Kind& kind)
 {
-    u64 cost = 0;
-    for (const SubtreeKind& kind : found.kinds) {
-        if (kind.childCount == 0)
-            continue;
-        u64 states = 1;
-        for (i32 count : kind.counts)
-            states = saturatingProduct(states, static_cast<u64>(count) + 1);
-        const auto leaf = [&](i32 child) { return found.kinds[static_cast<std::size_t>(child)].childCount == 0; };
-        const bool summed = kind.childKinds.size() == 1
-                            || (kind.childKinds.size() == 2
-                                && (states == 4 || leaf(kind.childKinds[0]) || leaf(kind.childKinds[1])));
-        cost = saturatingSum(cost, summed ? 1 : saturatingProduct(states, kind.childKinds.size()));
-    }
-    return cost;
+    if (kind.childCount == 0)
+        return 0;
+    u64 states = 1;
+    for (i32 count : table.countsOf(kind))
+        states = saturatingProduct(states, static_cast<u64>(count) + 1);
+    const auto childKinds = table.childKindsOf(kind);
+    const auto leaf = [&](i32 child) { return table.kinds()[static_cast<std::size_t>(child)].childCount == 0; };
+    const bool summed = childKinds.size() == 1
+                        || (childKinds.size() == 2 && (states == 4 || leaf(childKinds[0]) || leaf(childKinds[1])));
+    return summed ? 1 : saturatingProduct(states, childKinds.size());
+}
+
+// The root among the pattern's vertices whose passes cost least, the first
+// of them in vertex order unless `centre` costs as little.
+i32 cheapestRoot(const Graph& pattern, i32 centre)
+{
+    EveryRooting rootings(pattern);
+    std::vector<u64> costs;
+    costs.reserve(rootings.table().kinds().size());
+    for (const KindTable::Kind& kind : rootings.table().kinds())
+        costs.push_back(kindCost(rootings.table(), kind));
+    const auto passesCost = [&](i32 root) {
+        u64 cost = 0;
+        rootings.forEachKindOf(root,
+                               [&](i32 kind) { cost = saturatingSum(cost, costs[static_cast<std::size_t>(kind)]); });
+        return cost;
+    };
+    i32 best = centre;
+    u64 least = passesCost(centre);
+    for (i32 root = 1; root <= pattern.vertexCount; ++root)
+        if (const u64 cost = passesCost(root); cost < least) {
+            least = cost;
+            best = root;
+        }
+    return best;
 }
 
 // The kinds of the pattern as `found` into `prepared`, each after the kinds
 // of its children; the root's own kind comes last.
-void addKinds(CountPattern& prepared, const PatternKinds& found)
+void addKinds(CountPattern& prepared, const KindTable& found)
 {
     std::vector<PatternKind>& kinds = prepared.kinds;
-    kinds.reserve(found.kinds.size());
-    for (const SubtreeKind& subtree : found.kinds) {
+    kinds.reserve(found.kinds().size());
+    for (const KindTable::Kind& subtree : found.kinds()) {
         PatternKind kind;
         kind.vertex = subtree.vertex;
         kind.childCount = static_cast<std::uint32_t>(subtree.childCount);
         kind.first = static_cast<std::uint32_t>(prepared.childKinds.size());
-        for (std::size_t k = 0; k < subtree.childKinds.size(); ++k) {
-            prepared.childKinds.push_back(subtree.childKinds[k]);
-            prepared.counts.push_back(subtree.counts[k]);
+        const auto childKinds = found.childKindsOf(subtree);
+        const auto counts = found.countsOf(subtree);
+        for (std::size_t k = 0; k < childKinds.size(); ++k) {
+            prepared.childKinds.push_back(childKinds[k]);
+            prepared.counts.push_back(counts[k]);
             ++kind.childKindCount;
-            kind.states = saturatingProduct(kind.states, static_cast<u64>(subtree.counts[k]) + 1);
-            kinds[static_cast<std::size_t>(subtree.childKinds[k])].lastUser = static_cast<i32>(kinds.size());
+            kind.states = saturatingProduct(kind.states, static_cast<u64>(counts[k]) + 1);
+            kinds[static_cast<std::size_t>(childKinds[k])].lastUser = static_cast<i32>(kinds.size());
         }
         kinds.push_back(kind);
     }
     prepared.childKinds.shrink_to_fit();
     prepared.counts.shrink_to_fit();
+}
+
+// The most kinds whose two tables live at once: from a kind's own turn to
+// its last user's.
+std::size_t tablesAtPeak(const std::vector<PatternKind>& kinds)
+{
+    const auto hasTables = [&](std::size_t x) { return kinds[x].childCount > 0 && x + 1 < kinds.size(); };
+    std::vector<std::size_t> released(kinds.size(), 0);
+    for (std::size_t x = 0; x < kinds.size(); ++x)
+        if (hasTables(x) && kinds[x].lastUser >= 0)
+            ++released[static_cast<std::size_t>(kinds[x].lastUser)];
+    std::size_t live = 0, peak = 0;
+    for (std::size_t x = 0; x < kinds.size(); ++x) {
+        live += hasTables(x) ? 1 : 0;
+        peak = std::max(peak, live);
+        live -= released[x];
+    }
+    return peak;
 }
 
 // Levels of the layout below position 0, itself included: the children of
@@ -138,7 +179,12 @@ std::size_t depthOf(const CountTarget& tree)
 // Vertices on a longest path, from the heights of the subtrees.
 std::size_t longestPathSize(const CountTarget& tree)
 {
-    std::vector<i32> height(tree.size(), 1);
+    // Every child comes after its parent, so each height is set before it
+    // is read; a small target's (a table's pair) are kept on the stack.
+    constexpr std::size_t onStack = 256;
+    i32 small[onStack];
+    std::vector<i32> large(tree.size() > onStack ? tree.size() : 0);
+    i32* const height = tree.size() > onStack ? large.data() : small;
     std::size_t longest = 1;
     for (std::size_t i = tree.size(); i-- > 0;) {
         i32 highest = 0, second = 0;
@@ -206,21 +252,14 @@ u64 programmeStepsBound(const std::vector<PatternKind>& kinds, const CountTarget
 // target vertex live from its own turn to its last user's; besides, the
 // matching table of the widest kind (and its quotient) and the values of the
 // biggest vertex's neighbours.
-u64 programmeBytes(const std::vector<PatternKind>& kinds, const CountTarget& tree)
+u64 programmeBytes(const CountPattern& pattern, const CountTarget& tree)
 {
-    const auto hasTables = [&](std::size_t x) { return kinds[x].childCount > 0 && x + 1 < kinds.size(); };
-    std::vector<u64> released(kinds.size(), 0);
-    for (std::size_t x = 0; x < kinds.size(); ++x)
-        if (hasTables(x) && kinds[x].lastUser >= 0)
-            ++released[static_cast<std::size_t>(kinds[x].lastUser)];
-    u64 live = 0, peak = 0, states = 0, childKinds = 0;
-    for (std::size_t x = 0; x < kinds.size(); ++x) {
-        live += hasTables(x) ? 1 : 0;
-        peak = std::max(peak, live);
-        live -= released[x];
-        states = std::max(states, kinds[x].states);
-        childKinds = std::max<u64>(childKinds, kinds[x].childKindCount);
+    u64 states = 0, childKinds = 0;
+    for (const PatternKind& kind : pattern.kinds) {
+        states = std::max(states, kind.states);
+        childKinds = std::max<u64>(childKinds, kind.childKindCount);
     }
+    const u64 peak = pattern.tablesAtPeak;
     const u64 perTable = 2 * sizeof(u64) * tree.size();
     const u64 matching = saturatingProduct(states, 2 * sizeof(u64));
     const u64 values = saturatingProduct(childKinds, sizeof(const u64*) * tree.maxDegree);
@@ -319,16 +358,11 @@ CountPattern prepareCountPattern(const Graph& pattern)
     // Rooted at a centre, the kinds are fewest; a small pattern is rooted
     // where its passes cost least, which for a chain is an end: its kinds
     // then each have children of one kind.
-    PatternKinds best = patternKinds(pattern, path[path.size() / 2]);
-    if (pattern.vertexCount <= rootsWeighed) {
-        u64 least = passesCost(best);
-        for (i32 root = 1; root <= pattern.vertexCount; ++root)
-            if (PatternKinds kinds = patternKinds(pattern, root); passesCost(kinds) < least) {
-                least = passesCost(kinds);
-                best = std::move(kinds);
-            }
-    }
-    addKinds(prepared, best);
+    const i32 centre = path[path.size() / 2];
+    KindFinder finder(pattern);
+    finder.find(pattern.vertexCount <= rootsWeighed ? cheapestRoot(pattern, centre) : centre);
+    addKinds(prepared, finder.table());
+    prepared.tablesAtPeak = tablesAtPeak(prepared.kinds);
     return prepared;
 }
 
@@ -419,6 +453,8 @@ CountTarget prepareCountTarget(const Graph& target)
     if (!breadthFirstFromRoot(target, tree))
         breadthFirstFromVertexOne(target, tree);
     tree.depth = depthOf(tree);
+    if (n <= CountTarget::longestPathKept)
+        tree.longestPath = longestPathSize(tree);
     return tree;
 }
 
@@ -441,6 +477,8 @@ CountTarget prepareCountTarget(const Graph& target, std::span<const i32> walked)
     }
     tree.childStart.push_back(static_cast<i32>(n));
     tree.depth = depthOf(tree);
+    if (n <= CountTarget::longestPathKept)
+        tree.longestPath = longestPathSize(tree);
     return tree;
 }
 
@@ -455,7 +493,8 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
     // The target's longest path is worked out only when the walk's depth
     // does not settle it.
     if (p < 1 || p > t || pattern.maxDegree > target.maxDegree
-        || (pattern.longestPath > target.depth && pattern.longestPath > longestPathSize(target)))
+        || (pattern.longestPath > target.depth
+            && pattern.longestPath > (target.longestPath > 0 ? target.longestPath : longestPathSize(target))))
         return {};
     if (p >= 2 && pattern.maxDegree <= 2 && target.maxDegree <= 2)
         return {BigCount(2 * static_cast<u64>(t - p + 1)), std::nullopt};
@@ -467,7 +506,7 @@ SubstitutionCount countSubstitutions(const CountPattern& pattern, const CountTar
     if (widest->states > limits.statesPerVertex)
         return {{}, CountRefusal{CountRefusal::Limit::StatesPerVertex, widest->states, limits.statesPerVertex,
                                  widest->vertex}};
-    if (const u64 bytes = programmeBytes(kinds, target); bytes > limits.bytes)
+    if (const u64 bytes = programmeBytes(pattern, target); bytes > limits.bytes)
         return {{}, CountRefusal{CountRefusal::Limit::Bytes, bytes, limits.bytes}};
     // The steps are counted exactly only when a bound does not settle it.
     std::optional<u64> steps;

@@ -75,6 +75,8 @@ struct CountPattern {
     std::vector<PatternKind> kinds;
     std::vector<i32> childKinds;
     std::vector<i32> counts;
+    // The most kinds whose tables the programme holds at once.
+    std::size_t tablesAtPeak = 0;
 
     std::span<const i32> childKindsOf(const PatternKind& kind) const
     {
@@ -97,6 +99,11 @@ struct CountTarget {
     // Levels below position 0, itself included: vertices on the longest path
     // from it, so at most the longest path's.
     std::size_t depth = 0;
+    // Vertices on a longest path, worked out beforehand for a small target
+    // (a table counts many patterns into it); 0 for a big one, whose count
+    // works it out when the depth does not settle whether a pattern fits.
+    std::size_t longestPath = 0;
+    static constexpr std::size_t longestPathKept = std::size_t{1} << 16;
     std::vector<i32> childStart;
 
     std::size_t size() const { return static_cast<std::size_t>(vertexCount); }

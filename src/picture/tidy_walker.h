@@ -15,13 +15,13 @@ namespace qm::picture {
 // parent's subtree before the final walk, mod what its descendants are
 // moved by, thread the next contour vertex of a leaf, ancestor the subtree
 // of its parent's children a right contour vertex belongs to (when it is
-// up to date), shift and change the pending moves of a subtree and of the
-// subtrees between two that were pushed apart.
+// up to date). The paper's shift and change, the pending moves of a
+// subtree and of the subtrees between two that were pushed apart, live
+// only while the vertex's parent places its children, so the walker keeps
+// them for one family at a time, by number.
 struct TidyNode {
     double prelim = 0;
     double mod = 0;
-    double shift = 0;
-    double change = 0;
     i32 thread = 0;
     i32 ancestor = 0;
     i32 number = 0; // place among its siblings, from 1
@@ -36,11 +36,13 @@ public:
             nodes_[static_cast<std::size_t>(v)].ancestor = v;
     }
 
-    // FirstWalk, bottom up: `order` has every parent before its children.
-    // A vertex's own subtree is done when it is reached; its place among
-    // its siblings is settled with its parent's, which the paper's
-    // recursion does right after it and which touches no other subtree.
-    void placeSubtrees(std::span<const i32> order)
+    // FirstWalk, bottom up: `order` (a random access range of vertices)
+    // has every parent before its children. A vertex's own subtree is done
+    // when it is reached; its place among its siblings is settled with its
+    // parent's, which the paper's recursion does right after it and which
+    // touches no other subtree.
+    template <class Order>
+    void placeSubtrees(const Order& order)
     {
         for (auto k = order.size(); k-- > 0;) {
             const i32 v = order[k];
@@ -50,9 +52,17 @@ public:
             i32 defaultAncestor = children.front();
             i32 left = 0;
             i32 number = 0;
+            family_.clear();
             for (const i32 w : children) {
                 TidyNode& node = at(w);
                 node.number = ++number;
+                family_.push_back(w);
+                if (shift_.size() <= static_cast<std::size_t>(number)) {
+                    shift_.resize(static_cast<std::size_t>(number) + 1);
+                    change_.resize(static_cast<std::size_t>(number) + 1);
+                }
+                shift_[static_cast<std::size_t>(number)] = 0;
+                change_[static_cast<std::size_t>(number)] = 0;
                 if (left != 0) {
                     const double midpoint = node.prelim;
                     node.prelim = at(left).prelim + separation_;
@@ -62,7 +72,7 @@ public:
                 }
                 left = w;
             }
-            executeShifts(children);
+            executeShifts();
             // Until its own parent is reached, a vertex's prelim holds the
             // midpoint of its children.
             at(v).prelim = (at(children.front()).prelim + at(children.back()).prelim) / 2;
@@ -72,7 +82,8 @@ public:
     // SecondWalk, top down over the same order (the root first): each
     // vertex's x, its prelim plus its ancestors' mods, vertex v at index
     // v - 1, shifted so that the least is 0.
-    std::vector<double> places(std::span<const i32> order) const
+    template <class Order>
+    std::vector<double> places(const Order& order) const
     {
         std::vector<double> x(nodes_.size() - 1);
         if (order.empty())
@@ -164,29 +175,35 @@ private:
     // change, the subtrees between `left` and it by even parts of it later.
     void moveSubtree(i32 left, i32 right, double shift)
     {
-        const double part = shift / (at(right).number - at(left).number);
-        at(right).change -= part;
-        at(right).shift += shift;
-        at(left).change += part;
+        const auto l = static_cast<std::size_t>(at(left).number);
+        const auto r = static_cast<std::size_t>(at(right).number);
+        const double part = shift / static_cast<double>(at(right).number - at(left).number);
+        change_[r] -= part;
+        shift_[r] += shift;
+        change_[l] += part;
         at(right).prelim += shift;
         at(right).mod += shift;
     }
 
-    void executeShifts(std::span<const i32> children)
+    // The family's pending moves, from the right.
+    void executeShifts()
     {
         double shift = 0, change = 0;
-        for (auto k = children.size(); k-- > 0;) {
-            TidyNode& node = at(children[k]);
+        for (auto k = family_.size(); k-- > 0;) {
+            TidyNode& node = at(family_[k]);
             node.prelim += shift;
             node.mod += shift;
-            change += node.change;
-            shift += node.shift + change;
+            change += change_[k + 1];
+            shift += shift_[k + 1] + change;
         }
     }
 
     const Tree& tree_;
     double separation_;
     std::vector<TidyNode> nodes_; // vertex v at index v
+    // The children being placed, and their shift and change by number.
+    std::vector<i32> family_;
+    std::vector<double> shift_, change_;
     std::int64_t contourSteps_ = 0;
 };
 

@@ -89,13 +89,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    qm::TableLibrary library(const std::string& name, const std::vector<Entry>& entries, qm::TableRole role) const
+    qm::TableLibrary library(const std::string& name, const std::vector<Entry>& entries, qm::TableRole role,
+                             unsigned threads = 1) const
     {
         const std::string path = (folder / name).string();
         std::ofstream(path, std::ios::binary) << test_trees::libraryText(entries);
         qm::SilentInterface ui;
         std::ifstream in(path, std::ios::binary);
-        return qm::readTableLibrary(in, path, {}, role, ui);
+        return qm::readTableLibrary(in, path, {}, role, ui, threads);
     }
 
     static std::vector<Cell> cells(const qm::TableLibrary& patterns, const qm::TableLibrary& targets,
@@ -238,7 +239,8 @@ TEST_F(CountTable, PartsMergeIntoTheWholeTableOnAnyNumberOfThreads)
 
 TEST_F(CountTable, RowsComeInOrderAsTheyAreCountedAndEndWhereTheSinkFails)
 {
-    const std::vector<Entry> entries = smallLibrary(9);
+    // Enough small pairs for several pieces of rows.
+    const std::vector<Entry> entries = smallLibrary(10);
     const qm::TableLibrary patterns = library("p.drg", entries, qm::TableRole::Patterns);
     const qm::TableLibrary targets = library("t.drg", entries, qm::TableRole::Targets);
     qm::TableOptions options;
@@ -297,6 +299,45 @@ TEST_F(CountTable, AStopEndsTheTableAfterTheRowsHandedOver)
         EXPECT_GE(prefix.size(), 3000u);
         EXPECT_LT(prefix.size(), whole.size());
         EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), whole.begin()));
+    }
+}
+
+TEST_F(CountTable, ALibraryReadOnceForBothSidesGivesTheTableOfTwoReadings)
+{
+    // Enough vertices that a reading on threads prepares the first graphs
+    // itself and the rest in batches beside it, the refused kinds among them.
+    std::vector<Entry> entries;
+    for (int copy = 0; copy < 3; ++copy) {
+        std::vector<Entry> part = smallLibrary(copy == 2 ? 11 : 12);
+        std::rotate(part.begin(), part.end() - 4, part.end());
+        entries.insert(entries.end(), part.begin(), part.end());
+    }
+    const qm::TableLibrary patterns = library("p.drg", entries, qm::TableRole::Patterns);
+    const qm::TableLibrary targets = library("t.drg", entries, qm::TableRole::Targets);
+    std::size_t vertices = 0;
+    for (const qm::TableEntry& entry : patterns.entries)
+        vertices += static_cast<std::size_t>(std::max(entry.vertexCount, 0));
+    ASSERT_GT(vertices, std::size_t{3} << 13);
+    for (bool reverse : {false, true}) {
+        qm::TableOptions options;
+        options.reverse = reverse;
+        options.threads = 3;
+        options.partModulus = 97;
+        options.partResidue = 5;
+        const std::vector<Cell> twice =
+            reverse ? cells(targets, patterns, options) : cells(patterns, targets, options);
+        ASSERT_EQ(twice.size(), qm::tableRowCount(patterns, targets, options));
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(std::string(reverse ? "reverse, " : "forward, ") + std::to_string(threads) + " threads");
+            const qm::TableLibrary both = library("b.drg", entries, qm::TableRole::Both, threads);
+            ASSERT_EQ(both.entries.size(), entries.size());
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                EXPECT_EQ(both.entries[k].name, patterns.entries[k].name);
+                EXPECT_EQ(both.entries[k].vertexCount, patterns.entries[k].vertexCount);
+                EXPECT_EQ(both.entries[k].check, patterns.entries[k].check);
+            }
+            EXPECT_EQ(cells(both, both, options), twice);
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include "counting/substitution_count.h"
 #include "search_support.h"
 
+#include <thread>
+
 using namespace search_test;
 
 namespace {
@@ -380,6 +382,28 @@ TEST(SubstitutionCount, PastSixtyFourBitsEqualsTheProgrammeInBigNumbers)
     }
     EXPECT_GT(past64, 15);
     EXPECT_GT(pastTwoPrimes, 5);
+}
+
+// A thread keeps the programme's memory from one count to the next: counts
+// of every size one after the other, big ones among them (whose tables are
+// let go again), equal the same counts each made on a thread of its own.
+TEST(SubstitutionCount, CountsOneAfterAnotherEqualFreshOnes)
+{
+    std::mt19937 random(4669);
+    std::vector<std::pair<qm::CountPattern, qm::CountTarget>> pairs;
+    for (int k = 0; k < 60; ++k) {
+        const i32 size = k % 20 == 7 ? 200'000 : uniform(5, 40, random);
+        pairs.emplace_back(qm::prepareCountPattern(treeFrom(randomTree(uniform(2, 9, random), random))),
+                           qm::prepareCountTarget(treeFrom(test_trees::uniformRandomTree(size, random()))));
+    }
+    std::vector<std::string> fresh, reused;
+    for (const auto& [pattern, target] : pairs)
+        std::thread([&] { fresh.push_back(qm::decimalText(qm::countSubstitutions(pattern, target).substitutions)); })
+            .join();
+    for (const auto& [pattern, target] : pairs)
+        reused.push_back(qm::decimalText(qm::countSubstitutions(pattern, target).substitutions));
+    EXPECT_EQ(reused, fresh);
+    EXPECT_GT(std::ranges::count_if(fresh, [](const std::string& count) { return count != "0"; }), 30);
 }
 
 TEST(SubstitutionCount, StopsWhenAskedInEveryPass)

@@ -7,10 +7,11 @@
 namespace qm {
 
 InputBuffer::InputBuffer(std::istream& source, std::size_t blockSize)
-    : source_(source.good() ? source.rdbuf() : nullptr), block_(blockSize)
+    : source_(source.good() ? source.rdbuf() : nullptr), block_(new char[std::max<std::size_t>(blockSize, 1)]),
+      blockSize_(std::max<std::size_t>(blockSize, 1))
 {
-    setg(block_.data(), block_.data(), block_.data());
-    counted_ = block_.data();
+    setg(block_.get(), block_.get(), block_.get());
+    counted_ = block_.get();
     refill();
 }
 
@@ -19,19 +20,19 @@ bool InputBuffer::refill()
     std::streamsize got = 0;
     if (!ended_ && source_ != nullptr) {
         try {
-            got = source_->sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
+            got = source_->sgetn(block_.get(), static_cast<std::streamsize>(blockSize_));
         } catch (const std::ios_base::failure&) {
             got = 0;
         }
     }
     if (got <= 0) {
         ended_ = true;
-        setg(block_.data(), block_.data(), block_.data());
-        counted_ = block_.data();
+        setg(block_.get(), block_.get(), block_.get());
+        counted_ = block_.get();
         return false;
     }
-    setg(block_.data(), block_.data(), block_.data() + got);
-    counted_ = block_.data();
+    setg(block_.get(), block_.get(), block_.get() + got);
+    counted_ = block_.get();
     return true;
 }
 

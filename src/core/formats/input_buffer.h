@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qm {
 
@@ -38,7 +38,9 @@ private:
     bool refill();
 
     std::streambuf* source_;
-    std::vector<char> block_;
+    // Not set beforehand: a small file touches only the pages it fills.
+    std::unique_ptr<char[]> block_;
+    std::size_t blockSize_;
     std::string longLine_;      // a line that runs over the end of a block
     const char* counted_ = nullptr; // line ends before this are counted in lines_
     std::int64_t lines_ = 0;
