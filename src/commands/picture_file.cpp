@@ -65,12 +65,12 @@ TextParts textParts(const PictureRequest& request)
     if (request.format == PictureFormat::Tikz)
         return {picture::tikzHead(size, request.title, request.style, request.standalone),
                 [&request](std::string& text, const picture::TreeStrokes& strokes, i32 from, i32 to) {
-                    picture::appendTikzStrokes(text, strokes, from, to, request.style, request.image);
+                    picture::appendTikzStrokes(text, strokes, from, to, request.style, request.image, {}, request.names);
                 },
                 picture::tikzEnd(request.standalone)};
     return {picture::svgHead(size, request.title, request.style),
             [&request](std::string& text, const picture::TreeStrokes& strokes, i32 from, i32 to) {
-                picture::appendSvgStrokes(text, strokes, from, to, request.style, request.image);
+                picture::appendSvgStrokes(text, strokes, from, to, request.style, request.image, {}, request.names);
             },
             picture::svgEnd()};
 }

@@ -4,6 +4,7 @@
 #include "picture/picture_style.h"
 #include "picture/raster_painter.h"
 #include "picture/tree_places.h"
+#include "picture/vertex_names.h"
 
 #include <ostream>
 #include <string>
@@ -18,6 +19,8 @@ struct PictureRequest {
     picture::PictureStyle style;
     picture::PictureFormat format = picture::PictureFormat::Svg;
     picture::ImageMarks image = {};
+    // The vertices' names, shown in place of their numbers (SVG and TikZ).
+    picture::VertexNames names = {};
     // TikZ: a whole LaTeX document rather than a picture to \input.
     bool standalone = false;
     // The file; empty: `standardOutput`.

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/graph.h"
+#include "vertex_names.h"
 
 #include <span>
 #include <vector>
@@ -9,9 +10,11 @@ namespace qm::picture {
 // An embedding's image in a drawn tree: for each of its vertices v, at
 // index v - 1, the pattern vertex that v stands for, 0 for none; an empty
 // table marks nothing. An image's vertices span a subtree, so the lines
-// between two of them are exactly the images of the pattern's edges.
+// between two of them are exactly the images of the pattern's edges. Each
+// is labelled with its pattern vertex's name, or its number.
 struct ImageMarks {
     std::span<const i32> patternOf;
+    VertexNames patternNames = {};
 
     bool empty() const { return patternOf.empty(); }
     i32 of(i32 vertex) const

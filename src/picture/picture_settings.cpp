@@ -76,7 +76,7 @@ struct Reach {
     double left, right, up, down;
 };
 
-Reach markReach(const PictureStyle& style, i32 vertices, i32 patternVertices)
+Reach markReach(const PictureStyle& style, i32 vertices, i32 patternVertices, LabelWidths widths)
 {
     const LabelMetrics metrics;
     const double digit = metrics.digitWidth * style.fontSize;
@@ -84,15 +84,15 @@ Reach markReach(const PictureStyle& style, i32 vertices, i32 patternVertices)
     const double radius =
         style.markDiameter / 2 + (patternVertices > 0 ? style.imageLineWidth : style.lineWidth) / 2;
     Reach reach{radius, radius, radius, radius};
-    const auto besideBox = [&](double& side, i32 numbers) {
-        side = std::max(side, style.labelOffset.x + digit * digitCount(numbers));
+    const auto besideBox = [&](double& side, i32 numbers, int widestName) {
+        side = std::max(side, style.labelOffset.x + digit * (widestName > 0 ? widestName : digitCount(numbers)));
         reach.up = std::max(reach.up, -style.labelOffset.y);
         reach.down = std::max(reach.down, style.labelOffset.y + labelHeight);
     };
     if (style.labels == LabelPlace::Beside)
-        besideBox(reach.right, vertices);
+        besideBox(reach.right, vertices, widths.tree);
     if (patternVertices > 0)
-        besideBox(reach.left, patternVertices);
+        besideBox(reach.left, patternVertices, widths.pattern);
     return reach;
 }
 
@@ -107,7 +107,7 @@ void scaleStyle(PictureStyle& style, double factor)
 
 } // namespace
 
-PictureStyle pictureStyle(const PictureSettings& settings, i32 vertices)
+PictureStyle pictureStyle(const PictureSettings& settings, i32 vertices, int widestName)
 {
     PictureStyle style;
     if (settings.look == PictureLook::Window) {
@@ -117,12 +117,13 @@ PictureStyle pictureStyle(const PictureSettings& settings, i32 vertices)
     } else {
         const LabelMetrics metrics;
         style.fontSize = settings.fontSize.value_or(paperFontSize);
-        style.labels = settings.labels.value_or(vertices <= paperInsideUpTo ? LabelPlace::Inside : LabelPlace::Beside);
+        const int widest = widestName > 0 ? widestName : digitCount(vertices);
+        const bool insideFits = vertices <= paperInsideUpTo && widest <= digitCount(paperInsideUpTo);
+        style.labels = settings.labels.value_or(insideFits ? LabelPlace::Inside : LabelPlace::Beside);
         // Inside, a circle as wide as two digits and a margin of a fifth of
         // the type on each side: the same for every tree that shows its
         // numbers there by default.
-        const double inside =
-            std::max(digitCount(vertices), 2) * metrics.digitWidth * style.fontSize + 0.4 * style.fontSize;
+        const double inside = std::max(widest, 2) * metrics.digitWidth * style.fontSize + 0.4 * style.fontSize;
         style.markDiameter = settings.nodeSize.value_or(style.labels == LabelPlace::Inside ? inside : 6);
         style.ink = {0, 0, 0};
         style.linesEndAtCircles = true;
@@ -140,10 +141,11 @@ PictureStyle pictureStyle(const PictureSettings& settings, i32 vertices)
     return style;
 }
 
-PictureGeometry pictureGeometry(const TreeSnapshot& tree, const PictureSettings& settings, i32 patternVertices)
+PictureGeometry pictureGeometry(const TreeSnapshot& tree, const PictureSettings& settings, i32 patternVertices,
+                                LabelWidths widths)
 {
     const auto vertices = static_cast<i32>(tree.vertexCount());
-    PictureGeometry picture{pictureStyle(settings, vertices), {}};
+    PictureGeometry picture{pictureStyle(settings, vertices, widths.tree), {}};
     const PictureStyle& style = picture.style;
     if (settings.look == PictureLook::Window) {
         if (settings.layout == PictureLayout::Level)
@@ -159,7 +161,7 @@ PictureGeometry pictureGeometry(const TreeSnapshot& tree, const PictureSettings&
                                            .minWidth = 315,
                                            .minHeight = 137});
     } else {
-        const Reach reach = markReach(style, vertices, patternVertices);
+        const Reach reach = markReach(style, vertices, patternVertices, widths);
         // Neighbours at least half the type or half a circle apart, levels
         // more than a circle and at least the type's height apart between
         // their marks, and half the type's room around the picture.

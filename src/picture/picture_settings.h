@@ -1,6 +1,7 @@
 #pragma once
 #include "picture_style.h"
 #include "tree_places.h"
+#include "vertex_names.h"
 
 #include <optional>
 #include <string>
@@ -47,8 +48,11 @@ struct PictureGeometry {
     TreePlaces places;
 };
 
-// The style `settings` give a tree of `vertices`, before the scale.
-PictureStyle pictureStyle(const PictureSettings& settings, i32 vertices);
+// The style `settings` give a tree of `vertices`, before the scale; one
+// whose vertices show names of up to `widestName` characters in place of
+// their numbers where it is above 0 (in the paper's look, inside the
+// circles by default only when they are as short as numbers there).
+PictureStyle pictureStyle(const PictureSettings& settings, i32 vertices, int widestName = 0);
 
 // The whole picture of `tree` as `settings` draw it, with room for the
 // numbers of a pattern of `patternVertices` whose image it marks (0: none). The window's look
@@ -57,7 +61,9 @@ PictureStyle pictureStyle(const PictureSettings& settings, i32 vertices);
 // whatever sizes; the paper's sets them as far apart as the marks and
 // numbers need: none touches another in the tidy layout, nor in the level
 // layout's columns.
-PictureGeometry pictureGeometry(const TreeSnapshot& tree, const PictureSettings& settings, i32 patternVertices = 0);
+// `widths` are the widest names where the vertices show names.
+PictureGeometry pictureGeometry(const TreeSnapshot& tree, const PictureSettings& settings, i32 patternVertices = 0,
+                                LabelWidths widths = {});
 
 // A colour as #rrggbb (or rrggbb, any case), or one of the sixteen basic
 // names of HTML and SVG (black, silver, gray or grey, white, maroon, red,

@@ -22,9 +22,11 @@ std::string pngNoMemory(PictureSize size)
            + ". Save the picture as SVG, which needs little memory.";
 }
 
-std::string pictureTitle(std::string_view name, int root)
+std::string pictureTitle(std::string_view name, int root) { return pictureTitle(name, std::to_string(root)); }
+
+std::string pictureTitle(std::string_view name, std::string_view root)
 {
-    return std::string(name) + ", rooted at " + std::to_string(root);
+    return std::string(name) + ", rooted at " + std::string(root);
 }
 
 std::string pageTooLarge(PictureFormat format, PictureSize size)

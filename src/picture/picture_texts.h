@@ -12,6 +12,8 @@ std::string pngTooLarge(PictureSize size);
 std::string pngNoMemory(PictureSize size);
 // The title inside a picture file: the entry's name and the tree's root.
 std::string pictureTitle(std::string_view name, int root);
+// The same, the root shown by its name.
+std::string pictureTitle(std::string_view name, std::string_view root);
 // The same with the image of a pattern's substitution marked.
 std::string embeddingTitle(std::string_view title, long long substitution, std::string_view pattern);
 // A picture too large for a PDF page or a TikZ picture (TeX's dimensions

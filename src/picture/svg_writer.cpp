@@ -43,8 +43,9 @@ void appendAttribute(std::string& out, std::string_view name, double value)
 
 class SvgPainter : public StrokePainter {
 public:
-    SvgPainter(std::string& out, const PictureStyle& style, const LabelMetrics& metrics, ImageMarks image)
-        : out_(out), style_(style), image_(image), labelWidth_(metrics.digitWidth * style.fontSize),
+    SvgPainter(std::string& out, const PictureStyle& style, const LabelMetrics& metrics, ImageMarks image,
+               VertexNames names)
+        : out_(out), style_(style), image_(image), names_(names), labelWidth_(metrics.digitWidth * style.fontSize),
           labelHeight_((metrics.ascent + metrics.descent) * style.fontSize), baseline_(metrics.ascent * style.fontSize),
           insideBaseline_(metrics.digitHeight * style.fontSize / 2)
     {
@@ -75,9 +76,9 @@ public:
         const i32 pattern = image_.of(vertex);
         switch (style_.labels) {
         case LabelPlace::Beside:
-            number(vertex, at.x + style_.labelOffset.x, at.y + style_.labelOffset.y, labelInk_, false);
+            number(vertex, names_, at.x + style_.labelOffset.x, at.y + style_.labelOffset.y, labelInk_, false);
             if (pattern != 0)
-                number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
+                patternNumber(pattern, at);
             circle(at, pattern != 0);
             break;
         case LabelPlace::Inside:
@@ -88,26 +89,31 @@ public:
             element_.text(" text-anchor=\"middle\" fill=\"");
             element_.text(labelInk_);
             element_.text("\" stroke=\"none\">");
-            element_.whole(vertex);
-            element_.text("</text>\n");
-            element_.appendTo(out_);
+            content(vertex, names_);
             if (pattern != 0)
-                number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
+                patternNumber(pattern, at);
             break;
         case LabelPlace::None:
             circle(at, pattern != 0);
             if (pattern != 0)
-                number(pattern, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_, true);
+                patternNumber(pattern, at);
             break;
         }
     }
 
 private:
-    // A number on a box of the paper whose top-left corner is at (x, top),
-    // or its top-right corner where `leftward`.
-    void number(i32 value, double x, double top, const std::string& ink, bool leftward)
+    // The pattern vertex's number (or name) to the upper left of its image.
+    void patternNumber(i32 pattern, Point at)
     {
-        const double width = labelWidth_ * digitCount(value);
+        number(pattern, image_.patternNames, at.x - style_.labelOffset.x, at.y + style_.labelOffset.y, imageInk_,
+               true);
+    }
+
+    // A vertex's number (or name) on a box of the paper whose top-left
+    // corner is at (x, top), or its top-right corner where `leftward`.
+    void number(i32 value, VertexNames names, double x, double top, const std::string& ink, bool leftward)
+    {
+        const double width = labelWidth_ * names.length(value);
         const double left = leftward ? x - width : x;
         element_.text("<rect");
         element_.attribute(" x=\"", left);
@@ -120,7 +126,19 @@ private:
         element_.text(" fill=\"");
         element_.text(ink);
         element_.text("\" stroke=\"none\">");
-        element_.whole(value);
+        content(value, names);
+    }
+
+    // The text element's content and its end: the vertex's name, or its
+    // number. A name may be long, so it goes straight to the output.
+    void content(i32 vertex, VertexNames names)
+    {
+        if (const std::string* name = names.of(vertex)) {
+            element_.appendTo(out_);
+            out_ += xmlText(*name);
+        } else {
+            element_.whole(vertex);
+        }
         element_.text("</text>\n");
         element_.appendTo(out_);
     }
@@ -141,6 +159,7 @@ private:
     std::string& out_;
     const PictureStyle& style_;
     ImageMarks image_;
+    VertexNames names_;
     double labelWidth_;
     double labelHeight_;
     double baseline_;
@@ -251,18 +270,18 @@ std::string svgHead(PictureSize size, std::string_view title, const PictureStyle
 }
 
 void appendSvgStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
-                      ImageMarks image, const LabelMetrics& metrics)
+                      ImageMarks image, const LabelMetrics& metrics, VertexNames names)
 {
     text.reserve(text.size() + static_cast<std::size_t>(std::max(to - from, 0)) * bytesPerVertex);
-    SvgPainter painter(text, style, metrics, image);
+    SvgPainter painter(text, style, metrics, image, names);
     strokes.paint(painter, from, to);
 }
 
 std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style, ImageMarks image,
-                       const LabelMetrics& metrics)
+                       const LabelMetrics& metrics, VertexNames names)
 {
     std::string text;
-    appendSvgStrokes(text, strokes, from, to, style, image, metrics);
+    appendSvgStrokes(text, strokes, from, to, style, image, metrics, names);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "picture_format.h"
 #include "picture_style.h"
 #include "tree_strokes.h"
+#include "vertex_names.h"
 
 #include <string>
 #include <string_view>
@@ -17,13 +18,14 @@ namespace qm::picture {
 // line, then the mark: a number beside its circle and its box before the
 // circle, one inside after it, a pattern's number (`image`) and its box
 // after the vertex's own. Coordinates are written exactly to a hundredth of
-// a pixel, however large the picture.
+// a pixel, however large the picture. A vertex shows its name in place of
+// its number where `names` has one.
 std::string svgHead(PictureSize size, std::string_view title, const PictureStyle& style);
 std::string svgStrokes(const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
-                       ImageMarks image = {}, const LabelMetrics& metrics = {});
+                       ImageMarks image = {}, const LabelMetrics& metrics = {}, VertexNames names = {});
 // The same, appended to `text`.
 void appendSvgStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
-                      ImageMarks image = {}, const LabelMetrics& metrics = {});
+                      ImageMarks image = {}, const LabelMetrics& metrics = {}, VertexNames names = {});
 std::string_view svgEnd();
 
 // `bytes` as XML character data: UTF-8 kept and escaped, any byte that is no

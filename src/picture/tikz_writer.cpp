@@ -47,7 +47,8 @@ void appendColour(std::string& out, std::string_view name, Colour colour)
 
 class TikzPainter : public StrokePainter {
 public:
-    TikzPainter(std::string& out, const PictureStyle& style, ImageMarks image) : out_(out), style_(style), image_(image)
+    TikzPainter(std::string& out, const PictureStyle& style, ImageMarks image, VertexNames names)
+        : out_(out), style_(style), image_(image), names_(names)
     {
     }
 
@@ -68,9 +69,9 @@ public:
         const Point mirrored{at.x - style_.labelOffset.x, at.y + style_.labelOffset.y};
         switch (style_.labels) {
         case LabelPlace::Beside:
-            node("qm number, anchor=north west", beside, vertex);
+            node("qm number, anchor=north west", beside, vertex, names_);
             if (pattern != 0)
-                node("qm pattern", mirrored, pattern);
+                node("qm pattern", mirrored, pattern, image_.patternNames);
             out_ += pattern != 0 ? "\\draw[qm mark, qm image] " : "\\draw[qm mark] ";
             appendPoint(out_, at);
             out_ += " circle[radius=";
@@ -78,36 +79,42 @@ public:
             out_ += "];\n";
             break;
         case LabelPlace::Inside:
-            node(pattern != 0 ? "qm inside, qm image" : "qm inside", at, vertex);
+            node(pattern != 0 ? "qm inside, qm image" : "qm inside", at, vertex, names_);
             if (pattern != 0)
-                node("qm pattern", mirrored, pattern);
+                node("qm pattern", mirrored, pattern, image_.patternNames);
             break;
         case LabelPlace::None:
             out_ += pattern != 0 ? "\\node[qm inside, qm image] at " : "\\node[qm inside] at ";
             appendPoint(out_, at);
             out_ += " {};\n";
             if (pattern != 0)
-                node("qm pattern", mirrored, pattern);
+                node("qm pattern", mirrored, pattern, image_.patternNames);
             break;
         }
     }
 
 private:
-    void node(std::string_view options, Point at, i32 number)
+    // A node showing the vertex's name in `names`, or its number.
+    void node(std::string_view options, Point at, i32 number, VertexNames names)
     {
         out_ += "\\node[";
         out_ += options;
         out_ += "] at ";
         appendPoint(out_, at);
         out_ += " {";
-        char digits[16];
-        out_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+        if (const std::string* name = names.of(number)) {
+            out_ += latexText(*name);
+        } else {
+            char digits[16];
+            out_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+        }
         out_ += "};\n";
     }
 
     std::string& out_;
     const PictureStyle& style_;
     ImageMarks image_;
+    VertexNames names_;
 };
 
 } // namespace
@@ -118,6 +125,32 @@ std::string commentText(std::string_view bytes)
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
             text += c;
+    return text;
+}
+
+std::string latexText(std::string_view bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\': text += "\\textbackslash{}"; break;
+        case '^': text += "\\textasciicircum{}"; break;
+        case '~': text += "\\textasciitilde{}"; break;
+        case '{':
+        case '}':
+        case '$':
+        case '&':
+        case '#':
+        case '_':
+        case '%':
+            text += '\\';
+            text += c;
+            break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+                text += c;
+        }
+    }
     return text;
 }
 
@@ -173,10 +206,10 @@ std::string tikzHead(PictureSize size, std::string_view title, const PictureStyl
 }
 
 void appendTikzStrokes(std::string& text, const TreeStrokes& strokes, i32 from, i32 to, const PictureStyle& style,
-                       ImageMarks image, const LabelMetrics&)
+                       ImageMarks image, const LabelMetrics&, VertexNames names)
 {
     text.reserve(text.size() + static_cast<std::size_t>(std::max(to - from, 0)) * bytesPerVertex);
-    TikzPainter painter(text, style, image);
+    TikzPainter painter(text, style, image, names);
     strokes.paint(painter, from, to);
 }
 

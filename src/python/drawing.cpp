@@ -21,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -92,6 +94,19 @@ picture::PictureSettings settingsOf(const py::dict& given)
     return settings;
 }
 
+// The texts a picture shows for a tree's vertices: str() of its networkx
+// nodes; none (its numbers) for a tree read from a library.
+std::vector<std::string> namesOf(const Tree& tree)
+{
+    std::vector<std::string> names;
+    if (!tree.labelled())
+        return names;
+    names.reserve(static_cast<std::size_t>(tree.order()));
+    for (i32 v = 1; v <= tree.order(); ++v)
+        names.push_back(py::str(tree.label(v)));
+    return names;
+}
+
 // draw's path to a picture: the tree at its root pick, with the image of
 // substitution `substitution` of the comparison of `pattern` into it marked
 // (the pair as compare takes it, the tree Graph 2, or Graph 1 with
@@ -121,6 +136,12 @@ py::object draw(const Tree& tree, const std::optional<std::string>& path, const 
         pick.targetRoot = tree.vertexOf(root, text::graphName(1));
     }
 
+    // Made here, with the GIL held.
+    const std::vector<std::string> names = namesOf(tree);
+    const std::vector<std::string> patternNames = pattern ? namesOf(*pattern) : std::vector<std::string>();
+    const picture::VertexNames shownNames{names};
+    const picture::VertexNames shownPatternNames{patternNames};
+
     std::ostringstream text;
     PictureWritten written;
     picture::PictureSize size;
@@ -135,7 +156,9 @@ py::object draw(const Tree& tree, const std::optional<std::string>& path, const 
                     buildLevels(graph);
                 // The tree as drawn before the search re-roots it.
                 const picture::TreeSnapshot snapshot = picture::snapshotTree(graph);
-                std::string title = picture::text::pictureTitle(tree.record.name, graph.root);
+                const std::string* rootName = shownNames.of(graph.root);
+                std::string title = rootName ? picture::text::pictureTitle(tree.record.name, *rootName)
+                                             : picture::text::pictureTitle(tree.record.name, graph.root);
                 std::vector<i32> image;
                 i32 patternVertices = 0;
                 if (pattern) {
@@ -153,13 +176,18 @@ py::object draw(const Tree& tree, const std::optional<std::string>& path, const 
                     image = picture::imageTable(found.mapping, tree.order());
                     title = picture::text::embeddingTitle(title, substitution, pattern->record.name);
                 }
-                const picture::PictureGeometry geometry = picture::pictureGeometry(snapshot, settings, patternVertices);
+                const picture::LabelWidths widths{
+                    .tree = shownNames.empty() ? 0 : shownNames.widest(tree.order()),
+                    .pattern = shownPatternNames.empty() || !pattern ? 0 : shownPatternNames.widest(pattern->order())};
+                const picture::PictureGeometry geometry =
+                    picture::pictureGeometry(snapshot, settings, patternVertices, widths);
                 size = picture::pictureSize(geometry.places);
                 written = writeTreePicture({.tree = snapshot,
                                             .places = geometry.places,
                                             .style = geometry.style,
                                             .format = *format,
-                                            .image = {image},
+                                            .image = {image, shownPatternNames},
+                                            .names = shownNames,
                                             .standalone = standalone,
                                             .path = path.value_or(std::string()),
                                             .standardOutput = &text,

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -60,6 +62,23 @@ TEST(SvgFile, IsTheStrokesInTheirOrder)
                   "<line x1=\"50\" y1=\"40\" x2=\"50\" y2=\"60\"/>\n" + mark(50, 60, 4) + "</g>\n</svg>\n");
     EXPECT_EQ(ui.progressMaximum, 1);
     EXPECT_EQ(ui.stepsTaken, 1);
+}
+
+// Names shown in place of numbers: escaped, boxes as wide as their
+// characters, however long a name is.
+TEST(SvgFile, NamesStandForNumbers)
+{
+    const TreeSnapshot tree = snapshotOfParents({1, 1});
+    const TreePlaces places = levelPlaces(tree);
+    const TreeStrokes strokes(tree, places);
+    const std::vector<std::string> names{"a<b", "\u03bb", std::string(5000, 'n')};
+    const std::string svg = svgStrokes(strokes, 0, strokes.vertexCount(), {}, {}, {}, VertexNames{names});
+    EXPECT_NE(svg.find("width=\"20.99\" height=\"12.8\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find(" stroke=\"none\">a&lt;b</text>"), std::string::npos);
+    EXPECT_NE(svg.find("width=\"7\" height=\"12.8\""), std::string::npos);
+    EXPECT_NE(svg.find(">\u03bb</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">" + names[2] + "</text>"), std::string::npos);
+    EXPECT_NE(svg.find("width=\"34980\""), std::string::npos);
 }
 
 TEST(SvgFile, TitleKeepsTextXmlCanHold)

@@ -1,6 +1,8 @@
 """quillmore.draw and a tree's picture in a notebook: the batch command's
 draw, byte for byte, and its refusals."""
 
+from xml.etree import ElementTree
+
 import networkx
 import pytest
 
@@ -51,12 +53,24 @@ def test_a_whole_latex_document_and_the_notebooks_picture(tmp_path):
     assert tree12._repr_svg_() == svg == quillmore.draw(tree12)
 
 
-def test_a_tree_from_networkx_is_drawn_by_its_vertex_numbers_and_rooted_by_its_labels():
-    star = networkx.Graph([("hub", leaf) for leaf in "abcde"], name="star")
+def _texts(svg):
+    return [element.text for element in ElementTree.fromstring(svg).iter("{http://www.w3.org/2000/svg}text")]
+
+
+def test_a_tree_from_networkx_is_drawn_and_rooted_by_its_labels():
+    star = networkx.Graph([("hub", leaf) for leaf in ["a", "b&<", "c", 7, "λ"]], name="star")
     tree = quillmore.Tree.from_networkx(star)
     picture = quillmore.draw(tree, root="c")
-    assert "<title>star, rooted at 4</title>" in picture
-    assert tree._repr_svg_().startswith('<?xml version="1.0" encoding="UTF-8"?>\n<svg ')
+    assert "<title>star, rooted at c</title>" in picture
+    # Names longer than two characters stand beside the circles.
+    assert sorted(_texts(picture)) == sorted(["hub", "a", "b&<", "c", "7", "λ"])
+    assert tree._repr_svg_() == quillmore.draw(tree)
+    tikz = quillmore.draw(tree, format="tikz", labels="inside")
+    assert "{b\\&<};" in tikz and "{hub};" in tikz and "{λ};" in tikz
+    # Each image vertex carries the pattern's node it stands for.
+    path = quillmore.Tree.from_networkx(networkx.Graph([("x", "y"), ("y", "z")]))
+    marked = _texts(quillmore.draw(tree, pattern=path, substitution=1, labels="none"))
+    assert sorted(marked) == ["x", "y", "z"]
 
 
 def test_what_draw_refuses(tmp_path):

@@ -285,13 +285,15 @@ def draw(tree, path=None, *, format=None, root=None, pattern=None, substitution=
     -o tree.png`, of the package quillmore) and are refused here with
     ValueError. The picture is the whole tree at its root (root re-roots it
     first, as draw --root does), the root at the top, its vertices shown
-    by their numbers (vertex k is tree.vertices()[k - 1]).
+    by their numbers, or for a tree made by Tree.from_networkx by str() of
+    their nodes (their circles then hold them by default only when none is
+    longer than two characters).
 
     With pattern and substitution K, the K-th substitution of the report
     that compare(pattern, tree, pattern_root=..., target_root=root) writes
     (compare(tree, pattern, ..., reverse=True) with reverse) is marked in the
-    image colour, each vertex with the number of the pattern vertex it
-    stands for; InputError when there are fewer. The settings are draw's
+    image colour, each vertex with the pattern vertex it stands for (its
+    number, or its node); InputError when there are fewer. The settings are draw's
     options: layout "level" or "tidy", look "paper" or "window", labels
     "none", "beside" or "inside", scale, font_size, line_width and node_size
     in pixels, colour and image_colour as "#rrggbb" or a name; standalone
