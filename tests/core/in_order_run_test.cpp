@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <numeric>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -148,6 +151,55 @@ TEST(InOrderRun, NothingToClaimEndsAtOnce)
         EXPECT_EQ((qm::runInOrder<int, Part>({3, 4, 2}, {}, nothing)), InOrderEnd::Finished);
         EXPECT_EQ(delivered, 0);
     }
+}
+
+// Threads are started as the work calls for them: a run of one piece on
+// many threads starts the first worker and the two it starts after its
+// piece, no more. Claims that meet on many threads are handed over whole:
+// every piece still comes once, in order.
+TEST(InOrderRun, ThreadsStartAsTheWorkCallsForThem)
+{
+    for (int trial = 0; trial < 20; ++trial) {
+        std::mutex mutex;
+        std::set<std::thread::id> claimers;
+        int next = 0;
+        std::vector<int> delivered;
+        const InOrderWork<int, int> one{[&]() -> std::optional<int> {
+                                            const std::lock_guard lock(mutex);
+                                            claimers.insert(std::this_thread::get_id());
+                                            if (next == 1)
+                                                return std::nullopt;
+                                            return next++;
+                                        },
+                                        [](int& piece, InOrderEmitter<int>& emit) { return emit(int{piece}); },
+                                        [&](int& piece) {
+                                            delivered.push_back(piece);
+                                            return true;
+                                        },
+                                        {}};
+        EXPECT_EQ((qm::runInOrder<int, int>({8, 32, 2}, {}, one)), InOrderEnd::Finished);
+        EXPECT_EQ(delivered, std::vector<int>{0});
+        EXPECT_LE(claimers.size(), 3u);
+    }
+    int next = 0;
+    std::vector<int> delivered;
+    const InOrderWork<int, int> many{[&]() -> std::optional<int> {
+                                         // Slow enough that claims meet.
+                                         std::this_thread::sleep_for(std::chrono::microseconds(20));
+                                         if (next == 300)
+                                             return std::nullopt;
+                                         return next++;
+                                     },
+                                     [](int& piece, InOrderEmitter<int>& emit) { return emit(int{piece}); },
+                                     [&](int& piece) {
+                                         delivered.push_back(piece);
+                                         return true;
+                                     },
+                                     {}};
+    EXPECT_EQ((qm::runInOrder<int, int>({16, 8, 2}, {}, many)), InOrderEnd::Finished);
+    std::vector<int> all(300);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(delivered, all);
 }
 
 // A caller that refuses a part, and a stop requested while workers wait
