@@ -212,11 +212,6 @@ struct PieceText {
 constexpr std::uint64_t pieceVertices = std::uint64_t{1} << 18;
 constexpr std::uint64_t pieceRows = 4096;
 constexpr std::size_t piecesPerThread = 4;
-// Towards the end pieces shrink, to a share of the rows left for each
-// thread's few last pieces, so that the threads end close together rather
-// than waiting for the one with a whole piece still to count.
-constexpr std::uint64_t lastPieceRows = 256;
-constexpr std::uint64_t lastPiecesPerThread = 2;
 
 class TableCounter {
 public:
@@ -225,8 +220,7 @@ public:
     TableCounter(const TableLibrary& patterns, const TableLibrary& targets, const TableOptions& options,
                  std::function<bool()> stopRequested)
         : patterns_(patterns), targets_(targets), options_(options), stopRequested_(std::move(stopRequested)),
-          rows_(tableRowCount(patterns, targets, options)), threads_(std::max(options.threads, 1u)),
-          patternVertices_(verticesOf(patterns)),
+          rows_(tableRowCount(patterns, targets, options)), patternVertices_(verticesOf(patterns)),
           targetVertices_(verticesOf(targets))
     {
     }
@@ -244,9 +238,7 @@ public:
         std::uint64_t p = place / width, t = place % width;
         const std::uint64_t stepP = options_.partModulus / width, stepT = options_.partModulus % width;
         std::uint64_t vertices = 0;
-        const std::uint64_t most =
-            std::clamp((rows_ - next_) / (lastPiecesPerThread * threads_), lastPieceRows, pieceRows);
-        while (piece.end < rows_ && piece.end - piece.first < most && vertices < pieceVertices) {
+        while (piece.end < rows_ && piece.end - piece.first < pieceRows && vertices < pieceVertices) {
             vertices += patternVertices_[static_cast<std::size_t>(p)] + targetVertices_[static_cast<std::size_t>(t)];
             ++piece.end;
             p += stepP;
@@ -338,7 +330,6 @@ private:
     // The counting polls the stop through a call.
     const std::function<bool()> stopRequested_;
     const std::uint64_t rows_;
-    const std::uint64_t threads_;
     const std::vector<std::uint32_t> patternVertices_, targetVertices_; // by entry
     std::uint64_t next_ = 0; // claimed under the run's lock
 };
