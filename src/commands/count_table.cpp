@@ -56,16 +56,12 @@ struct ReadBatch {
     // Decoded and emptied by the one thread that prepares the batch.
     mutable std::vector<NamedGraph> graphs;
 };
-// A batch holds up to this many graphs, and fewer while few have been read,
-// so that a small library (the trees of 12 vertices, a few thousand
-// vertices in all) is still spread over every thread.
 constexpr std::size_t batchGraphs = 64;
-constexpr std::size_t firstBatchGraphs = 16;
 constexpr std::size_t batchVertices = std::size_t{1} << 16;
-// A library of fewer vertices than this (a quarter of a millisecond's
-// preparing) is prepared faster on the calling thread than a thread can be
-// started for it: the first of a bigger one is, too.
-constexpr std::size_t serialVertices = std::size_t{1} << 9;
+// A library of fewer vertices than this is prepared faster on the calling
+// thread than threads can be started and stopped for it (a few
+// milliseconds): the first of a bigger one is, too.
+constexpr std::size_t serialVertices = std::size_t{1} << 14;
 
 } // namespace
 
@@ -89,14 +85,12 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
         // the checks and the preparing (weighing a pattern's roots, most of
         // a small library's time) go to the threads.
         reader.deferDecoding();
-        std::size_t read = library.entries.size(); // by the claims
         runInOrder<ReadBatch, std::vector<PreparedEntry>>(
             threads, 2 * threads,
             [&]() -> std::optional<ReadBatch> {
                 ReadBatch batch;
                 std::size_t size = 0;
-                const std::size_t graphs = std::clamp(read / threads, firstBatchGraphs, batchGraphs);
-                while (batch.graphs.size() < graphs && size < batchVertices) {
+                while (batch.graphs.size() < batchGraphs && size < batchVertices) {
                     if (!reader.next(batch.graphs.emplace_back())) {
                         batch.graphs.pop_back();
                         break;
@@ -107,7 +101,6 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
                 }
                 if (batch.graphs.empty())
                     return std::nullopt;
-                read += batch.graphs.size();
                 return batch;
             },
             [&](const ReadBatch& read) -> std::optional<std::vector<PreparedEntry>> {
