@@ -144,8 +144,10 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
     library.entries.shrink_to_fit();
     library.patterns.shrink_to_fit();
     library.targets.shrink_to_fit();
-    if (library.asCounted)
-        library.asCounted->made = std::make_unique<std::once_flag[]>(library.asCounted->graphs.size());
+    if (library.asCounted) {
+        library.asCounted->making = std::make_unique<std::once_flag[]>(library.asCounted->graphs.size());
+        library.asCounted->made = std::make_unique<std::atomic<bool>[]>(library.asCounted->graphs.size());
+    }
     return library;
 }
 
@@ -154,10 +156,12 @@ const CountPattern& TableLibrary::pattern(std::size_t entry) const
     if (!asCounted)
         return patterns[entry];
     PatternsAsCounted& left = *asCounted;
-    std::call_once(left.made[entry], [&] {
-        left.patterns[entry] = prepareCountPattern(left.graphs[entry]);
-        left.graphs[entry] = Graph{};
-    });
+    if (!left.made[entry].load(std::memory_order_acquire))
+        std::call_once(left.making[entry], [&] {
+            left.patterns[entry] = prepareCountPattern(left.graphs[entry]);
+            left.graphs[entry] = Graph{};
+            left.made[entry].store(true, std::memory_order_release);
+        });
     return left.patterns[entry];
 }
 

@@ -5,6 +5,8 @@
 #include "core/user_interface.h"
 #include "counting/substitution_count.h"
 
+#include <atomic>
+
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -53,7 +55,8 @@ struct TableLibrary {
     struct PatternsAsCounted {
         std::vector<Graph> graphs;
         std::vector<CountPattern> patterns;
-        std::unique_ptr<std::once_flag[]> made;
+        std::unique_ptr<std::once_flag[]> making;
+        std::unique_ptr<std::atomic<bool>[]> made; // asked before the flag, which costs more
     };
     std::shared_ptr<PatternsAsCounted> asCounted;
 
