@@ -54,8 +54,9 @@ void addEntry(TableLibrary& library, PreparedEntry&& prepared, TableRole role)
                                prepared.vertexCount, prepared.check});
     if (role != TableRole::Targets) {
         if (library.asCounted) {
+            // Prepared already unless its graph came along.
             library.asCounted->graphs.push_back(std::move(prepared.patternGraph));
-            library.asCounted->patterns.emplace_back();
+            library.asCounted->patterns.push_back(std::move(prepared.pattern));
         } else {
             library.patterns.push_back(std::move(prepared.pattern));
         }
@@ -128,7 +129,7 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
                 for (NamedGraph& named : read.graphs) {
                     if (!named.pendingLine.empty())
                         nauty.decodePending(named);
-                    prepared.push_back(prepareEntry(named, role, test, preparing));
+                    prepared.push_back(prepareEntry(named, role, test, PatternPreparing::AtOnce));
                 }
                 return prepared;
             },
@@ -145,8 +146,12 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
     library.patterns.shrink_to_fit();
     library.targets.shrink_to_fit();
     if (library.asCounted) {
-        library.asCounted->making = std::make_unique<std::once_flag[]>(library.asCounted->graphs.size());
-        library.asCounted->made = std::make_unique<std::atomic<bool>[]>(library.asCounted->graphs.size());
+        TableLibrary::PatternsAsCounted& left = *library.asCounted;
+        left.making = std::make_unique<std::once_flag[]>(left.graphs.size());
+        left.made = std::make_unique<std::atomic<bool>[]>(left.graphs.size());
+        // An accepted graph has a vertex: the others were prepared in their batches, or refused.
+        for (std::size_t entry = 0; entry < left.graphs.size(); ++entry)
+            left.made[entry].store(left.graphs[entry].vertexCount == 0, std::memory_order_relaxed);
     }
     return library;
 }

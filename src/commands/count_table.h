@@ -73,9 +73,10 @@ struct TableLibrary {
 // stays in order on one at a time and, once a small library's worth has
 // been prepared on the calling thread, the graphs are checked and prepared
 // in batches beside it. With PatternPreparing::AsCounted (for a role but
-// Targets) the patterns are only checked, and kept as graphs until a table
-// counts them. Memory: the prepared trees, about proportional to the input,
-// and a few batches of graphs.
+// Targets) the patterns of the graphs read on the calling thread are only
+// checked, and kept as graphs until a table counts them (those of the
+// batches are prepared beside the reading anyway). Memory: the prepared
+// trees, about proportional to the input, and a few batches of graphs.
 TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
                               UserInterface& ui, unsigned threads = 1,
                               PatternPreparing preparing = PatternPreparing::AtOnce);
