@@ -543,9 +543,11 @@ private:
 
 } // namespace detail
 
-// Runs `work`: pieces claimed in order and worked out on bounds.threads
-// workers, their parts delivered on the calling thread in the order of the
-// pieces, each part as soon as it and all before it are there. At most
+// Runs `work`: pieces claimed in order and worked out on up to
+// bounds.threads workers, started as claimed pieces call for them (a run
+// of one piece starts at most three), their parts delivered on the calling
+// thread in the order of the pieces, each part as soon as it and all
+// before it are there. At most
 // bounds.window pieces are claimed beyond the one being delivered, and a
 // worker waits while its piece holds bounds.partsAhead parts, or while its
 // piece is ahead and the pieces hold bounds.partsWaiting parts in all, so
