@@ -90,9 +90,8 @@ public:
 
     InOrderEnd run()
     {
-        // Workers start workers as the work calls for them (startWorkers):
-        // a run of a few pieces starts a few threads, and the starting of
-        // many is spread over those already started.
+        // Workers are started as claimed pieces call for them
+        // (askForWorkers): a run of a few pieces starts a few threads.
         workers_.resize(bounds_.threads);
         {
             const std::lock_guard lock(mutex_);
@@ -360,19 +359,20 @@ private:
         }
     }
 
-    // After `worker` claimed a piece: the workers it is to start, while
-    // there may be more pieces than threads to work them out. A worker
-    // starts two after its first piece and one after each later, so the
-    // threads double in number until all have started.
-    std::pair<unsigned, unsigned> workersToStart(bool first)
+    // After a worker claimed a piece: more workers are asked for while
+    // threads are left, none waits for a piece and the pieces may not be
+    // over, two after a worker's first piece and one after each later, so
+    // their number doubles until all have started. The calling thread
+    // starts them: a worker never holds a piece while a thread is made (the
+    // system may take milliseconds to make one, and every piece after it
+    // would wait).
+    void askForWorkers(bool first)
     {
-        if (exhausted_ || ending_ || startFailed_ || !waiting_.empty() || started_ >= bounds_.threads)
-            return {0, 0};
-        const unsigned from = started_;
-        const unsigned count = std::min(first ? 2u : 1u, bounds_.threads - started_);
-        started_ += count;
-        running_ += count;
-        return {from, count};
+        if (exhausted_ || ending_ || startFailed_ || !waiting_.empty() || started_ + toStart_ >= bounds_.threads)
+            return;
+        toStart_ += std::min(first ? 2u : 1u, bounds_.threads - started_ - toStart_);
+        if (delivererWaits_)
+            deliverer_.notify_one();
     }
 
     void startWorkers(std::pair<unsigned, unsigned> which)
@@ -396,16 +396,14 @@ private:
         bool first = true;
         for (;;) {
             std::optional<Claimed> claimed;
-            std::pair<unsigned, unsigned> toStart;
             {
                 std::unique_lock lock(mutex_);
                 claimed = nextPiece(lock, worker);
                 if (!claimed)
                     break;
-                toStart = workersToStart(first);
+                askForWorkers(first);
                 first = false;
             }
-            startWorkers(toStart);
 
             Slot* const slot = claimed->slot;
             Emitter emitter(*this, claimed->number, *slot, worker);
@@ -444,7 +442,7 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            const auto ready = [&] { return ending_ || headReady(); };
+            const auto ready = [&] { return ending_ || toStart_ > 0 || headReady(); };
             delivererWaits_ = true;
             if (work_.idle) {
                 if (!deliverer_.wait_for(lock, stop_, work_.idleAfter, ready) && !stop_.stop_requested()) {
@@ -464,6 +462,16 @@ private:
             }
             if (ending_)
                 break;
+            if (toStart_ > 0) {
+                const std::pair<unsigned, unsigned> which{started_, toStart_};
+                started_ += toStart_;
+                running_ += toStart_;
+                toStart_ = 0;
+                lock.unlock();
+                startWorkers(which);
+                lock.lock();
+                continue;
+            }
             const auto found = slots_.find(delivering_);
             if (found == slots_.end()) {
                 // Nothing more was claimed: every piece is out.
@@ -533,6 +541,7 @@ private:
     std::unique_ptr<Claimant[]> claimants_; // by worker
     std::deque<unsigned> waiting_;          // workers waiting for a piece, first come first
     unsigned started_ = 0;
+    unsigned toStart_ = 0; // asked for, for the calling thread to start
     bool startFailed_ = false;
     bool exhausted_ = false; // no piece is claimed any more
     bool ending_ = false;
