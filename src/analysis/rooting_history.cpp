@@ -134,17 +134,23 @@ std::shared_ptr<const RootingHistory::Copy> RootingHistory::copyOf(const Graph& 
     return made;
 }
 
-void RootingHistory::prefetch(i32 v) const
+void RootingHistory::prefetch(i32 v) const { prefetchNode(nodeOf(v)); }
+
+void RootingHistory::prefetchNeighbours(i32 v) const
 {
-#if defined(__GNUC__)
     const i32 k = nodeOf(v);
-    __builtin_prefetch(&records_[at(k)]);
-    if (!latest_.empty())
-        __builtin_prefetch(&latest_[at(k)]);
-#else
-    (void)v;
-#endif
+    const Record& own = record(k);
+    if (own.parent >= 0)
+        prefetchNode(own.parent);
+    // The first two fixed children: the first follows k, the second its
+    // subtree.
+    if (k + 1 < own.end) {
+        prefetchNode(k + 1);
+        if (const i32 second = record(k + 1).end; second < own.end)
+            prefetchNode(second);
+    }
 }
+
 
 void RootingHistory::recordRooting(i32 r)
 {

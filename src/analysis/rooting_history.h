@@ -79,6 +79,23 @@ public:
     i32 sideHeightOf(i32 k, i32 u) const { return u == record(k).parent ? record(k).upHeight : record(u).height; }
     // Asks the processor to fetch what rooting at v will read first.
     void prefetch(i32 v) const;
+    // Asks for what a walk from v reads next, its neighbours: once what
+    // prefetch(v) asked for has come (a few roots later).
+    void prefetchNeighbours(i32 v) const;
+    // Asks for what a walk reads of node k: its record, its vertex number
+    // and its latest rooting. Inline, and always: a compiler may take a
+    // call that only asks for memory for one that does nothing.
+    [[gnu::always_inline]] void prefetchNode(i32 k) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(records_ + k);
+        __builtin_prefetch(vertex_ + k);
+        if (!latest_.empty())
+            __builtin_prefetch(latest_.data() + k);
+#else
+        (void)k;
+#endif
+    }
 
     // The same in vertex numbers.
     void children(i32 v, i32 parent, std::vector<i32>& out) const;
