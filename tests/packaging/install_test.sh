@@ -4,6 +4,7 @@
 # installed batch command counting on an installed library; with PYTHON, the
 # Python package, stripped and imported by PYTHON from outside the tree.
 # Usage: install_test.sh BUILD_DIR [PYTHON]
+# QM_PYTHON_PRELOAD: what PYTHON preloads to import a sanitized module.
 set -eu
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -38,7 +39,8 @@ counted=$("$prefix/bin/quillmore-cli" count "$data/examples.drg" 1 "$data/exampl
 [ "$counted" = "32 substitutions" ] || { echo "installed count: $counted"; status=1; }
 if [ -n "$module" ]; then
     packages=$(dirname "$(dirname "$module")")
-    imported=$(cd / && PYTHONPATH="$packages" "$python" -c 'import sys, quillmore; t = quillmore.read(sys.argv[1]); print(quillmore.__file__, quillmore.count(t[0], t[2]))' "$data/examples.drg")
+    preload=${QM_PYTHON_PRELOAD:-}
+    imported=$(cd / && PYTHONPATH="$packages" LD_PRELOAD="$preload" ASAN_OPTIONS=detect_leaks=0 "$python" -c 'import sys, quillmore; t = quillmore.read(sys.argv[1]); print(quillmore.__file__, quillmore.count(t[0], t[2]))' "$data/examples.drg")
     [ "$imported" = "$packages/quillmore/__init__.py 32" ] || { echo "installed module: $imported"; status=1; }
 fi
 exit "$status"
