@@ -18,7 +18,6 @@ RootingHistory::RootingHistory(const Graph& graph) : RootingHistory(copyOf(graph
 RootingHistory::RootingHistory(std::shared_ptr<const Copy> copy) : copy_(std::move(copy))
 {
     node_ = copy_->node.data();
-    vertex_ = copy_->vertex.data();
     records_ = copy_->records.data();
     blocks_ = (nodeCount() + blockSize - 1) / blockSize;
 }
@@ -87,12 +86,10 @@ std::shared_ptr<const RootingHistory::Copy> RootingHistory::copyOf(const Graph& 
     if (stop.stop_requested())
         return nullptr;
 
-    copy.vertex.resize(at(n));
     std::vector<Record>& records = copy.records;
     records.resize(at(n));
     const auto place = [&](i32 v, i32 k, i32 parent, i32 subtree) {
-        copy.vertex[at(k)] = v;
-        records[at(k)] = {parent, k + subtree, graph.vertex(v).height, 0};
+        records[at(k)] = {parent, k + subtree, graph.vertex(v).height, 0, v};
         size[at(v - 1)] = k; // from now on its node
     };
     place(graph.root, 0, -1, size[at(graph.root - 1)]);
