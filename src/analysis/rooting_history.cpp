@@ -18,7 +18,6 @@ RootingHistory::RootingHistory(const Graph& graph) : RootingHistory(copyOf(graph
 RootingHistory::RootingHistory(std::shared_ptr<const Copy> copy) : copy_(std::move(copy))
 {
     node_ = copy_->node.data();
-    vertex_ = copy_->vertex.data();
     records_ = copy_->records.data();
     blocks_ = (nodeCount() + blockSize - 1) / blockSize;
 }
@@ -87,12 +86,10 @@ std::shared_ptr<const RootingHistory::Copy> RootingHistory::copyOf(const Graph& 
     if (stop.stop_requested())
         return nullptr;
 
-    copy.vertex.resize(at(n));
     std::vector<Record>& records = copy.records;
     records.resize(at(n));
     const auto place = [&](i32 v, i32 k, i32 parent, i32 subtree) {
-        copy.vertex[at(k)] = v;
-        records[at(k)] = {parent, k + subtree, graph.vertex(v).height, 0};
+        records[at(k)] = {parent, k + subtree, graph.vertex(v).height, 0, v};
         size[at(v - 1)] = k; // from now on its node
     };
     place(graph.root, 0, -1, size[at(graph.root - 1)]);
@@ -134,17 +131,23 @@ std::shared_ptr<const RootingHistory::Copy> RootingHistory::copyOf(const Graph& 
     return made;
 }
 
-void RootingHistory::prefetch(i32 v) const
+void RootingHistory::prefetch(i32 v) const { prefetchNode(nodeOf(v)); }
+
+void RootingHistory::prefetchNeighbours(i32 v) const
 {
-#if defined(__GNUC__)
     const i32 k = nodeOf(v);
-    __builtin_prefetch(&records_[at(k)]);
-    if (!latest_.empty())
-        __builtin_prefetch(&latest_[at(k)]);
-#else
-    (void)v;
-#endif
+    const Record& own = record(k);
+    if (own.parent >= 0)
+        prefetchNode(own.parent);
+    // The first two fixed children: the first follows k, the second its
+    // subtree.
+    if (k + 1 < own.end) {
+        prefetchNode(k + 1);
+        if (const i32 second = record(k + 1).end; second < own.end)
+            prefetchNode(second);
+    }
 }
+
 
 void RootingHistory::recordRooting(i32 r)
 {

@@ -50,8 +50,8 @@ public:
     i32 rootings() const { return rootings_; }
 
     i32 nodeOf(i32 v) const { return node_[static_cast<std::size_t>(v - 1)]; }
-    i32 vertexOf(i32 node) const { return vertex_[static_cast<std::size_t>(node)]; }
-    i32 nodeCount() const { return static_cast<i32>(copy_->vertex.size()); }
+    i32 vertexOf(i32 node) const { return record(node).vertex; }
+    i32 nodeCount() const { return static_cast<i32>(copy_->records.size()); }
 
     // The children of node k under a root that lies behind its neighbour
     // `parent` (-1: k is the root), in the order its run gives them now,
@@ -79,6 +79,22 @@ public:
     i32 sideHeightOf(i32 k, i32 u) const { return u == record(k).parent ? record(k).upHeight : record(u).height; }
     // Asks the processor to fetch what rooting at v will read first.
     void prefetch(i32 v) const;
+    // Asks for what a walk from v reads next, its neighbours: once what
+    // prefetch(v) asked for has come (a few roots later).
+    void prefetchNeighbours(i32 v) const;
+    // Asks for what a walk reads of node k: its record (its vertex number
+    // with it) and its latest rooting. Inline, and always: a compiler may
+    // take a call that only asks for memory for one that does nothing.
+    [[gnu::always_inline]] void prefetchNode(i32 k) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(records_ + k);
+        if (!latest_.empty())
+            __builtin_prefetch(latest_.data() + k);
+#else
+        (void)k;
+#endif
+    }
 
     // The same in vertex numbers.
     void children(i32 v, i32 parent, std::vector<i32>& out) const;
@@ -92,17 +108,19 @@ public:
     void forEachNeighbour(i32 k, Visit&& visit) const;
 
 private:
-    // What a walk reads of one node, kept together.
+    // What a walk reads of one node, kept together: a walk that reaches a
+    // node names its vertex, and a table of its own would cost it another
+    // wait for memory.
     struct Record {
         i32 parent = -1;  // fixed parent's node, -1 for the root
         i32 end = 0;      // one past the last node of the fixed subtree
         i32 height = 0;   // height of the fixed subtree
         i32 upHeight = 0; // height of the part across the fixed parent, 0 for the root
+        i32 vertex = 0;
     };
     // The tree in preorder, shared by the views.
     struct Copy {
-        std::vector<i32> node;   // by vertex (index v - 1)
-        std::vector<i32> vertex; // by node
+        std::vector<i32> node; // by vertex (index v - 1)
         std::vector<Record> records;
         // The fixed children of every node that has many, tallest first,
         // made when first asked for: hubNodes in increasing order, the
@@ -128,7 +146,6 @@ private:
     std::shared_ptr<const Copy> copy_;
     // The copy's tables, read often.
     const i32* node_ = nullptr;
-    const i32* vertex_ = nullptr;
     const Record* records_ = nullptr;
     // Rooting number (1, 2, ...) by node, in blocks: a query scans the nodes
     // at its two ends and takes the blocks between from a maximum tree over

@@ -14,6 +14,9 @@ namespace {
 
 std::size_t at(i32 index) { return static_cast<std::size_t>(index); }
 
+// How many roots ahead the walk asks for a root's records.
+constexpr i32 rootsAhead = 4;
+
 i32 endVertex(Graph& graph, int which)
 {
     for (i32 v = 1; v <= graph.listsRead(); ++v)
@@ -69,6 +72,10 @@ bool extendChainDown(const Graph& pattern, const RootingHistory& history, const 
         else
             history.tallChildNodes(k, parent, next.height, children[depth]);
         tried[depth] = 0;
+        // The walk goes on to each of them in turn: what it reads there,
+        // scattered over the copy, is asked for at once.
+        for (i32 c : children[depth])
+            history.prefetchNode(c);
     };
 
     std::size_t depth = 0;
@@ -228,8 +235,12 @@ SolutionEnd solveChainIntoTree(const SolutionRun& run)
         };
         const std::function<bool(Walker&, i32, FoundWriter&)> down = [&](Walker& w, i32 r, FoundWriter& out) {
             const RootingHistory& rooted = w.rootings.before(r);
-            if (r < t)
-                rooted.prefetch(r + 1);
+            // Two steps ahead of the walk: a root's own records, then,
+            // once they have come, its neighbours'.
+            if (r + 2 * rootsAhead <= t)
+                rooted.prefetch(r + 2 * rootsAhead);
+            if (r + rootsAhead <= t)
+                rooted.prefetchNeighbours(r + rootsAhead);
             if (rooted.heightAsRoot(r) >= p) {
                 w.image[at(chainStart - 1)] = r;
                 if (!extendChainDown(run.pattern, rooted, chain, r, w.walk, w.image, out))
