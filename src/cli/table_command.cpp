@@ -72,13 +72,13 @@ std::unique_ptr<InputFile> openInput(const std::string& path, UserInterface& ui)
 }
 
 TableLibrary readTable(const std::string& path, Environment& environment, const ReadOptions& read, TableRole role,
-                       UserInterface& ui, unsigned threads)
+                       UserInterface& ui, unsigned threads, PatternPreparing preparing)
 {
     if (path == "-")
-        return readTableLibrary(*environment.in, "standard input", read, role, ui, threads);
+        return readTableLibrary(*environment.in, "standard input", read, role, ui, threads, preparing);
     const auto file = openInput(path, ui);
     std::istream in(file.get());
-    return readTableLibrary(in, path, read, role, ui, threads);
+    return readTableLibrary(in, path, read, role, ui, threads, preparing);
 }
 
 std::string plural(std::uint64_t n, const char* one, const char* many)
@@ -145,16 +145,24 @@ int tableCommand(const TableCommand& command, Environment& environment)
     bool bothSides = false; // targets unread: patterns serves both sides
     const TableRole patternRole = command.reverse ? TableRole::Targets : TableRole::Patterns;
     const TableRole targetRole = command.reverse ? TableRole::Patterns : TableRole::Targets;
+    // The table's pieces go pattern by pattern, so the first library's
+    // patterns are prepared on the threads as the pieces reach them; the
+    // second's, every piece needs from the start.
+    const PatternPreparing firstPatterns =
+        threads > 1 && !command.reverse ? PatternPreparing::AsCounted : PatternPreparing::AtOnce;
     try {
         if (!guardMemory(ui, [&] {
                 if (oneLibrary(command.patterns, command.targets)) {
                     // A library against itself: read and prepared once.
-                    patterns = readTable(command.patterns, environment, command.read, TableRole::Both, ui, threads);
+                    patterns = readTable(command.patterns, environment, command.read, TableRole::Both, ui, threads,
+                                         firstPatterns);
                     bothSides = true;
                     return;
                 }
-                patterns = readTable(command.patterns, environment, command.read, patternRole, ui, threads);
-                targets = readTable(command.targets, environment, command.read, targetRole, ui, threads);
+                patterns = readTable(command.patterns, environment, command.read, patternRole, ui, threads,
+                                     firstPatterns);
+                targets = readTable(command.targets, environment, command.read, targetRole, ui, threads,
+                                    PatternPreparing::AtOnce);
             }))
             return exitFailure;
     } catch (const GraphFileError& error) {

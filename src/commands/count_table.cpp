@@ -13,30 +13,37 @@ namespace qm {
 
 namespace {
 
-// A graph read, checked and prepared for counting in a role.
+// A graph read, checked and prepared for counting in a role (its pattern
+// left as the accepted graph when patterns are prepared as counted).
 struct PreparedEntry {
     std::string name;
     i32 vertexCount = 0;
     ChooseOutcome check = ChooseOutcome::Accepted;
     CountPattern pattern;
     CountTarget target;
+    Graph patternGraph;
 };
 
-PreparedEntry prepareEntry(NamedGraph& named, TableRole role, TreeTest& isTree)
+PreparedEntry prepareEntry(NamedGraph& named, TableRole role, TreeTest& isTree, PatternPreparing preparing)
 {
     static const Graph none;
     Graph& graph = named.graph;
-    PreparedEntry entry{std::move(named.name), graph.vertexCount, ChooseOutcome::Accepted, {}, {}};
+    PreparedEntry entry{std::move(named.name), graph.vertexCount, ChooseOutcome::Accepted, {}, {}, {}};
     // The one walk tells a tree; the checks themselves say why another is not one.
     if (!isTree(graph)) {
         SilentInterface quiet; // a graph of no vertices says "Error in data" to nobody
         entry.check = checkGraph(graph, quiet);
     }
-    const Graph& prepared = entry.check == ChooseOutcome::Accepted ? graph : none;
-    if (role != TableRole::Targets)
-        entry.pattern = prepareCountPattern(prepared);
+    const bool accepted = entry.check == ChooseOutcome::Accepted;
+    const Graph& prepared = accepted ? graph : none;
     if (role != TableRole::Patterns)
         entry.target = prepareCountTarget(prepared);
+    if (role != TableRole::Targets) {
+        if (preparing == PatternPreparing::AtOnce)
+            entry.pattern = prepareCountPattern(prepared);
+        else if (accepted)
+            entry.patternGraph = std::move(graph);
+    }
     return entry;
 }
 
@@ -45,8 +52,15 @@ void addEntry(TableLibrary& library, PreparedEntry&& prepared, TableRole role)
     const auto entry = static_cast<std::int64_t>(library.entries.size()) + 1;
     library.entries.push_back({prepared.name.empty() ? generatedName("G", entry) : std::move(prepared.name),
                                prepared.vertexCount, prepared.check});
-    if (role != TableRole::Targets)
-        library.patterns.push_back(std::move(prepared.pattern));
+    if (role != TableRole::Targets) {
+        if (library.asCounted) {
+            // Prepared already unless its graph came along.
+            library.asCounted->graphs.push_back(std::move(prepared.patternGraph));
+            library.asCounted->patterns.push_back(std::move(prepared.pattern));
+        } else {
+            library.patterns.push_back(std::move(prepared.pattern));
+        }
+    }
     if (role != TableRole::Patterns)
         library.targets.push_back(std::move(prepared.target));
 }
@@ -66,10 +80,14 @@ constexpr std::size_t serialVertices = std::size_t{1} << 14;
 } // namespace
 
 TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
-                              UserInterface& ui, unsigned threads)
+                              UserInterface& ui, unsigned threads, PatternPreparing preparing)
 {
     TableLibrary library;
     library.path = file;
+    if (role == TableRole::Targets)
+        preparing = PatternPreparing::AtOnce;
+    if (preparing == PatternPreparing::AsCounted)
+        library.asCounted = std::make_shared<TableLibrary::PatternsAsCounted>();
     GraphReader reader(in, file, options);
     TreeTest isTree;
     std::size_t vertices = 0;
@@ -77,7 +95,7 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
     NamedGraph named;
     while ((threads <= 1 || vertices < serialVertices) && (more = reader.next(named))) {
         vertices += static_cast<std::size_t>(std::max(named.graph.vertexCount, 0));
-        addEntry(library, prepareEntry(named, role, isTree), role);
+        addEntry(library, prepareEntry(named, role, isTree, preparing), role);
         ui.stepProgress();
     }
     if (more && threads > 1) {
@@ -111,7 +129,7 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
                 for (NamedGraph& named : read.graphs) {
                     if (!named.pendingLine.empty())
                         nauty.decodePending(named);
-                    prepared.push_back(prepareEntry(named, role, test));
+                    prepared.push_back(prepareEntry(named, role, test, PatternPreparing::AtOnce));
                 }
                 return prepared;
             },
@@ -127,14 +145,36 @@ TableLibrary readTableLibrary(std::istream& in, const std::string& file, const R
     library.entries.shrink_to_fit();
     library.patterns.shrink_to_fit();
     library.targets.shrink_to_fit();
+    if (library.asCounted) {
+        TableLibrary::PatternsAsCounted& left = *library.asCounted;
+        left.making = std::make_unique<std::once_flag[]>(left.graphs.size());
+        left.made = std::make_unique<std::atomic<bool>[]>(left.graphs.size());
+        // An accepted graph has a vertex: the others were prepared in their batches, or refused.
+        for (std::size_t entry = 0; entry < left.graphs.size(); ++entry)
+            left.made[entry].store(left.graphs[entry].vertexCount == 0, std::memory_order_relaxed);
+    }
     return library;
+}
+
+const CountPattern& TableLibrary::pattern(std::size_t entry) const
+{
+    if (!asCounted)
+        return patterns[entry];
+    PatternsAsCounted& left = *asCounted;
+    if (!left.made[entry].load(std::memory_order_acquire))
+        std::call_once(left.making[entry], [&] {
+            left.patterns[entry] = prepareCountPattern(left.graphs[entry]);
+            left.graphs[entry] = Graph{};
+            left.made[entry].store(true, std::memory_order_release);
+        });
+    return left.patterns[entry];
 }
 
 void addTableEntry(TableLibrary& library, std::string name, const Graph& graph, ChooseOutcome check, TableRole role)
 {
     static const Graph none;
     const Graph& prepared = check == ChooseOutcome::Accepted ? graph : none;
-    PreparedEntry entry{std::move(name), graph.vertexCount, check, {}, {}};
+    PreparedEntry entry{std::move(name), graph.vertexCount, check, {}, {}, {}};
     if (role != TableRole::Targets)
         entry.pattern = prepareCountPattern(prepared);
     if (role != TableRole::Patterns)
@@ -292,7 +332,7 @@ private:
             result.status = checkStatus(result.target->check, false);
             return result;
         }
-        const CountPattern& pattern = options_.reverse ? targets_.patterns[t] : patterns_.patterns[p];
+        const CountPattern& pattern = options_.reverse ? targets_.pattern(t) : patterns_.pattern(p);
         const CountTarget& target = options_.reverse ? patterns_.targets[p] : targets_.targets[t];
         if (pattern.vertexCount > target.vertexCount) {
             result.status = PairStatus::Larger;

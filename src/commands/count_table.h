@@ -5,9 +5,13 @@
 #include "core/user_interface.h"
 #include "counting/substitution_count.h"
 
+#include <atomic>
+
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
+#include <mutex>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -26,6 +30,12 @@ struct TableEntry {
     ChooseOutcome check = ChooseOutcome::Accepted;
 };
 
+// When a library read as patterns has its patterns prepared: at once, or
+// as countTable first counts each, on the table's threads (the weighing of
+// a small pattern's roots is most of the reading's time, which would
+// otherwise be spent on one thread before the table starts).
+enum class PatternPreparing { AtOnce, AsCounted };
+
 // A library read once for a table: every entry the file holds, checked as a
 // chosen graph is, and the accepted trees prepared for counting in the
 // library's role (the other vector stays empty unless the role is Both; a
@@ -33,11 +43,26 @@ struct TableEntry {
 struct TableLibrary {
     std::string path;
     std::vector<TableEntry> entries;
+    // Empty with PatternPreparing::AsCounted: the records are in `asCounted`.
     std::vector<CountPattern> patterns;
     std::vector<CountTarget> targets;
     // Entries the library's count claims beyond those its file holds; the
     // table leaves them out.
     std::int64_t missing = 0;
+
+    // The patterns prepared as counted, by entry: each made from its graph
+    // (emptied then) the first time it is asked for.
+    struct PatternsAsCounted {
+        std::vector<Graph> graphs;
+        std::vector<CountPattern> patterns;
+        std::unique_ptr<std::once_flag[]> making;
+        std::unique_ptr<std::atomic<bool>[]> made; // asked before the flag, which costs more
+    };
+    std::shared_ptr<PatternsAsCounted> asCounted;
+
+    // The pattern of an entry (0-based), prepared now if it was left for the
+    // table. Safe to call on several threads at once.
+    const CountPattern& pattern(std::size_t entry) const;
 };
 
 // Reads every graph of `in` (named `file` in messages, in the format that
@@ -47,13 +72,17 @@ struct TableLibrary {
 // GraphFileError for a malformed line. On `threads` threads, the reading
 // stays in order on one at a time and, once a small library's worth has
 // been prepared on the calling thread, the graphs are checked and prepared
-// in batches beside it. Memory: the prepared trees, about proportional to
-// the input, and a few batches of graphs.
+// in batches beside it. With PatternPreparing::AsCounted (for a role but
+// Targets) the patterns of the graphs read on the calling thread are only
+// checked, and kept as graphs until a table counts them (those of the
+// batches are prepared beside the reading anyway). Memory: the prepared
+// trees, about proportional to the input, and a few batches of graphs.
 TableLibrary readTableLibrary(std::istream& in, const std::string& file, const ReadOptions& options, TableRole role,
-                              UserInterface& ui, unsigned threads = 1);
+                              UserInterface& ui, unsigned threads = 1,
+                              PatternPreparing preparing = PatternPreparing::AtOnce);
 
-// Appends one graph to a table library, as readTableLibrary appends each it
-// reads: named `name` (G and its place when empty), `check` the outcome of
+// Appends one graph to a table library whose patterns are prepared at once,
+// as readTableLibrary appends each it reads: named `name` (G and its place when empty), `check` the outcome of
 // its checks, prepared for counting in `role` when accepted.
 void addTableEntry(TableLibrary& library, std::string name, const Graph& graph, ChooseOutcome check, TableRole role);
 

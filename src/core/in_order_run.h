@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -84,32 +85,35 @@ public:
         bounds_.partsAhead = std::max<std::size_t>(bounds_.partsAhead, 1);
         if (bounds_.partsWaiting == 0)
             bounds_.partsWaiting = bounds_.window * bounds_.partsAhead;
+        claimants_ = std::make_unique<Claimant[]>(bounds_.threads);
     }
 
     InOrderEnd run()
     {
-        std::vector<std::thread> workers;
-        workers.reserve(bounds_.threads);
+        // Workers are started as claimed pieces call for them
+        // (askForWorkers): a run of a few pieces starts a few threads.
+        workers_.resize(bounds_.threads);
         {
             const std::lock_guard lock(mutex_);
-            running_ = bounds_.threads;
+            started_ = running_ = 1;
         }
-        // Where no thread can be had (a tight memory limit), fewer work, or
-        // the calling thread does it all.
-        for (unsigned k = 0; k < bounds_.threads; ++k) {
-            try {
-                workers.emplace_back([this, k] { workOn(k); });
-            } catch (const std::system_error&) {
-                const std::lock_guard lock(mutex_);
-                running_ -= bounds_.threads - k;
-                break;
-            }
-        }
-        if (workers.empty())
+        try {
+            workers_[0] = std::thread([this] { workOn(0); });
+        } catch (const std::system_error&) {
+            // Where no thread can be had (a tight memory limit), the
+            // calling thread does it all.
             return runInline();
+        }
         deliverAll();
-        for (std::thread& worker : workers)
-            worker.join();
+        {
+            // Once no worker runs, none can start another: every thread is
+            // there to be joined.
+            std::unique_lock lock(mutex_);
+            deliverer_.wait(lock, [&] { return running_ == 0; });
+        }
+        for (std::thread& worker : workers_)
+            if (worker.joinable())
+                worker.join();
         if (failure_)
             std::rethrow_exception(failure_);
         return *end_;
@@ -123,6 +127,22 @@ private:
         bool waiting = false; // its worker waits for room, on `room`
         std::condition_variable_any room;
         std::exception_ptr error;
+    };
+
+    // A piece claimed, with its number in the order and its place among
+    // the pieces not yet delivered.
+    struct Claimed {
+        std::uint64_t number = 0;
+        Slot* slot = nullptr;
+        Piece piece;
+    };
+
+    // A worker as the claims see it: one that waits for a piece sleeps on
+    // `wake` until another hands it one, or it may claim itself.
+    struct Claimant {
+        std::condition_variable_any wake;
+        std::optional<Claimed> handed;
+        bool queued = false; // in waiting_
     };
 
     class Emitter final : public InOrderEmitter<Part> {
@@ -185,10 +205,16 @@ private:
         if (!end_)
             end_ = why;
         ending_ = true;
-        claims_.notify_all();
+        wakeClaimants();
         for (auto& [number, slot] : slots_)
             slot.room.notify_all();
         deliverer_.notify_all();
+    }
+
+    void wakeClaimants()
+    {
+        for (const unsigned worker : waiting_)
+            claimants_[worker].wake.notify_one();
     }
 
     // The deliverer waits for the piece it delivers, and only then needs
@@ -233,55 +259,158 @@ private:
                     other.room.notify_one();
     }
 
+    bool roomToClaim() const { return claimed_ < delivering_.load(std::memory_order_relaxed) + bounds_.window; }
+
+    // Claims the next piece, under `lock`, which it lets go while claim()
+    // runs. Nothing once there is none, or claim() threw: its error then
+    // waits in its place.
+    std::optional<Claimed> claimOne(std::unique_lock<std::mutex>& lock)
+    {
+        const std::uint64_t number = claimed_;
+        std::optional<Piece> piece;
+        std::exception_ptr error;
+        lock.unlock();
+        try {
+            piece = work_.claim();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        if (!piece && !error) {
+            exhausted_ = true;
+            wakeClaimants();
+            deliverer_.notify_all();
+            return std::nullopt;
+        }
+        ++claimed_;
+        Slot& slot = slots_[number];
+        if (error) {
+            // Delivered at its place: what came before goes out first.
+            slot.error = error;
+            slot.done = true;
+            exhausted_ = true;
+            wakeClaimants();
+            deliverer_.notify_all();
+            return std::nullopt;
+        }
+        return Claimed{number, &slot, std::move(*piece)};
+    }
+
+    // The next piece for `worker`, or nothing once the run is ending or no
+    // piece is left. Claims are made one at a time; a worker that comes
+    // while another claims does not queue up on a lock for its turn but
+    // waits until the one claiming hands it a piece, claimed right after
+    // its own: a claim costs a wait for a thread to wake only when claims
+    // meet, and then one, however many meet.
+    std::optional<Claimed> nextPiece(std::unique_lock<std::mutex>& lock, unsigned worker)
+    {
+        Claimant& self = claimants_[worker];
+        const auto leave = [&] {
+            if (self.queued)
+                std::erase(waiting_, worker);
+            self.queued = false;
+        };
+        for (;;) {
+            if (self.handed) {
+                std::optional<Claimed> handed = std::move(self.handed);
+                self.handed.reset();
+                return handed;
+            }
+            if (ending_ || exhausted_ || stop_.stop_requested()) {
+                leave();
+                return std::nullopt;
+            }
+            if (!claiming_ && roomToClaim() && (waiting_.empty() || waiting_.front() == worker)) {
+                leave();
+                claiming_ = true;
+                std::optional<Claimed> own = claimOne(lock);
+                while (own && !waiting_.empty() && roomToClaim() && !ending_ && !exhausted_) {
+                    std::optional<Claimed> theirs = claimOne(lock);
+                    if (!theirs)
+                        break;
+                    if (waiting_.empty()) {
+                        // The one it was for left meanwhile (the run ends):
+                        // this worker takes it next.
+                        self.handed = std::move(theirs);
+                        break;
+                    }
+                    const unsigned next = waiting_.front();
+                    waiting_.pop_front();
+                    claimants_[next].queued = false;
+                    claimants_[next].handed = std::move(theirs);
+                    claimants_[next].wake.notify_one();
+                }
+                claiming_ = false;
+                // The first still waiting claims next, once there is room.
+                if (!waiting_.empty())
+                    claimants_[waiting_.front()].wake.notify_one();
+                return own;
+            }
+            if (!self.queued) {
+                waiting_.push_back(worker);
+                self.queued = true;
+            }
+            const auto ready = [&] {
+                return self.handed || ending_ || exhausted_
+                       || (!claiming_ && roomToClaim() && waiting_.front() == worker);
+            };
+            if (!ready())
+                self.wake.wait(lock, stop_, ready);
+        }
+    }
+
+    // After a worker claimed a piece: more workers are asked for while
+    // threads are left, none waits for a piece and the pieces may not be
+    // over, two after a worker's first piece and one after each later, so
+    // their number doubles until all have started. The calling thread
+    // starts them: a worker never holds a piece while a thread is made (the
+    // system may take milliseconds to make one, and every piece after it
+    // would wait).
+    void askForWorkers(bool first)
+    {
+        if (exhausted_ || ending_ || startFailed_ || !waiting_.empty() || started_ + toStart_ >= bounds_.threads)
+            return;
+        toStart_ += std::min(first ? 2u : 1u, bounds_.threads - started_ - toStart_);
+        if (delivererWaits_)
+            deliverer_.notify_one();
+    }
+
+    void startWorkers(std::pair<unsigned, unsigned> which)
+    {
+        for (unsigned k = which.first; k < which.first + which.second; ++k) {
+            try {
+                workers_[k] = std::thread([this, k] { workOn(k); });
+            } catch (const std::system_error&) {
+                // Fewer work: those already started do it all.
+                const std::lock_guard lock(mutex_);
+                running_ -= which.first + which.second - k;
+                startFailed_ = true;
+                deliverer_.notify_all();
+                return;
+            }
+        }
+    }
+
     void workOn(unsigned worker)
     {
+        bool first = true;
         for (;;) {
-            // Claims are made one after the other, outside the state's lock:
-            // claiming may read input for a while.
-            std::unique_lock claiming(claiming_);
-            std::uint64_t number = 0;
+            std::optional<Claimed> claimed;
             {
                 std::unique_lock lock(mutex_);
-                claims_.wait(lock, stop_,
-                             [&] { return ending_ || exhausted_ || claimed_ < delivering_ + bounds_.window; });
-                if (ending_ || exhausted_ || stop_.stop_requested())
+                claimed = nextPiece(lock, worker);
+                if (!claimed)
                     break;
-                number = claimed_;
+                askForWorkers(first);
+                first = false;
             }
-            std::optional<Piece> piece;
+
+            Slot* const slot = claimed->slot;
+            Emitter emitter(*this, claimed->number, *slot, worker);
+            bool finished = false;
             std::exception_ptr error;
             try {
-                piece = work_.claim();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            Slot* slot = nullptr;
-            {
-                const std::lock_guard lock(mutex_);
-                if (!piece && !error) {
-                    exhausted_ = true;
-                    claims_.notify_all();
-                    deliverer_.notify_all();
-                    break;
-                }
-                ++claimed_;
-                slot = &slots_[number];
-                if (error) {
-                    // Delivered at its place: what came before goes out first.
-                    slot->error = error;
-                    slot->done = true;
-                    exhausted_ = true;
-                    claims_.notify_all();
-                    deliverer_.notify_all();
-                    break;
-                }
-            }
-            claiming.unlock();
-
-            Emitter emitter(*this, number, *slot, worker);
-            bool finished = false;
-            try {
-                finished = work_.work(*piece, emitter);
+                finished = work_.work(claimed->piece, emitter);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -292,9 +421,9 @@ private:
             if (!finished) {
                 // Nothing after a piece that stopped short goes out.
                 exhausted_ = true;
-                claims_.notify_all();
+                wakeClaimants();
             }
-            tellDeliverer(number);
+            tellDeliverer(claimed->number);
         }
         const std::lock_guard lock(mutex_);
         --running_;
@@ -313,7 +442,7 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            const auto ready = [&] { return ending_ || headReady(); };
+            const auto ready = [&] { return ending_ || toStart_ > 0 || headReady(); };
             delivererWaits_ = true;
             if (work_.idle) {
                 if (!deliverer_.wait_for(lock, stop_, work_.idleAfter, ready) && !stop_.stop_requested()) {
@@ -333,6 +462,16 @@ private:
             }
             if (ending_)
                 break;
+            if (toStart_ > 0) {
+                const std::pair<unsigned, unsigned> which{started_, toStart_};
+                started_ += toStart_;
+                running_ += toStart_;
+                toStart_ = 0;
+                lock.unlock();
+                startWorkers(which);
+                lock.lock();
+                continue;
+            }
             const auto found = slots_.find(delivering_);
             if (found == slots_.end()) {
                 // Nothing more was claimed: every piece is out.
@@ -373,13 +512,15 @@ private:
             }
             slots_.erase(found);
             delivering_.fetch_add(1, std::memory_order_relaxed);
-            claims_.notify_one();
+            // Room for one more claim: the first waiting may make it.
+            if (!claiming_ && !waiting_.empty())
+                claimants_[waiting_.front()].wake.notify_one();
             // The next piece is delivered now: no longer held back.
             if (const auto next = slots_.find(delivering_); next != slots_.end() && next->second.waiting)
                 next->second.room.notify_one();
         }
         ending_ = true;
-        claims_.notify_all();
+        wakeClaimants();
         for (auto& [number, slot] : slots_)
             slot.room.notify_all();
     }
@@ -388,27 +529,34 @@ private:
     std::stop_token stop_;
     const InOrderWork<Piece, Part>& work_;
 
-    std::mutex claiming_; // claim() one call at a time
-    std::mutex mutex_;    // all below
-    std::condition_variable_any claims_;    // room for a claim, or the end
-    std::condition_variable_any deliverer_; // a part or the piece done, or the end
+    std::vector<std::thread> workers_; // by worker; started by those before
+    std::mutex mutex_;                 // all below
+    std::condition_variable_any deliverer_; // a part or the piece done, a worker ended, or the end
     bool delivererWaits_ = false;
     std::size_t partsWaiting_ = 0; // parts handed over and not yet taken
     std::map<std::uint64_t, Slot> slots_;   // claimed and not yet delivered whole
     std::uint64_t claimed_ = 0;
     std::atomic<std::uint64_t> delivering_{0}; // written under the lock
+    bool claiming_ = false; // a worker is in claim()
+    std::unique_ptr<Claimant[]> claimants_; // by worker
+    std::deque<unsigned> waiting_;          // workers waiting for a piece, first come first
+    unsigned started_ = 0;
+    unsigned toStart_ = 0; // asked for, for the calling thread to start
+    bool startFailed_ = false;
     bool exhausted_ = false; // no piece is claimed any more
     bool ending_ = false;
     std::optional<InOrderEnd> end_;
     std::exception_ptr failure_;
-    unsigned running_ = 0;
+    unsigned running_ = 0; // workers started and not yet ended
 };
 
 } // namespace detail
 
-// Runs `work`: pieces claimed in order and worked out on bounds.threads
-// workers, their parts delivered on the calling thread in the order of the
-// pieces, each part as soon as it and all before it are there. At most
+// Runs `work`: pieces claimed in order and worked out on up to
+// bounds.threads workers, started as claimed pieces call for them (a run
+// of one piece starts at most three), their parts delivered on the calling
+// thread in the order of the pieces, each part as soon as it and all
+// before it are there. At most
 // bounds.window pieces are claimed beyond the one being delivered, and a
 // worker waits while its piece holds bounds.partsAhead parts, or while its
 // piece is ahead and the pieces hold bounds.partsWaiting parts in all, so

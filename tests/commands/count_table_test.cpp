@@ -90,13 +90,14 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     qm::TableLibrary library(const std::string& name, const std::vector<Entry>& entries, qm::TableRole role,
-                             unsigned threads = 1) const
+                             unsigned threads = 1,
+                             qm::PatternPreparing preparing = qm::PatternPreparing::AtOnce) const
     {
         const std::string path = (folder / name).string();
         std::ofstream(path, std::ios::binary) << test_trees::libraryText(entries);
         qm::SilentInterface ui;
         std::ifstream in(path, std::ios::binary);
-        return qm::readTableLibrary(in, path, {}, role, ui, threads);
+        return qm::readTableLibrary(in, path, {}, role, ui, threads, preparing);
     }
 
     static std::vector<Cell> cells(const qm::TableLibrary& patterns, const qm::TableLibrary& targets,
@@ -180,20 +181,32 @@ TEST_F(CountTable, EveryCellIsTheCountOfItsPairEitherWayRound)
     struct Case {
         const char* name;
         qm::TableOptions options;
+        // For the library read as patterns: prepared as the table counts
+        // them, on its threads.
+        qm::PatternPreparing preparing = qm::PatternPreparing::AtOnce;
     };
-    Case cases[] = {{"Forward", {}}, {"Reverse", {}}, {"TightLimits", {}}};
-    cases[1].options.reverse = true;
+    Case cases[] = {{"Forward", {}},
+                    {"Reverse", {}},
+                    {"TightLimits", {}},
+                    {"ForwardAsCounted", {}, qm::PatternPreparing::AsCounted},
+                    {"ReverseAsCounted", {}, qm::PatternPreparing::AsCounted},
+                    {"TightLimitsAsCounted", {}, qm::PatternPreparing::AsCounted}};
+    for (const int reversed : {1, 4})
+        cases[reversed].options.reverse = true;
     // A star's four leaves need five states; a kind with tables over eight
     // target vertices needs 256 bytes.
-    cases[2].options.threads = 3;
-    cases[2].options.limits = {.statesPerVertex = 4, .steps = 150, .bytes = 250};
+    for (const int tight : {2, 5}) {
+        cases[tight].options.threads = 3;
+        cases[tight].options.limits = {.statesPerVertex = 4, .steps = 150, .bytes = 250};
+    }
+    cases[3].options.threads = cases[4].options.threads = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto role = [&](bool firstLibrary) {
             return firstLibrary != c.options.reverse ? qm::TableRole::Patterns : qm::TableRole::Targets;
         };
-        const qm::TableLibrary patterns = library("first.drg", first, role(true));
-        const qm::TableLibrary targets = library("second.drg", second, role(false));
+        const qm::TableLibrary patterns = library("first.drg", first, role(true), 1, c.preparing);
+        const qm::TableLibrary targets = library("second.drg", second, role(false), 1, c.preparing);
         const std::vector<Cell> rows = cells(patterns, targets, c.options);
         ASSERT_EQ(rows.size(), first.size() * second.size());
         std::vector<int> statuses(9, 0);
@@ -204,7 +217,7 @@ TEST_F(CountTable, EveryCellIsTheCountOfItsPairEitherWayRound)
         }
         for (std::size_t s = 0; s < statuses.size(); ++s) {
             const bool refusal = s > static_cast<std::size_t>(qm::PairStatus::TargetNotATree);
-            if (!refusal || std::string(c.name) == "TightLimits") {
+            if (!refusal || std::string(c.name).starts_with("TightLimits")) {
                 EXPECT_GT(statuses[s], 0) << qm::statusWord(static_cast<qm::PairStatus>(s));
             }
         }
@@ -329,7 +342,9 @@ TEST_F(CountTable, ALibraryReadOnceForBothSidesGivesTheTableOfTwoReadings)
         ASSERT_EQ(twice.size(), qm::tableRowCount(patterns, targets, options));
         for (unsigned threads : {1u, 4u}) {
             SCOPED_TRACE(std::string(reverse ? "reverse, " : "forward, ") + std::to_string(threads) + " threads");
-            const qm::TableLibrary both = library("b.drg", entries, qm::TableRole::Both, threads);
+            const qm::TableLibrary both = library("b.drg", entries, qm::TableRole::Both, threads,
+                                                  threads > 1 ? qm::PatternPreparing::AsCounted
+                                                              : qm::PatternPreparing::AtOnce);
             ASSERT_EQ(both.entries.size(), entries.size());
             for (std::size_t k = 0; k < entries.size(); ++k) {
                 EXPECT_EQ(both.entries[k].name, patterns.entries[k].name);

@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <numeric>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -148,6 +151,58 @@ TEST(InOrderRun, NothingToClaimEndsAtOnce)
         EXPECT_EQ((qm::runInOrder<int, Part>({3, 4, 2}, {}, nothing)), InOrderEnd::Finished);
         EXPECT_EQ(delivered, 0);
     }
+}
+
+// Pieces 0 .. count - 1, each its own one part: the threads that claimed,
+// and the parts delivered.
+struct Numbers {
+    explicit Numbers(int pieces, std::chrono::microseconds claiming = {}) : count(pieces), claimTakes(claiming) {}
+
+    int count;
+    std::chrono::microseconds claimTakes;
+    std::mutex mutex;
+    std::set<std::thread::id> claimers;
+    std::vector<int> delivered;
+
+    InOrderEnd run(const InOrderBounds& bounds)
+    {
+        int next = 0;
+        const InOrderWork<int, int> work{[&]() -> std::optional<int> {
+                                             std::this_thread::sleep_for(claimTakes);
+                                             const std::lock_guard lock(mutex);
+                                             claimers.insert(std::this_thread::get_id());
+                                             if (next == count)
+                                                 return std::nullopt;
+                                             return next++;
+                                         },
+                                         [](int& piece, InOrderEmitter<int>& emit) { return emit(int{piece}); },
+                                         [&](int& piece) {
+                                             delivered.push_back(piece);
+                                             return true;
+                                         },
+                                         {}};
+        return qm::runInOrder<int, int>(bounds, {}, work);
+    }
+};
+
+// Threads are started as the work calls for them: a run of one piece on
+// many threads starts the first worker and the two it starts after its
+// piece, no more. Claims that meet on many threads are handed over whole:
+// every piece still comes once, in order.
+TEST(InOrderRun, ThreadsStartAsTheWorkCallsForThem)
+{
+    for (int trial = 0; trial < 20; ++trial) {
+        Numbers one(1);
+        EXPECT_EQ(one.run({8, 32, 2}), InOrderEnd::Finished);
+        EXPECT_EQ(one.delivered, std::vector<int>{0});
+        EXPECT_LE(one.claimers.size(), 3u);
+    }
+    // Claims slow enough that they meet.
+    Numbers many(300, std::chrono::microseconds(20));
+    EXPECT_EQ(many.run({16, 8, 2}), InOrderEnd::Finished);
+    std::vector<int> all(300);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(many.delivered, all);
 }
 
 // A caller that refuses a part, and a stop requested while workers wait
