@@ -16,13 +16,8 @@
 #include "heap_peak.h"
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <chrono>
-
-extern char** environ;
 
 namespace {
 
@@ -83,54 +78,6 @@ void BM_TidyPicture(benchmark::State& state)
 }
 BENCHMARK(BM_TidyPicture)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-struct Drawn {
-    double seconds = -1;
-    double peakMB = 0;
-};
-
-// The batch command's draw, its standard output and error to /dev/null.
-Drawn draw(const std::string& library, const std::string& output)
-{
-    std::vector<std::string> args{QM_CLI_PROGRAM, "draw", library, "1", "--layout", "tidy", "-o", output};
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    Drawn drawn;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int status = -1;
-    rusage usage{};
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        wait4(child, &status, 0, &usage);
-    const double elapsed = bench::seconds(std::chrono::steady_clock::now() - start);
-    posix_spawn_file_actions_destroy(&actions);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        drawn = {elapsed, static_cast<double>(usage.ru_maxrss) / 1024};
-    return drawn;
-}
-
-// `bytes` bytes to a new file at `path` with 1 MiB writes, its opening and
-// closing included.
-double writeSeconds(const std::string& path, std::int64_t bytes)
-{
-    std::vector<char> block(1 << 20, 'x');
-    const auto start = std::chrono::steady_clock::now();
-    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (std::int64_t written = 0; written < bytes;) {
-        const auto size = static_cast<std::size_t>(std::min<std::int64_t>(block.size(), bytes - written));
-        if (::write(out, block.data(), size) != static_cast<ssize_t>(size))
-            break;
-        written += static_cast<std::int64_t>(size);
-    }
-    ::close(out);
-    return bench::seconds(std::chrono::steady_clock::now() - start);
-}
-
 void BM_DrawTidySvg(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
@@ -142,14 +89,15 @@ void BM_DrawTidySvg(benchmark::State& state)
         // Both into a new file: neither pays for dropping an old one.
         bench::fs::remove(svg);
         bench::fs::remove(same);
-        const Drawn drawn = draw(library, svg);
-        if (drawn.seconds < 0) {
+        const bench::Ran drawn =
+            bench::runProcess({QM_CLI_PROGRAM, "draw", library, "1", "--layout", "tidy", "-o", svg});
+        if (!drawn.succeeded) {
             state.SkipWithError("draw failed");
             return;
         }
         drawing += drawn.seconds;
         peak = std::max(peak, drawn.peakMB);
-        writing += writeSeconds(same, static_cast<std::int64_t>(bench::fs::file_size(svg)));
+        writing += bench::rewriteSeconds(svg, same);
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["draw_s"] = drawing / iterations;

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,7 @@ inline double rewriteSeconds(const fs::path& from, const fs::path& to)
 struct Ran {
     double seconds = 0;
     bool succeeded = false;
+    double peakMB = 0; // the process's most resident memory
 };
 
 // Runs the program args[0] (a path, or a name looked up in PATH), its output
@@ -120,11 +122,12 @@ inline Ran runProcess(std::vector<std::string> args)
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     int status = -1;
+    rusage usage{};
     if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(child, &status, 0);
+        wait4(child, &status, 0, &usage);
     const double elapsed = seconds(std::chrono::steady_clock::now() - start);
     posix_spawn_file_actions_destroy(&actions);
-    return {elapsed, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    return {elapsed, WIFEXITED(status) && WEXITSTATUS(status) == 0, static_cast<double>(usage.ru_maxrss) / 1024};
 }
 
 // Both libraries opened and their graphs chosen, as the batch command does.

@@ -75,6 +75,22 @@ struct BenchDialogs : qm::ui::Dialogs {
     bool ask(QDialog&) override { return false; }
 };
 
+// Opens the library into both slots through the window, chooses its first
+// entry as Graph 1 and its second as Graph 2, and gives the G1<G2 action.
+QAction* chooseBothGraphs(qm::ui::MainWindow& window, benchmark::State& state)
+{
+    for (int slot = 1; slot <= 2; ++slot) {
+        window.findChild<QAction*>("miOpLib")->trigger();
+        auto* list = window.findChild<QTreeView*>(QStringLiteral("lvContents%1").arg(slot));
+        list->setCurrentIndex(list->model()->index(slot - 1, 0));
+        window.findChild<QPushButton*>(QStringLiteral("bChoose%1").arg(slot))->click();
+    }
+    QAction* compare = window.findChild<QAction*>("miG1_G2");
+    if (!compare->isEnabled())
+        state.SkipWithError("G1<G2 is not offered");
+    return compare;
+}
+
 void BatchCommand(benchmark::State& state)
 {
     const Files files(static_cast<int>(state.range(0)));
@@ -104,15 +120,7 @@ void WindowCompare(benchmark::State& state)
     dialogs.library = QString::fromStdString(files.library);
     qm::ui::MainWindow window(workspace, dialogs);
     window.show();
-    for (int slot = 1; slot <= 2; ++slot) {
-        window.findChild<QAction*>("miOpLib")->trigger();
-        auto* list = window.findChild<QTreeView*>(QStringLiteral("lvContents%1").arg(slot));
-        list->setCurrentIndex(list->model()->index(slot - 1, 0));
-        window.findChild<QPushButton*>(QStringLiteral("bChoose%1").arg(slot))->click();
-    }
-    QAction* compare = window.findChild<QAction*>("miG1_G2");
-    if (!compare->isEnabled())
-        state.SkipWithError("G1<G2 is not offered");
+    QAction* compare = chooseBothGraphs(window, state);
     const double before = processSeconds();
     for (auto _ : state)
         compare->trigger();
@@ -158,15 +166,7 @@ void WindowVsBatch(benchmark::State& state)
     dialogs.library = QString::fromStdString(files.library);
     qm::ui::MainWindow window(workspace, dialogs);
     window.show();
-    for (int slot = 1; slot <= 2; ++slot) {
-        window.findChild<QAction*>("miOpLib")->trigger();
-        auto* list = window.findChild<QTreeView*>(QStringLiteral("lvContents%1").arg(slot));
-        list->setCurrentIndex(list->model()->index(slot - 1, 0));
-        window.findChild<QPushButton*>(QStringLiteral("bChoose%1").arg(slot))->click();
-    }
-    QAction* compare = window.findChild<QAction*>("miG1_G2");
-    if (!compare->isEnabled())
-        state.SkipWithError("G1<G2 is not offered");
+    QAction* compare = chooseBothGraphs(window, state);
     for (auto _ : state) {
         std::vector<double> choosingOnly, withCompare, inWindow;
         for (int k = 0; k < 3; ++k) {
