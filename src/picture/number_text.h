@@ -43,6 +43,13 @@ inline char* numberText(char* at, double value)
     return at;
 }
 
+// The same, appended to `out`.
+inline void appendNumber(std::string& out, double value)
+{
+    char digits[longestNumber];
+    out.append(digits, numberText(digits, value));
+}
+
 // One element's text, made in a buffer of its own and appended at once.
 class ElementText {
 public:

@@ -1,6 +1,7 @@
 #include "svg_writer.h"
 
 #include "number_text.h"
+#include "picture_settings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,22 +15,7 @@ namespace {
 // Vertices' strokes take some 190 bytes each.
 constexpr std::size_t bytesPerVertex = 200;
 
-// `value` to a hundredth, without trailing zeros: 20, 25.21, -0.5.
-void appendNumber(std::string& out, double value)
-{
-    char digits[longestNumber];
-    out.append(digits, numberText(digits, value));
-}
-
-void appendColour(std::string& out, Colour colour)
-{
-    constexpr char hex[] = "0123456789abcdef";
-    out += '#';
-    for (const std::uint8_t part : {colour.red, colour.green, colour.blue}) {
-        out += hex[part >> 4];
-        out += hex[part & 15];
-    }
-}
+void appendColour(std::string& out, Colour colour) { out += colourText(colour); }
 
 // name="value" with a space before it.
 void appendAttribute(std::string& out, std::string_view name, double value)

@@ -12,13 +12,6 @@ namespace {
 // Vertices' strokes take some 110 bytes each.
 constexpr std::size_t bytesPerVertex = 120;
 
-// `value` to a hundredth, without trailing zeros (as the SVG's numbers).
-void appendNumber(std::string& out, double value)
-{
-    char digits[longestNumber];
-    out.append(digits, numberText(digits, value));
-}
-
 // A length of the picture's pixels in PostScript points (TeX's bp), 1/72
 // inch, as PDF measures.
 void appendPoints(std::string& out, double pixels)

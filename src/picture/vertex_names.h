@@ -27,12 +27,11 @@ struct VertexNames {
         const std::string* name = of(v);
         return name ? characterCount(*name) : digitCount(v);
     }
-    // The most characters of the texts of a tree of `vertices`.
-    int widest(i32 vertices) const
+    // The most characters of a name (at least 1); 0 where the numbers are
+    // shown, as LabelWidths takes it.
+    int widestName() const
     {
-        if (names.empty())
-            return digitCount(vertices);
-        int most = 1;
+        int most = names.empty() ? 0 : 1;
         for (const std::string& name : names)
             most = std::max(most, characterCount(name));
         return most;

@@ -176,9 +176,8 @@ py::object draw(const Tree& tree, const std::optional<std::string>& path, const 
                     image = picture::imageTable(found.mapping, tree.order());
                     title = picture::text::embeddingTitle(title, substitution, pattern->record.name);
                 }
-                const picture::LabelWidths widths{
-                    .tree = shownNames.empty() ? 0 : shownNames.widest(tree.order()),
-                    .pattern = shownPatternNames.empty() || !pattern ? 0 : shownPatternNames.widest(pattern->order())};
+                const picture::LabelWidths widths{.tree = shownNames.widestName(),
+                                                  .pattern = shownPatternNames.widestName()};
                 const picture::PictureGeometry geometry =
                     picture::pictureGeometry(snapshot, settings, patternVertices, widths);
                 size = picture::pictureSize(geometry.places);
