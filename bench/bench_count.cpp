@@ -59,10 +59,9 @@ void againstWordCount(benchmark::State& state, const std::string& name, const Ad
     const std::string targetLibrary = libraryFile(name + "-T", target);
     for (auto _ : state) {
         std::vector<double> countTimes, wcTimes, peaks;
-        const std::string peakFile = (folder() / "peak.txt").string();
         for (int k = 0; k < 5; ++k) {
-            const Ran counted = runProcess(
-                {QM_PEAK_MEMORY_PROGRAM, peakFile, QM_CLI_PROGRAM, "count", patternLibrary, "1", targetLibrary, "1"});
+            const Ran counted = runMeasured(QM_PEAK_MEMORY_PROGRAM,
+                                            {QM_CLI_PROGRAM, "count", patternLibrary, "1", targetLibrary, "1"});
             const Ran read = runProcess({"wc", "-w", targetLibrary});
             if (!counted.succeeded || !read.succeeded) {
                 state.SkipWithError("the count or wc failed");
@@ -70,9 +69,7 @@ void againstWordCount(benchmark::State& state, const std::string& name, const Ad
             }
             countTimes.push_back(counted.seconds);
             wcTimes.push_back(read.seconds);
-            double kibibytes = 0;
-            std::ifstream(peakFile) >> kibibytes;
-            peaks.push_back(kibibytes / 1024);
+            peaks.push_back(counted.peakMB);
         }
         state.SetIterationTime(median(countTimes));
         state.counters["count_s"] = median(countTimes);

@@ -5,9 +5,10 @@
 //    the snapshot and the places included);
 //  - BM_DrawTidySvg: the whole `quillmore-cli draw --layout tidy` of the
 //    tree's library to a new SVG file, draw_s and its peak resident size
-//    (peak_MB, from the kernel), against write_s, the same number of bytes
-//    written to a new file in the same folder with 1 MiB writes: ratio =
-//    draw_s / write_s.
+//    (peak_MB, from the kernel through peak_memory), against write_s, the
+//    SVG's own bytes, read into memory, written to a new file in the same
+//    folder with 1 MiB writes (the median of three): ratio = draw_s /
+//    write_s.
 #include "accepted_graph.h"
 #include "bench_support.h"
 #include "picture/picture_settings.h"
@@ -90,7 +91,7 @@ void BM_DrawTidySvg(benchmark::State& state)
         bench::fs::remove(svg);
         bench::fs::remove(same);
         const bench::Ran drawn =
-            bench::runProcess({QM_CLI_PROGRAM, "draw", library, "1", "--layout", "tidy", "-o", svg});
+            bench::runMeasured(QM_PEAK_MEMORY_PROGRAM, {QM_CLI_PROGRAM, "draw", library, "1", "--layout", "tidy", "-o", svg});
         if (!drawn.succeeded) {
             state.SkipWithError("draw failed");
             return;

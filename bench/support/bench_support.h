@@ -13,7 +13,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,7 +104,7 @@ inline double rewriteSeconds(const fs::path& from, const fs::path& to)
 struct Ran {
     double seconds = 0;
     bool succeeded = false;
-    double peakMB = 0; // the process's most resident memory
+    double peakMB = 0; // runMeasured's: the process's most resident memory
 };
 
 // Runs the program args[0] (a path, or a name looked up in PATH), its output
@@ -122,12 +121,26 @@ inline Ran runProcess(std::vector<std::string> args)
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     int status = -1;
-    rusage usage{};
     if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        wait4(child, &status, 0, &usage);
+        waitpid(child, &status, 0);
     const double elapsed = seconds(std::chrono::steady_clock::now() - start);
     posix_spawn_file_actions_destroy(&actions);
-    return {elapsed, WIFEXITED(status) && WEXITSTATUS(status) == 0, static_cast<double>(usage.ru_maxrss) / 1024};
+    return {elapsed, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+// runProcess, and the process's peak resident memory, told by the program
+// peakMemory (bench/support/peak_memory.cpp, which starts it afresh: a
+// process started straight from a benchmark counts the benchmark's memory
+// too).
+inline Ran runMeasured(const std::string& peakMemory, std::vector<std::string> args)
+{
+    const std::string peakFile = (folder() / "peak.txt").string();
+    args.insert(args.begin(), {peakMemory, peakFile});
+    Ran ran = runProcess(std::move(args));
+    double kibibytes = 0;
+    std::ifstream(peakFile) >> kibibytes;
+    ran.peakMB = kibibytes / 1024;
+    return ran;
 }
 
 // Both libraries opened and their graphs chosen, as the batch command does.
